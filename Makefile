@@ -1,0 +1,38 @@
+# Two commands for a fresh machine: `make run` and `make test`.
+PRESET ?= dev
+JOBS ?= $(shell nproc)
+BUILD := build/$(PRESET)
+
+.PHONY: setup configure build run test bench asan fuzz clean
+
+setup:
+	@bash setup/setup.sh
+
+configure: setup
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@if [ ! -x $(BUILD)/bin/modeler ]; then \
+	  echo "modeler is not built yet: the program itself is not part of this build." >&2; exit 1; fi
+	@$(BUILD)/bin/modeler
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+fuzz:
+	@$(MAKE) --no-print-directory build PRESET=fuzz
+	@ctest --preset fuzz
+
+bench: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+
+clean:
+	@rm -rf build

@@ -1,0 +1,26 @@
+// The Win32 API of this platform: one include for every part that exists.
+#pragma once
+
+#include "wintypes.h"
+#include "winerror.h"
+#if __has_include("winbase.h")
+#include "winbase.h"
+#endif
+#if __has_include("winreg.h")
+#include "winreg.h"
+#endif
+#if __has_include("winnls.h")
+#include "winnls.h"
+#endif
+#if __has_include("wingdi.h")
+#include "wingdi.h"
+#endif
+#if __has_include("winuser.h")
+#include "winuser.h"
+#endif
+#if __has_include("winres.h")
+#include "winres.h"
+#endif
+#if __has_include("shellapi.h")
+#include "shellapi.h"
+#endif
