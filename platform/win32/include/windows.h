@@ -18,8 +18,14 @@
 #if __has_include("winuser.h")
 #include "winuser.h"
 #endif
-#if __has_include("winres.h")
-#include "winres.h"
+#if __has_include("windraw.h")
+#include "windraw.h"
+#endif
+#if __has_include("winresource.h")
+#include "winresource.h"
+#endif
+#if __has_include("winver.h")
+#include "winver.h"
 #endif
 #if __has_include("shellapi.h")
 #include "shellapi.h"
