@@ -38,7 +38,6 @@ interface IUnknown {
   STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) PURE;
   STDMETHOD_(ULONG, AddRef)() PURE;
   STDMETHOD_(ULONG, Release)() PURE;
-  virtual ~IUnknown() = default;
 };
 typedef IUnknown* LPUNKNOWN;
 
