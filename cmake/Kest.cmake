@@ -20,6 +20,10 @@ set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 
 add_library(kest_options INTERFACE)
 target_compile_options(kest_options INTERFACE -Wall -Wextra -fvisibility=default)
+# Unique symbols would keep plug-ins and COM servers from ever unloading.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(kest_options INTERFACE -fno-gnu-unique)
+endif()
 if(KEST_WERROR)
   target_compile_options(kest_options INTERFACE -Werror)
 endif()
