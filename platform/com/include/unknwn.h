@@ -22,12 +22,14 @@
 #define EXTERN_C extern "C"
 #endif
 
-// Identifiers are inline constants: one value wherever the header is included.
+// Identifiers are constants with internal linkage: one value wherever the header
+// is included, compared by value. (Inline variables would become unique symbols
+// that keep a server library from ever being unloaded.)
 #define DEFINE_GUID(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
-  inline constexpr GUID name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}
+  static constexpr GUID name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}
 #define DEFINE_OLEGUID(name, l, w1, w2) DEFINE_GUID(name, l, w1, w2, 0xC0, 0, 0, 0, 0, 0, 0, 0x46)
 
-inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+DEFINE_GUID(GUID_NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 #define IID_NULL GUID_NULL
 #define CLSID_NULL GUID_NULL
 

@@ -1,0 +1,5 @@
+// COM and OLE in one include.
+#pragma once
+
+#include "objbase.h"
+#include "oleauto.h"

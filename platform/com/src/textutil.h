@@ -1,0 +1,21 @@
+// UTF-8 / UTF-16 conversion for the runtime's own use (registry names are UTF-8,
+// COM strings are char16_t).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kest::com {
+
+std::string ToUtf8(const char16_t* text);
+std::u16string ToUtf16(const std::string& text);
+// A CoTaskMem copy of the text, or nullptr when out of memory.
+LPOLESTR TaskMemString(const std::u16string& text);
+
+}  // namespace kest::com
+
+namespace kest::com {
+// The braced form in wide text; false (guid untouched) on anything else.
+bool WideToGuid(LPCOLESTR text, GUID* guid);
+}  // namespace kest::com
