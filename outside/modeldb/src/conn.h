@@ -1,0 +1,137 @@
+// One open database file: the SQLite connection, its schema, the lock table,
+// the bracket journal and recovery of what dead processes left behind.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "modeldb.h"
+#include "sql.h"
+
+namespace mdb {
+
+constexpr int kSchemaVersion = 1;
+
+// A value set through a handle, written at Store.
+struct Pending {
+  virtual ~Pending() = default;
+  virtual void Apply(Conn& c, uint32_t oid) = 0;
+};
+
+// Who holds a lock or a journal entry: a connection of a process.
+struct Owner {
+  int64_t pid = 0;
+  int64_t start = 0;  // process start time, so a reused pid is not taken for alive
+  int64_t conn = 0;
+};
+
+class Conn {
+ public:
+  Conn(B_Database* db, const std::string& path, bool create);
+  ~Conn();
+
+  sqlite3* Db() const { return m_db; }
+  B_Database* Owner() const { return m_owner; }
+  const std::string& Path() const { return m_path; }
+  // A cached prepared statement, reset and ready to bind.
+  Stmt& Q(const char* sql);
+  // Ends the reads of the statements handed out so far.
+  void Flush();
+
+  // Runs fn in one short write transaction (committed at once). Writes of
+  // rows inside go through Touch first, so an open bracket can undo them.
+  void Write(const std::function<void()>& fn);
+  // Before-image of a row about to be written (inside Write).
+  void Touch(const char* table, int64_t id);
+  // Touches and deletes the rows of table whose column equals v.
+  void DeleteWhere(const char* table, const char* column, int64_t v);
+  uint32_t NewOid(long cls);  // inside Write; registers the object
+
+  // Object class of an id, 0 when it does not exist.
+  long ClassOf(uint32_t oid);
+  // Handle of an object of this connection.
+  template <class H>
+  H Make(uint32_t oid, long cls) {
+    H h;
+    Fill(h, oid, cls);
+    return h;
+  }
+  template <class H>
+  H MakeChecked(uint32_t oid) {
+    H h;
+    if (oid == 0) return h;
+    long cls = ClassOf(oid);
+    if (cls == 0) throw ex_Db(ex_Db::ObjectDeleted);
+    Fill(h, oid, cls);
+    return h;
+  }
+  void Fill(B_DbObject& h, uint32_t oid, long cls);
+  void SetSelf(const std::shared_ptr<Conn>& self) { m_self = self; }
+
+  // Object locks.
+  void LockObject(uint32_t oid, int kind);
+  void UnlockObject(uint32_t oid, int kind);
+  int LockedByOther(uint32_t oid);
+  // Document locks; false when refused.
+  bool LockDoc(uint32_t model, int kind, long doc);
+  void UnlockDoc(uint32_t model, int kind, long doc);
+  void ReleaseDoc(long doc);
+
+  // Brackets.
+  void Begin(long owner);
+  void End(long owner);
+  void Cancel(long owner);
+  void Select(long owner);
+  int Depth(long owner) const;
+
+  void Close();
+  ::mdb::Owner Self() const;
+  int64_t ConnId() const { return m_connId; }
+
+ private:
+  void Schema(bool create);
+  void Recover();
+  bool Alive(const ::mdb::Owner& o);
+  void UndoBracket(int64_t bracket, const ::mdb::Owner& o);
+  void UndoRows(const char* where, const std::function<void(Stmt&)>& bind);
+  void ClearDeadOwner(const ::mdb::Owner& o);
+
+  sqlite3* m_db = nullptr;
+  B_Database* m_owner;
+  std::string m_path;
+  int64_t m_connId;
+  std::map<const char*, std::unique_ptr<Stmt>> m_cache;
+  std::vector<Stmt*> m_handed;
+  std::map<long, std::vector<int64_t>> m_brackets;  // owner -> bracket ids, outermost first
+  long m_current = 0;
+  bool m_hasCurrent = false;
+  int m_writeDepth = 0;
+  int m_sync = 2;  // 1 NORMAL, 2 FULL
+  bool m_forceFull = false;
+  std::weak_ptr<Conn> m_self;
+  // Rows already journalled per bracket.
+  std::map<int64_t, std::set<std::pair<std::string, int64_t>>> m_seen;
+  static constexpr int64_t kOidBlock = 64;
+  int64_t m_oidNext = 0, m_oidEnd = 0;
+  uint64_t m_txCount = 0, m_oidTx = 0;
+};
+
+// Process-wide: forced failures and refused locks for tests.
+void Hook(const char* op);
+bool LockRefused(uint32_t oid);
+// Password hashing (salted yescrypt); an empty hash never verifies.
+std::string HashPassword(const char* password);
+bool VerifyPassword(const char* password, const std::string& hash);
+// Start time of a process (clock ticks since boot), 0 when it does not exist.
+int64_t ProcessStart(int64_t pid);
+// Names of servers and databases must be plain file names.
+void CheckName(const char* name, const char* what);
+
+}  // namespace mdb
