@@ -1,0 +1,30 @@
+// Path rules shared by every path-taking function of the platform: both "\" and
+// "/" separate, and a name is found exactly first, then by a unique match that
+// ignores case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kest {
+
+// The path with every "\" turned into "/".
+std::string NativePath(const char* path);
+
+// Resolves each component: the exact name when it exists, else the one entry of
+// the directory whose name matches ignoring case. From the first component that
+// cannot be resolved on, the rest is kept as written (so a new file can be made).
+std::string FindFileCaseInsensitive(const std::string& path);
+
+// NativePath followed by FindFileCaseInsensitive.
+std::string ResolvePath(const char* path);
+
+// The absolute form of a path: relative to the current directory, "." and ".."
+// removed. The path is not required to exist.
+std::string AbsolutePath(const std::string& nativePath);
+
+// The directory part (without the trailing "/") and the last component.
+std::string DirName(const std::string& nativePath);
+std::string BaseName(const std::string& nativePath);
+
+}  // namespace kest

@@ -1,0 +1,117 @@
+#include <kest/paths.h>
+#include <kest/text.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace kest {
+namespace {
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+// The one entry of `dir` whose name matches `name` ignoring case, or "".
+std::string UniqueMatch(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  int count = 0;
+  while (dirent* e = readdir(d)) {
+    if (EqualNoCase(e->d_name, name)) {
+      found = e->d_name;
+      ++count;
+    }
+  }
+  closedir(d);
+  return count == 1 ? found : std::string();
+}
+
+}  // namespace
+
+std::string NativePath(const char* path) {
+  std::string s = path ? path : "";
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+std::string FindFileCaseInsensitive(const std::string& path) {
+  if (path.empty() || Exists(path)) return path;
+  std::string out;
+  size_t pos = 0;
+  if (path[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  bool resolving = true;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string comp = path.substr(pos, next - pos);
+    bool last = next == path.size();
+    if (!comp.empty()) {
+      std::string dir = out;
+      if (!out.empty() && out.back() != '/') out += '/';
+      if (resolving && comp != "." && comp != ".." && !Exists(out + comp)) {
+        std::string dirForList = dir.empty() ? "." : dir;
+        std::string m = UniqueMatch(dirForList, comp);
+        if (!m.empty()) comp = m;
+        else resolving = false;
+      }
+      out += comp;
+    }
+    if (!last) {
+      if (out.empty() || out.back() != '/') out += '/';
+    }
+    pos = next + 1;
+  }
+  return out;
+}
+
+std::string ResolvePath(const char* path) { return FindFileCaseInsensitive(NativePath(path)); }
+
+std::string AbsolutePath(const std::string& p) {
+  std::string full = p;
+  if (full.empty() || full[0] != '/') {
+    char buf[4096];
+    std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
+    full = cwd + "/" + full;
+  }
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= full.size()) {
+    size_t next = full.find('/', pos);
+    if (next == std::string::npos) next = full.size();
+    std::string comp = full.substr(pos, next - pos);
+    if (comp == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!comp.empty() && comp != ".") {
+      parts.push_back(comp);
+    }
+    pos = next + 1;
+  }
+  std::string out;
+  for (auto& c : parts) out += "/" + c;
+  if (out.empty()) out = "/";
+  if (full.size() > 1 && full.back() == '/' && out != "/") out += '/';
+  return out;
+}
+
+std::string DirName(const std::string& p) {
+  size_t s = p.rfind('/');
+  if (s == std::string::npos) return {};
+  if (s == 0) return "/";
+  return p.substr(0, s);
+}
+
+std::string BaseName(const std::string& p) {
+  size_t s = p.rfind('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+}  // namespace kest

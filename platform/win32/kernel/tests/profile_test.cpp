@@ -1,0 +1,151 @@
+// Profile (.ini) files against the documented Win32 results.
+#include <gtest/gtest.h>
+#include <kest/testenv.h>
+#include <winbase.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char kFixture[] =
+    "; exchange file\n"
+    "[Filter]\n"
+    "Name = \"Quoted Value\"  \n"
+    "Count=12abc\n"
+    "Neg=-5\n"
+    "Blank=\n"
+    "  Spaced  =  padded value  \n"
+    "\n"
+    "[Other]\n"
+    "X=1\n"
+    "[other]\n"
+    "X=second section of that name is never read\n";
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = kest::testing::MakeTempSubdir("ini");
+    m_file = m_dir + "/exchange.ini";
+    std::ofstream(m_file) << kFixture;
+  }
+  std::string Text() const {
+    std::ifstream in(m_file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string m_dir, m_file;
+};
+
+TEST_F(ProfileTest, ReadsTrimQuotesFallBackToDefaultsAndTruncate) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    DWORD size;
+    const char* want;
+    DWORD result;
+  } cases[] = {
+      {"Filter", "Name", "d", 512, "Quoted Value", 12},
+      {"FILTER", "name", "d", 512, "Quoted Value", 12},
+      {"Filter", "Spaced", "d", 512, "padded value", 12},
+      {"Filter", "Blank", "d", 512, "", 0},
+      {"Filter", "Missing", "dflt  ", 512, "dflt", 4},  // the default loses trailing blanks
+      {"Filter", "Missing", nullptr, 512, "", 0},
+      {"Nowhere", "Name", "d", 512, "d", 1},
+      {"Filter", "Name", "d", 5, "Quot", 4},
+      {"Other", "X", "d", 512, "1", 1},  // the first section of a name wins
+  };
+  for (auto& c : cases) {
+    char buf[512];
+    std::memset(buf, 'Z', sizeof buf);
+    EXPECT_EQ(GetPrivateProfileStringA(c.section, c.key, c.def, buf, c.size, m_file.c_str()), c.result)
+        << c.section << "/" << c.key;
+    EXPECT_STREQ(buf, c.want) << c.section << "/" << c.key;
+  }
+  std::string longValue(600, 'v');
+  ASSERT_TRUE(WritePrivateProfileStringA("Long", "Text", longValue.c_str(), m_file.c_str()));
+  char buf[512];
+  EXPECT_EQ(GetPrivateProfileStringA("Long", "Text", "", buf, sizeof buf, m_file.c_str()), 511u);
+  EXPECT_EQ(std::string(buf), longValue.substr(0, 511));
+}
+
+TEST_F(ProfileTest, IntegersReadLeadingDigitsWithSign) {
+  struct Case {
+    const char* key;
+    int def;
+    int want;
+  } cases[] = {{"Count", 0, 12}, {"Neg", 0, -5}, {"Blank", 3, 0}, {"Name", 3, 0}, {"Missing", 7, 7}};
+  for (auto& c : cases)
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Filter", c.key, c.def, m_file.c_str())), c.want) << c.key;
+  EXPECT_EQ(GetPrivateProfileIntA("Filter", "Count", 0, (m_dir + "/none.ini").c_str()), 0u);
+}
+
+TEST_F(ProfileTest, ListsOfSectionsKeysAndEntriesEndWithTwoTerminators) {
+  char buf[256];
+  DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, m_file.c_str());
+  EXPECT_EQ(std::string(buf, n), std::string("Filter\0Other\0other\0", 19));
+  EXPECT_EQ(buf[n], 0);
+  n = GetPrivateProfileSectionNamesA(buf, 8, m_file.c_str());  // cut: size - 2
+  EXPECT_EQ(n, 6u);
+  EXPECT_EQ(std::string(buf, 8), std::string("Filter\0\0", 8));
+  n = GetPrivateProfileStringA("filter", nullptr, "", buf, sizeof buf, m_file.c_str());
+  EXPECT_EQ(std::string(buf, n), std::string("Name\0Count\0Neg\0Blank\0Spaced\0", 28));
+  n = GetPrivateProfileSectionA("Filter", buf, sizeof buf, m_file.c_str());
+  EXPECT_EQ(std::string(buf, n),
+            std::string("Name=\"Quoted Value\"\0Count=12abc\0Neg=-5\0Blank=\0Spaced=padded value\0", 66));
+  n = GetPrivateProfileSectionA("Nowhere", buf, sizeof buf, m_file.c_str());
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(buf[0], 0);
+}
+
+TEST_F(ProfileTest, WritesChangeOnlyTheLineTheyConcern) {
+  const char* f = m_file.c_str();
+  EXPECT_TRUE(WritePrivateProfileStringA("filter", "COUNT", "99", f));  // replaced in place, key spelling kept
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Added", "v", f));   // after the section's last entry
+  EXPECT_TRUE(WritePrivateProfileStringA("Third", "K", "w", f));        // a new section at the end
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Neg", nullptr, f)); // deletes that entry only
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Absent", nullptr, f));
+  EXPECT_TRUE(WritePrivateProfileStringA("Other", nullptr, nullptr, f)); // deletes the first [Other]
+  EXPECT_EQ(Text(),
+            "; exchange file\n"
+            "[Filter]\n"
+            "Name = \"Quoted Value\"  \n"
+            "Count=99\n"
+            "Blank=\n"
+            "  Spaced  =  padded value  \n"
+            "Added=v\n"
+            "\n"
+            "[other]\n"
+            "X=second section of that name is never read\n"
+            "\n"
+            "[Third]\n"
+            "K=w\n");
+  EXPECT_TRUE(WritePrivateProfileSectionA("Third", "a=1\0b=2\0", f));
+  char buf[64];
+  DWORD n = GetPrivateProfileSectionA("third", buf, sizeof buf, f);
+  EXPECT_EQ(std::string(buf, n), std::string("a=1\0b=2\0", 8));
+}
+
+TEST_F(ProfileTest, FilesAreCreatedAndFoundByRelativeBackslashAndCaseInsensitiveNames) {
+  char oldDir[4096];
+  ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+  std::filesystem::create_directories(m_dir + "/Sub");
+  ASSERT_EQ(chdir(m_dir.c_str()), 0);
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "v", "Sub\\New.INI"));
+  char buf[16];
+  EXPECT_EQ(GetPrivateProfileStringA("s", "K", "", buf, sizeof buf, "sub/new.ini"), 1u);
+  EXPECT_STREQ(buf, "v");
+  ASSERT_EQ(chdir(oldDir), 0);
+  std::ifstream in(m_dir + "/Sub/New.INI");
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "[S]\nk=v\n");
+}
+
+}  // namespace
