@@ -27,6 +27,9 @@
 #if __has_include("winver.h")
 #include "winver.h"
 #endif
+#if __has_include("winclipboard.h")
+#include "winclipboard.h"
+#endif
 #if __has_include("shellapi.h")
 #include "shellapi.h"
 #endif
