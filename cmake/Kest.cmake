@@ -12,6 +12,8 @@
 # Everything lands in the program directory ${KEST_BIN_DIR} (build/<preset>/bin).
 
 set(KEST_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+# Leaks of system libraries that keep what they allocate for the process's life.
+set(KEST_LSAN_SUPP ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KEST_BIN_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KEST_BIN_DIR})
 set(CMAKE_BUILD_RPATH "\$ORIGIN")
@@ -108,12 +110,14 @@ function(kest_tests)
   endif()
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE kest_options kest_testmain ${K_LIBS} GTest::gtest GTest::gmock)
+  set(_env "LSAN_OPTIONS=suppressions=${KEST_LSAN_SUPP}")
   if(K_LABEL STREQUAL "gui")
     add_test(NAME ${K_NAME} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${K_NAME}>)
-    set_tests_properties(${K_NAME} PROPERTIES ENVIRONMENT "KEST_GUI_TEST=1")
+    list(APPEND _env "KEST_GUI_TEST=1")
   else()
     add_test(NAME ${K_NAME} COMMAND ${K_NAME})
   endif()
+  set_tests_properties(${K_NAME} PROPERTIES ENVIRONMENT "${_env}")
   set_tests_properties(${K_NAME} PROPERTIES LABELS ${K_LABEL} TIMEOUT ${K_TIMEOUT}
     WORKING_DIRECTORY ${KEST_BIN_DIR})
   set(KEST_LAST_TEST ${K_NAME} PARENT_SCOPE)
@@ -135,7 +139,7 @@ function(kest_fuzzer name)
   file(MAKE_DIRECTORY ${_corpus})
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${K_SECONDS} -rss_limit_mb=2048 ${_corpus})
   set_tests_properties(${name} PROPERTIES LABELS fuzz-smoke TIMEOUT 600
-    ENVIRONMENT "KEST_HEADLESS=1;KEST_REGISTRY_DIR=${CMAKE_BINARY_DIR}/fuzz-registry")
+    ENVIRONMENT "KEST_HEADLESS=1;KEST_REGISTRY_DIR=${CMAKE_BINARY_DIR}/fuzz-registry;LSAN_OPTIONS=suppressions=${KEST_LSAN_SUPP}")
 endfunction()
 
 set_property(GLOBAL PROPERTY KEST_BENCHES "")

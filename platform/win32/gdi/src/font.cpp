@@ -1,0 +1,504 @@
+// Fonts through fontconfig and FreeType (cairo's FreeType faces), the fixed-metric
+// test font, text output and text measurement.
+#include "gdiprivate.h"
+
+#include <kest/gdiinternal.h>
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+namespace kest::gdi {
+
+struct RealFont {
+  bool test = false;
+  int em = 16;  // device pixels
+  cairo_scaled_font_t* sf = nullptr;
+  std::string face;
+  LOGFONTA lf{};
+  FontMetrics m;
+  std::unordered_map<char32_t, std::pair<double, unsigned long>> glyphs;  // advance, index
+  ~RealFont() {
+    if (sf) cairo_scaled_font_destroy(sf);
+  }
+  std::pair<double, unsigned long> Glyph(char32_t c) {
+    auto it = glyphs.find(c);
+    if (it != glyphs.end()) return it->second;
+    std::pair<double, unsigned long> g{m.aveWidth, 0};
+    if (!test && sf) {
+      char buf[8];
+      int n = 0;
+      uint32_t u = c;
+      if (u < 0x80) buf[n++] = static_cast<char>(u);
+      else if (u < 0x800) buf[n++] = static_cast<char>(0xC0 | (u >> 6)), buf[n++] = static_cast<char>(0x80 | (u & 63));
+      else if (u < 0x10000)
+        buf[n++] = static_cast<char>(0xE0 | (u >> 12)), buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 63)),
+        buf[n++] = static_cast<char>(0x80 | (u & 63));
+      else
+        buf[n++] = static_cast<char>(0xF0 | (u >> 18)), buf[n++] = static_cast<char>(0x80 | ((u >> 12) & 63)),
+        buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 63)), buf[n++] = static_cast<char>(0x80 | (u & 63));
+      cairo_glyph_t* gl = nullptr;
+      int ng = 0;
+      if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, buf, n, &gl, &ng, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+          ng > 0) {
+        cairo_text_extents_t te;
+        cairo_scaled_font_glyph_extents(sf, gl, 1, &te);
+        g = {std::round(te.x_advance), gl[0].index};
+      }
+      cairo_glyph_free(gl);
+    }
+    if (test) g.first = m.aveWidth;
+    glyphs.emplace(c, g);
+    return g;
+  }
+};
+
+namespace {
+bool g_forceTest = false;
+std::mutex g_fontLock;
+std::map<std::tuple<std::string, int, int, bool>, cairo_font_face_t*> g_faces;  // request -> face
+std::map<std::tuple<std::string, int, int, bool>, std::string> g_faceNames;
+std::map<std::tuple<std::string, int, int, bool, int>, std::shared_ptr<RealFont>> g_real;
+
+cairo_font_face_t* ResolveFace(const LOGFONTA& lf, std::string& family) {
+  std::string name = lf.lfFaceName;
+  int pitch = lf.lfPitchAndFamily & 3, fam = lf.lfPitchAndFamily & 0xF0;
+  if (name.empty() || name == "System" || name == "Sans Serif")
+    name = (pitch == FIXED_PITCH || fam == FF_MODERN) ? "monospace" : fam == FF_ROMAN ? "serif" : "sans-serif";
+  int weight = lf.lfWeight == 0 ? FW_NORMAL : static_cast<int>(lf.lfWeight);
+  auto key = std::make_tuple(name, weight, 0, lf.lfItalic != 0);
+  auto it = g_faces.find(key);
+  if (it != g_faces.end()) {
+    family = g_faceNames[key];
+    return it->second;
+  }
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(p, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : weight <= 300 ? FC_WEIGHT_LIGHT : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(p, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult res;
+  FcPattern* m = FcFontMatch(nullptr, p, &res);
+  FcPatternDestroy(p);
+  cairo_font_face_t* face = nullptr;
+  family = name;
+  if (m) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(m, FC_FAMILY, 0, &f) == FcResultMatch && f) family = reinterpret_cast<const char*>(f);
+    face = cairo_ft_font_face_create_for_pattern(m);
+    FcPatternDestroy(m);
+  }
+  g_faces[key] = face;
+  g_faceNames[key] = family;
+  return face;
+}
+}  // namespace
+
+std::shared_ptr<RealFont> Realize(const DC& dc) {
+  LOGFONTA lf = dc.st.font.p ? dc.st.font.p->lf : LOGFONTA{};
+  int h = lf.lfHeight == 0 ? 0 : LenLtoDy(dc.st, std::abs(lf.lfHeight));
+  if (lf.lfHeight == 0) h = 16;
+  h = std::max(1, h);
+  bool test = g_forceTest || strcasecmp(lf.lfFaceName, kTestFontFace) == 0;
+  std::lock_guard<std::mutex> g(g_fontLock);
+  auto key = std::make_tuple(test ? std::string(kTestFontFace) : std::string(lf.lfFaceName), static_cast<int>(lf.lfWeight),
+                             lf.lfHeight < 0 ? -h : h, lf.lfItalic != 0, static_cast<int>(lf.lfPitchAndFamily));
+  auto it = g_real.find(key);
+  if (it != g_real.end()) {
+    auto r = it->second;
+    if (r->lf.lfUnderline == lf.lfUnderline && r->lf.lfStrikeOut == lf.lfStrikeOut && r->lf.lfEscapement == lf.lfEscapement)
+      return r;
+  }
+  auto r = std::make_shared<RealFont>();
+  r->lf = lf;
+  if (test) {
+    r->test = true;
+    r->face = kTestFontFace;
+    int cell = h;
+    r->em = cell;
+    r->m.height = cell;
+    r->m.descent = cell / 5;
+    r->m.ascent = cell - r->m.descent;
+    r->m.internalLeading = 0;
+    r->m.aveWidth = r->m.maxWidth = std::max(1, (cell + 1) / 2);
+  } else {
+    cairo_font_face_t* face = ResolveFace(lf, r->face);
+    if (!face) return nullptr;
+    cairo_matrix_t fm, id;
+    cairo_matrix_init_identity(&id);
+    cairo_font_options_t* opt = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+    // The cell height (positive lfHeight) includes the internal leading.
+    double em = h;
+    if (lf.lfHeight > 0) {
+      cairo_matrix_init_scale(&fm, 1000, 1000);
+      cairo_scaled_font_t* probe = cairo_scaled_font_create(face, &fm, &id, opt);
+      cairo_font_extents_t fe;
+      cairo_scaled_font_extents(probe, &fe);
+      cairo_scaled_font_destroy(probe);
+      double cell = (fe.ascent + fe.descent) / 1000.0;
+      if (cell > 0) em = h / cell;
+    }
+    r->em = static_cast<int>(std::lround(em));
+    cairo_matrix_init_scale(&fm, em, em);
+    if (lf.lfWidth > 0) {
+      int w = LenLtoDx(dc.st, lf.lfWidth);
+      if (w > 0) fm.xx = em * w / (em * 0.5);
+    }
+    r->sf = cairo_scaled_font_create(face, &fm, &id, opt);
+    cairo_font_options_destroy(opt);
+    cairo_font_extents_t fe;
+    cairo_scaled_font_extents(r->sf, &fe);
+    r->m.ascent = static_cast<int>(std::lround(fe.ascent));
+    r->m.descent = static_cast<int>(std::lround(fe.descent));
+    r->m.height = r->m.ascent + r->m.descent;
+    r->m.internalLeading = std::max(0, r->m.height - r->em);
+    r->m.maxWidth = static_cast<int>(std::lround(fe.max_x_advance));
+    r->m.aveWidth = 1;
+    r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').first));
+    r->glyphs.clear();
+  }
+  g_real[key] = r;
+  return r;
+}
+
+FontMetrics MetricsDev(const RealFont& f) { return f.m; }
+
+std::vector<double> AdvancesDev(const RealFont& cf, const std::u16string& s) {
+  auto& f = const_cast<RealFont&>(cf);
+  std::lock_guard<std::mutex> g(g_fontLock);
+  std::vector<double> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      out.push_back(f.Glyph(c).first);
+      out.push_back(0);
+      ++i;
+      continue;
+    }
+    out.push_back(f.Glyph(c).first);
+  }
+  return out;
+}
+
+std::string FaceName(const RealFont& f) { return f.face; }
+
+void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16string& s, const std::vector<double>& adv,
+                 COLORREF color, const RECT* clipRect, int escapement) {
+  auto& f = const_cast<RealFont&>(cf);
+  cairo_t* cr = Cairo(dc);
+  if (!cr) return;
+  cairo_save(cr);
+  if (clipRect) {
+    cairo_rectangle(cr, clipRect->left, clipRect->top, clipRect->right - clipRect->left, clipRect->bottom - clipRect->top);
+    cairo_clip(cr);
+  }
+  cairo_translate(cr, x, y);
+  if (escapement) cairo_rotate(cr, -escapement * 3.14159265358979323846 / 1800.0);
+  cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+  double total = 0;
+  for (double a : adv) total += a;
+  if (f.test) {
+    double pos = 0;
+    int boxH = std::max(1, f.m.ascent * 7 / 10);
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] != u' ' && adv[i] > 1) cairo_rectangle(cr, std::floor(pos), -boxH, std::max(1.0, adv[i] - 1), boxH);
+      pos += adv[i];
+    }
+    cairo_fill(cr);
+  } else {
+    std::vector<cairo_glyph_t> gl;
+    double pos = 0;
+    {
+      std::lock_guard<std::mutex> g(g_fontLock);
+      for (size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+        if (c >= 0xDC00 && c < 0xE000) {
+          pos += adv[i];
+          continue;
+        }
+        gl.push_back(cairo_glyph_t{f.Glyph(c).second, pos, 0});
+        pos += adv[i];
+      }
+    }
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_scaled_font(cr, f.sf);
+    cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
+  }
+  double th = std::max(1, f.em / 14);
+  if (f.lf.lfUnderline) cairo_rectangle(cr, 0, std::max(1.0, f.m.descent / 2.0), total, th);
+  if (f.lf.lfStrikeOut) cairo_rectangle(cr, 0, -std::round(f.m.ascent / 3.0), total, th);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+std::u16string Utf8To16(const char* s, int n) {
+  std::u16string out;
+  if (!s) return out;
+  if (n < 0) n = static_cast<int>(std::strlen(s));
+  for (int i = 0; i < n;) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t u;
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + len > n) len = 1;
+    if (len == 1) u = c < 0x80 ? c : 0xFFFD;
+    else {
+      u = c & (0x7F >> len);
+      bool bad = false;
+      for (int k = 1; k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) bad = true;
+        u = (u << 6) | (cc & 63);
+      }
+      if (bad) u = 0xFFFD, len = 1;
+    }
+    i += len;
+    if (u >= 0x10000) {
+      u -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (u >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (u & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(u));
+    }
+  }
+  return out;
+}
+
+std::string Utf16To8(const char16_t* s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    char32_t u = s[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) u = 0x10000 + ((u - 0xD800) << 10) + (s[++i] - 0xDC00);
+    if (u < 0x80) out += static_cast<char>(u);
+    else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 63));
+    else if (u < 0x10000)
+      out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 63)),
+          out += static_cast<char>(0x80 | (u & 63));
+    else
+      out += static_cast<char>(0xF0 | (u >> 18)), out += static_cast<char>(0x80 | ((u >> 12) & 63)),
+          out += static_cast<char>(0x80 | ((u >> 6) & 63)), out += static_cast<char>(0x80 | (u & 63));
+  }
+  return out;
+}
+
+}  // namespace kest::gdi
+
+namespace kest {
+void ForceTestFont(bool on) { gdi::g_forceTest = on; }
+}  // namespace kest
+
+using namespace kest::gdi;
+
+namespace {
+std::shared_ptr<DC> Dc(HDC h) {
+  auto dc = GetDc(h);
+  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+  return dc;
+}
+int ToLogX(const DC& dc, double dev) { return static_cast<int>(std::lround(std::fabs(dev / ScaleX(dc.st)))); }
+int ToLogY(const DC& dc, double dev) { return static_cast<int>(std::lround(std::fabs(dev / ScaleY(dc.st)))); }
+
+BOOL TextOutImpl(HDC h, int x, int y, UINT opts, const RECT* rc, const std::u16string& s, const std::string* ascii,
+                 const INT* dxLogical) {
+  auto dc = Dc(h);
+  if (!dc) return FALSE;
+  auto f = Realize(*dc);
+  if (!f) return FALSE;
+  if (dc->logging) Log(*dc, "ExtTextOut", std::to_string(x) + " " + std::to_string(y) + " " + Utf16To8(s.data(), static_cast<int>(s.size())));
+  std::vector<double> adv = AdvancesDev(*f, s);
+  double sx = std::fabs(ScaleX(dc->st));
+  std::vector<int> dxl(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (dxLogical) adv[i] = dxLogical[i] * sx;
+    else adv[i] += dc->st.charExtra * sx;
+    dxl[i] = dxLogical ? dxLogical[i] : static_cast<int>(std::lround(adv[i] / sx));
+  }
+  double width = 0;
+  for (double a : adv) width += a;
+  UINT align = dc->st.textAlign;
+  POINT ref{x, y};
+  if (align & TA_UPDATECP) ref = dc->st.cur;
+  if (dc->rec) dc->rec->Text(*dc, ref.x, ref.y, opts, rc, s, ascii, dxl);
+  const FontMetrics& m = f->m;
+  double dx = LxToDx(dc->st, ref.x), dy = LyToDy(dc->st, ref.y);
+  double startX = dx;
+  if ((align & TA_CENTER) == TA_CENTER) startX = dx - width / 2;
+  else if (align & TA_RIGHT) startX = dx - width;
+  double base = dy + m.ascent;
+  if ((align & TA_BASELINE) == TA_BASELINE) base = dy;
+  else if (align & TA_BOTTOM) base = dy - m.descent;
+  startX = std::round(startX), base = std::round(base);
+  RECT box{static_cast<LONG>(startX), static_cast<LONG>(base - m.ascent), static_cast<LONG>(startX + width),
+           static_cast<LONG>(base + m.descent)};
+  RECT devRc{};
+  if (rc) devRc = LRectToDev(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+  if (dc->rec) {
+    RECT b = box;
+    if (rc && (opts & ETO_OPAQUE)) UnionRect(&b, &b, &devRc);
+    dc->rec->AddBounds(RECT{b.left, b.top, b.right - 1, b.bottom - 1});
+  }
+  if (align & TA_UPDATECP) {
+    int wl = ToLogX(*dc, width) * (ScaleX(dc->st) < 0 ? -1 : 1);
+    if ((align & TA_CENTER) != TA_CENTER) dc->st.cur.x += (align & TA_RIGHT) ? -wl : wl;
+  }
+  if (!dc->CanDraw()) return TRUE;
+  BrushObj bk;
+  bk.color = dc->st.bkColor;
+  if (rc && (opts & ETO_OPAQUE)) FillRectDev(*dc, devRc, bk, R2_COPYPEN);
+  else if (dc->st.bkMode == OPAQUE) {
+    RECT b = box;
+    if (rc && (opts & ETO_CLIPPED)) IntersectRect(&b, &b, &devRc);
+    FillRectDev(*dc, b, bk, R2_COPYPEN);
+  }
+  DrawTextDev(*dc, *f, startX, base, s, adv, dc->st.textColor, rc && (opts & ETO_CLIPPED) ? &devRc : nullptr,
+              static_cast<int>(f->lf.lfEscapement));
+  return TRUE;
+}
+
+bool IsAscii(const char* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
+BOOL WINAPI ExtTextOutW(HDC h, int x, int y, UINT opts, const RECT* rc, LPCWSTR s, UINT n, const INT* dx) {
+  if (!s && n) return FALSE;
+  return TextOutImpl(h, x, y, opts, rc, std::u16string(s ? s : u"", n), nullptr, dx);
+}
+
+BOOL WINAPI ExtTextOutA(HDC h, int x, int y, UINT opts, const RECT* rc, LPCSTR s, UINT n, const INT* dx) {
+  if (!s && n) return FALSE;
+  std::u16string w = Utf8To16(s, static_cast<int>(n));
+  std::vector<INT> wdx;
+  if (dx) {
+    // Byte advances of multi-byte characters add up to the character's advance.
+    for (UINT i = 0; i < n;) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+      int sum = 0;
+      for (int k = 0; k < len && i + k < n; ++k) sum += dx[i + k];
+      wdx.push_back(sum);
+      if (len == 4) wdx.push_back(0);
+      i += static_cast<UINT>(len);
+    }
+    wdx.resize(w.size(), 0);
+  }
+  std::string a(s ? s : "", n);
+  bool ascii = IsAscii(a.data(), static_cast<int>(n));
+  return TextOutImpl(h, x, y, opts, rc, w, ascii ? &a : nullptr, dx ? wdx.data() : nullptr);
+}
+
+BOOL WINAPI TextOutA(HDC h, int x, int y, LPCSTR s, int n) {
+  if (n < 0) return FALSE;
+  return ExtTextOutA(h, x, y, 0, nullptr, s, static_cast<UINT>(n), nullptr);
+}
+BOOL WINAPI TextOutW(HDC h, int x, int y, LPCWSTR s, int n) {
+  if (n < 0) return FALSE;
+  return ExtTextOutW(h, x, y, 0, nullptr, s, static_cast<UINT>(n), nullptr);
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC h, LPCWSTR s, int n, LPSIZE sz) {
+  auto dc = Dc(h);
+  if (!dc || !sz || n < 0 || (!s && n)) return FALSE;
+  auto f = Realize(*dc);
+  if (!f) return FALSE;
+  auto adv = AdvancesDev(*f, std::u16string(s ? s : u"", static_cast<size_t>(n)));
+  double w = 0;
+  for (double a : adv) w += a + dc->st.charExtra * std::fabs(ScaleX(dc->st));
+  sz->cx = ToLogX(*dc, w);
+  sz->cy = ToLogY(*dc, f->m.height);
+  return TRUE;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC h, LPCSTR s, int n, LPSIZE sz) {
+  if (n < 0 || (!s && n)) return FALSE;
+  std::u16string w = Utf8To16(s, n);
+  return GetTextExtentPoint32W(h, w.data(), static_cast<int>(w.size()), sz);
+}
+BOOL WINAPI GetTextExtentPointA(HDC h, LPCSTR s, int n, LPSIZE sz) { return GetTextExtentPoint32A(h, s, n, sz); }
+
+BOOL WINAPI GetTextExtentExPointA(HDC h, LPCSTR s, int n, int maxExt, LPINT fit, LPINT dxOut, LPSIZE sz) {
+  auto dc = Dc(h);
+  if (!dc || n < 0 || (!s && n)) return FALSE;
+  auto f = Realize(*dc);
+  if (!f) return FALSE;
+  std::u16string w = Utf8To16(s, n);
+  auto adv = AdvancesDev(*f, w);
+  double total = 0;
+  int nfit = 0;
+  for (size_t i = 0; i < adv.size(); ++i) {
+    total += adv[i];
+    int lt = ToLogX(*dc, total);
+    if (dxOut) dxOut[i] = lt;
+    if (maxExt < 0 || lt <= maxExt) nfit = static_cast<int>(i + 1);
+  }
+  if (fit) *fit = nfit;
+  if (sz) sz->cx = ToLogX(*dc, total), sz->cy = ToLogY(*dc, f->m.height);
+  return TRUE;
+}
+
+BOOL WINAPI GetTextMetricsA(HDC h, LPTEXTMETRICA tm) {
+  auto dc = Dc(h);
+  if (!dc || !tm) return FALSE;
+  auto f = Realize(*dc);
+  if (!f) return FALSE;
+  const FontMetrics& m = f->m;
+  std::memset(tm, 0, sizeof(*tm));
+  tm->tmHeight = ToLogY(*dc, m.height);
+  tm->tmAscent = ToLogY(*dc, m.ascent);
+  tm->tmDescent = tm->tmHeight - tm->tmAscent;
+  tm->tmInternalLeading = ToLogY(*dc, m.internalLeading);
+  tm->tmAveCharWidth = ToLogX(*dc, m.aveWidth);
+  tm->tmMaxCharWidth = ToLogX(*dc, m.maxWidth);
+  tm->tmWeight = f->lf.lfWeight ? f->lf.lfWeight : FW_NORMAL;
+  tm->tmDigitizedAspectX = dc->caps.logPixX;
+  tm->tmDigitizedAspectY = dc->caps.logPixY;
+  tm->tmFirstChar = 0x20, tm->tmLastChar = 0xFF, tm->tmDefaultChar = '?', tm->tmBreakChar = ' ';
+  tm->tmItalic = f->lf.lfItalic, tm->tmUnderlined = f->lf.lfUnderline, tm->tmStruckOut = f->lf.lfStrikeOut;
+  // Set bit 0 means variable pitch (the API's inverted convention).
+  bool fixed = f->test || (f->lf.lfPitchAndFamily & 3) == FIXED_PITCH;
+  tm->tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                                           (f->lf.lfPitchAndFamily & 0xF0));
+  tm->tmCharSet = f->lf.lfCharSet;
+  return TRUE;
+}
+
+int WINAPI GetTextFaceA(HDC h, int c, LPSTR name) {
+  auto dc = Dc(h);
+  if (!dc) return 0;
+  auto f = Realize(*dc);
+  if (!f) return 0;
+  std::string face = FaceName(*f).substr(0, LF_FACESIZE - 1);
+  if (!name) return static_cast<int>(face.size() + 1);
+  if (c <= 0) return 0;
+  size_t n = std::min(face.size(), static_cast<size_t>(c - 1));
+  std::memcpy(name, face.data(), n);
+  name[n] = 0;
+  return static_cast<int>(n + 1);
+}
+
+BOOL WINAPI GetCharWidthA(HDC h, UINT first, UINT last, LPINT buf) {
+  auto dc = Dc(h);
+  if (!dc || !buf || last < first) return FALSE;
+  auto f = Realize(*dc);
+  if (!f) return FALSE;
+  std::u16string s;
+  for (UINT c = first; c <= last; ++c) s.push_back(static_cast<char16_t>(c));
+  auto adv = AdvancesDev(*f, s);
+  for (size_t i = 0; i < adv.size(); ++i) buf[i] = ToLogX(*dc, adv[i]);
+  return TRUE;
+}
+BOOL WINAPI GetCharWidth32A(HDC h, UINT first, UINT last, LPINT buf) { return GetCharWidthA(h, first, last, buf); }
