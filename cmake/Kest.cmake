@@ -2,9 +2,9 @@
 #
 #   kest_library(name SOURCES ... [LIBS ...] [INCLUDES ...] [STATIC])
 #   kest_program(name SOURCES ... [LIBS ...])
-#   kest_plugin(name SOURCES ... [LIBS ...])          a .so loaded by file name, no "lib" prefix
-#   kest_com_server(name SOURCES ... [LIBS ...])      a plug-in exporting the four COM entry points,
-#                                                     registered into the build tree's registry
+#   kest_plugin(name SOURCES ... [LIBS ...] [MFCMODULE])  a .so loaded by file name, no "lib" prefix
+#   kest_com_server(name SOURCES ... [LIBS ...])      a framework plug-in exporting the four COM entry
+#                                                     points, registered into the build tree's registry
 #   kest_tests(LABEL unit|conformance|integration|gui SOURCES ... [LIBS ...] [NAME n])
 #   kest_fuzzer(name SOURCES ... [LIBS ...] [SECONDS n])  label fuzz-smoke, only with KEST_FUZZ
 #   kest_bench(name SOURCES ... [LIBS ...])            run by `make bench`
@@ -75,16 +75,22 @@ function(kest_program name)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
 
+# MFCMODULE gives the plug-in its own framework module state and the entry point
+# that runs its application object's InitInstance/ExitInstance.
 function(kest_plugin name)
+  cmake_parse_arguments(P "MFCMODULE" "" "" ${ARGN})
   add_library(${name} MODULE)
-  _kest_common(${name} ${ARGN})
+  _kest_common(${name} ${P_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+  if(P_MFCMODULE)
+    target_link_libraries(${name} PRIVATE mfcmodule)
+  endif()
 endfunction()
 
 # A COM server registers itself into the build tree's registry after every build,
 # so tests and `make run` can create its classes by ProgID.
 function(kest_com_server name)
-  kest_plugin(${name} ${ARGN})
+  kest_plugin(${name} MFCMODULE ${ARGN})
   if(TARGET regsvr)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND $<TARGET_FILE:regsvr> /s $<TARGET_FILE:${name}>
