@@ -27,6 +27,12 @@
 #if __has_include("winver.h")
 #include "winver.h"
 #endif
+#if __has_include("winctl.h")
+#include "winctl.h"
+#endif
+#if __has_include("commctrl.h")
+#include "commctrl.h"
+#endif
 #if __has_include("winclipboard.h")
 #include "winclipboard.h"
 #endif
