@@ -1,0 +1,1 @@
+// A module that carries no code: only its loading is tested.
