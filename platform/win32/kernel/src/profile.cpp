@@ -52,6 +52,10 @@ bool Load(const std::string& path, IniFile& f) {
 bool Store(const std::string& path, const IniFile& f) {
   std::string text;
   for (auto& l : f.lines) text += l + (f.crlf ? "\r\n" : "\n");
+  if (kest::IsReadOnlyFile(path)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   std::string tmp = path + ".tmp-" + std::to_string(getpid());
   struct stat st;
   mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;

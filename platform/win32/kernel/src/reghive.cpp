@@ -1,5 +1,7 @@
 #include "reghive.h"
 
+#include <kest/paths.h>
+
 #include <kest/modules.h>
 
 #include <fcntl.h>
@@ -90,6 +92,7 @@ void Complete(HiveId id, Key& root) {
 }
 
 bool Save(const std::string& file, const Key& root) {
+  if (kest::IsReadOnlyFile(file)) return false;
   MakeDirs(DirOf(file));
   std::string text = FormatRegistryText(root);
   std::string tmp = file + ".tmp-" + std::to_string(getpid());

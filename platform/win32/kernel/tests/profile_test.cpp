@@ -1,5 +1,6 @@
 // Profile (.ini) files against the documented Win32 results.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <kest/testenv.h>
 #include <winbase.h>
 
@@ -148,4 +149,15 @@ TEST_F(ProfileTest, FilesAreCreatedAndFoundByRelativeBackslashAndCaseInsensitive
   EXPECT_EQ(s.str(), "[S]\nk=v\n");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(ProfileTest, ReadOnlyFileRefusesWrites) {
+  ASSERT_EQ(chmod(m_file.c_str(), 0444), 0);
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringA("Main", "Key", "changed", m_file.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Text(), kFixture);
+  chmod(m_file.c_str(), 0644);
+}
 }  // namespace

@@ -6,6 +6,7 @@
 #include <winbase.h>
 #include <winreg.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,4 +400,24 @@ TEST(RegistryText, FormatThenParseGivesTheSameTree) {
   EXPECT_EQ(bk->values[4].data, std::string("\1\2", 2));
 }
 
+}  // namespace
+
+namespace {
+// A read-only settings file refuses changes; the rename that saves a new copy
+// would otherwise replace it silently.
+TEST_F(RegistryTest, ReadOnlyFileRefusesWritesAndKeepsItsContent) {
+  HKEY k = Create(HKEY_CLASSES_ROOT, "Kest.ReadOnly.Test");
+  ASSERT_EQ(SetSz(k, nullptr, "before"), ERROR_SUCCESS);
+  std::string file = m_dir + "/machine.reg";
+  std::string before = ReadAll(file);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_NE(SetSz(k, nullptr, "after"), ERROR_SUCCESS);
+  HKEY sub = nullptr;
+  EXPECT_NE(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Kest.Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(ReadAll(file), before);
+  chmod(file.c_str(), 0644);
+  EXPECT_EQ(SetSz(k, nullptr, "after"), ERROR_SUCCESS);
+  RegCloseKey(k);
+}
 }  // namespace

@@ -27,4 +27,10 @@ std::string AbsolutePath(const std::string& nativePath);
 std::string DirName(const std::string& nativePath);
 std::string BaseName(const std::string& nativePath);
 
+// True when the file exists and carries no write permission: the read-only
+// attribute of this platform. Files replaced by renaming a new copy over them
+// (settings, profile files) check it first, since the rename itself would
+// succeed on a read-only file.
+bool IsReadOnlyFile(const std::string& nativePath);
+
 }  // namespace kest
