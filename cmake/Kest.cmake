@@ -93,7 +93,8 @@ function(kest_com_server name)
   kest_plugin(${name} MFCMODULE ${ARGN})
   if(TARGET regsvr)
     add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND $<TARGET_FILE:regsvr> /s $<TARGET_FILE:${name}>
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+              $<TARGET_FILE:regsvr> /s $<TARGET_FILE:${name}>
       COMMENT "Registering ${name}")
     add_dependencies(${name} regsvr)
   endif()
