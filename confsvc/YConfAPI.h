@@ -1,0 +1,34 @@
+// The configuration service "KEST.CONFIGAPI.4": IConfAPI over YConfStore.
+#pragma once
+
+#include <afxdisp.h>
+#include <confapi/IConfAPI.h>
+
+#include "YConfStore.h"
+
+class YConfAPI : public CCmdTarget {
+  DECLARE_DYNCREATE(YConfAPI)
+  DECLARE_OLECREATE(YConfAPI)
+ public:
+  YConfAPI();
+  ~YConfAPI() override;
+
+  BEGIN_INTERFACE_PART(ConfAPI, IConfAPI)
+    STDMETHOD_(int, GetFilterList)(const CString& server, long localeId,
+                                   ostk::list<FilterListEntry>& entries) override;
+    STDMETHOD_(int, GetLanguages)(const CString& server, ostk::set<CString>& filterKeys,
+                                  ostk::map<long, CString>& languages, ostk::set<FilterKeyAttr>& texts) override;
+    STDMETHOD_(int, Reserved)(void* a, void* b) override;
+    STDMETHOD_(int, ReadFilter)(const CString& server, const CString& key, FilterRecord& record) override;
+    STDMETHOD_(int, StoreFilter)(const CString& server, const CString& key, FilterRecord& record) override;
+    STDMETHOD_(int, DeleteFilter)(const CString& server, const CString& key) override;
+    STDMETHOD_(int, ExportFilter)(const CString& server, const CString& key, const CString& path) override;
+    STDMETHOD_(int, ImportFilter)(const CString& server, const CString& path) override;
+    STDMETHOD_(int, IsAdminUserOk)(const CString& server, const CString& password) override;
+  END_INTERFACE_PART(ConfAPI)
+  DECLARE_INTERFACE_MAP()
+
+ private:
+  static CString InterfaceLanguage();
+  YConfStore m_store;
+};
