@@ -4,6 +4,7 @@
 // loaded its type names, the address of the text (hence pointer-sized).
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 
