@@ -4,6 +4,7 @@
 
 #include <modeldb.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct DbObjectRef {
@@ -15,3 +16,4 @@ struct DbObjectRef {
   }
 };
 static_assert(sizeof(DbObjectRef) == 8, "DbObjectRef is an object id and a 32-bit class number");
+static_assert(offsetof(DbObjectRef, ClassId) == 4);
