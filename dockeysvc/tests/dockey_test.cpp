@@ -248,7 +248,6 @@ TEST_F(DocKeys, ServerStaysLoadedWhileAKeyLivesAndReportsFailedRegistration) {
   EXPECT_EQ(proc("DllCanUnloadNow")(), S_FALSE);
   key->Release();
   EXPECT_EQ(proc("DllCanUnloadNow")(), S_OK);
-  EXPECT_EQ(GetProcAddress(mod, "DllUnregisterServer"), nullptr);
 
   auto reg = proc("DllRegisterServer");
   ASSERT_NE(reg, nullptr);

@@ -10,51 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-// Elements shared with the configuration store's own form of a filter (its
-// header defines the same types behind the same guard). Order numbers take no
-// part in the ordering.
-#ifndef KEST_FILTER_ELEMENTS_DEFINED
-#define KEST_FILTER_ELEMENTS_DEFINED
-struct FilterAssign {
-  long objType = 0;
-  long modelType = 0;
-  friend bool operator<(const FilterAssign& a, const FilterAssign& b) {
-    return a.objType != b.objType ? a.objType < b.objType : a.modelType < b.modelType;
-  }
-};
-struct FilterSymbol {
-  long modelType = 0;
-  long symbol = 0;
-  long orderNum = 0;
-  friend bool operator<(const FilterSymbol& a, const FilterSymbol& b) {
-    return a.modelType != b.modelType ? a.modelType < b.modelType : a.symbol < b.symbol;
-  }
-};
-struct FilterCxn {
-  long modelType = 0;
-  long cxnType = 0;
-  long srcSymbol = 0;
-  long destSymbol = 0;
-  long orderNum = 0;
-  friend bool operator<(const FilterCxn& a, const FilterCxn& b) {
-    if (a.modelType != b.modelType) return a.modelType < b.modelType;
-    if (a.cxnType != b.cxnType) return a.cxnType < b.cxnType;
-    if (a.srcSymbol != b.srcSymbol) return a.srcSymbol < b.srcSymbol;
-    return a.destSymbol < b.destSymbol;
-  }
-};
-struct FilterAttr {
-  long itemType = 0;
-  long itemKind = 0;
-  long attrType = 0;
-  long orderNum = 0;
-  friend bool operator<(const FilterAttr& a, const FilterAttr& b) {
-    if (a.itemType != b.itemType) return a.itemType < b.itemType;
-    if (a.itemKind != b.itemKind) return a.itemKind < b.itemKind;
-    return a.attrType < b.attrType;
-  }
-};
-#endif
+// The elements are the configuration store's own (order numbers take no part
+// in the ordering).
+#include <cfgstore.h>
 
 // One text of a filter: its name (attribute type 1) or description (2) in one
 // language. The text itself takes no part in the ordering.

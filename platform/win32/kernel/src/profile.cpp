@@ -52,36 +52,7 @@ bool Load(const std::string& path, IniFile& f) {
 bool Store(const std::string& path, const IniFile& f) {
   std::string text;
   for (auto& l : f.lines) text += l + (f.crlf ? "\r\n" : "\n");
-  if (kest::IsReadOnlyFile(path)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  std::string tmp = path + ".tmp-" + std::to_string(getpid());
-  struct stat st;
-  mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) {
-    SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
-    return false;
-  }
-  bool ok = true;
-  for (size_t done = 0; done < text.size();) {
-    ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    SetLastError(ERROR_WRITE_FAULT);
-    return false;
-  }
-  return true;
+  return kest::WriteFileAtomically(path, text);
 }
 
 std::string Trim(const std::string& s) {

@@ -92,34 +92,8 @@ void Complete(HiveId id, Key& root) {
 }
 
 bool Save(const std::string& file, const Key& root) {
-  if (kest::IsReadOnlyFile(file)) return false;
   MakeDirs(DirOf(file));
-  std::string text = FormatRegistryText(root);
-  std::string tmp = file + ".tmp-" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; done < text.size();) {
-    ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (!ok || rename(tmp.c_str(), file.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  int dfd = open(DirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
+  return kest::WriteFileAtomically(file, FormatRegistryText(root));
 }
 
 int OpenLockFile(Hive& h) {

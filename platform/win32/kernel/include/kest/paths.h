@@ -33,4 +33,10 @@ std::string BaseName(const std::string& nativePath);
 // succeed on a read-only file.
 bool IsReadOnlyFile(const std::string& nativePath);
 
+// Replaces a file's content all at once: the text goes to a temporary file
+// beside it, is flushed, and is renamed over the file, so a crash leaves the old
+// or the new content, never a mix. A read-only file is refused. Sets the last
+// error (ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_WRITE_FAULT) on failure.
+bool WriteFileAtomically(const std::string& nativePath, const std::string& text);
+
 }  // namespace kest
