@@ -2,6 +2,8 @@
 #include <kest/backend.h>
 #include <kest/hooks.h>
 
+#include <dlfcn.h>
+
 #include <map>
 #include <string>
 
@@ -20,8 +22,22 @@ cairo_surface_t* Backend::CreateSurface(HWND, int width, int height) {
 
 void RegisterBackend(const char* name, BackendFactory factory) { Factories()[name] = factory; }
 
+// The x11 back end is a library of its own, so that programs that never show a
+// window load no X libraries: it is loaded from beside this library the first
+// time a display is wanted, and registers itself as it loads.
+static void LoadDisplayBackend() {
+  if (Factories().count("x11")) return;
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&LoadDisplayBackend), &info) || !info.dli_fname) return;
+  std::string dir = info.dli_fname;
+  size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+  dlopen((dir + "/libwin32x11.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
 std::unique_ptr<Backend> OpenBackend(BackendSink* sink) {
   if (!kest::IsHeadless()) {
+    LoadDisplayBackend();
     auto it = Factories().find("x11");
     if (it != Factories().end()) {
       if (auto b = it->second(sink)) return b;
