@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -204,8 +205,8 @@ class B_DbObject {
   long m_cls = 0;
   std::shared_ptr<mdb::Pending> m_pending;
   // Locks taken through this very handle (not shared with its copies):
-  // object id and lock type.
-  std::vector<std::pair<uint32_t, int>> m_taken;
+  // object id, lock type and the connection's token of that acquisition.
+  std::vector<std::tuple<uint32_t, int, uint64_t>> m_taken;
 };
 
 class B_Language;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,24 @@ std::set<std::pair<int64_t, int64_t>>& LiveConns() {  // (pid, conn id)
   return s;
 }
 std::atomic<int64_t> g_nextConn{1};
+// Connections with queued creations, with the process that queued them (a
+// forked child must not write its parent's queue).
+std::vector<std::pair<Conn*, int64_t>>& QueuedConns() {
+  static std::vector<std::pair<Conn*, int64_t>> v;
+  return v;
+}
+void Unqueue(Conn* c) {
+  std::lock_guard<std::recursive_mutex> g(g_mutex);
+  auto& v = QueuedConns();
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->first == c) {
+      v.erase(it);
+      return;
+    }
+}
+thread_local bool t_undoing = false;
+constexpr size_t kQueueLimit = 4096;
+constexpr int64_t kOidBlockMax = 4096;
 
 // Tables whose rows brackets journal. The first column of each is its
 // INTEGER PRIMARY KEY, so a row is named by (table, id).
@@ -75,6 +94,11 @@ const char* KnownTable(const std::string& t) {
     if (t == k) return k;
   return nullptr;
 }
+// Tables whose rows are named by object ids (the others have their own).
+bool IsObjectTable(const char* t) {
+  return std::strcmp(t, "rights") != 0 && std::strcmp(t, "def_models") != 0 &&
+         std::strcmp(t, "filter_items") != 0;
+}
 
 // Statement texts per table, kept for the life of the process so their
 // addresses can key the statement cache.
@@ -95,6 +119,9 @@ const TableSql& SqlFor(const char* table) {
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
+// Journal entries of kind 2 name many rows that did not exist before: their
+// image is the list of ids, four bytes each.
+constexpr int kJournalCreated = 2;
 uint32_t GetU32(const unsigned char*& p, const unsigned char* end) {
   if (end - p < 4) throw ex_Db(ex_Db::StorageFailure, "journal image");
   uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -193,6 +220,7 @@ void Conn::Close() {
   try {
     for (auto& [owner, stack] : m_brackets)
       while (!stack.empty()) Cancel(owner);
+    m_tokens.clear();
     Write([&] {
       ::mdb::Owner me = Self();
       Q("DELETE FROM locks WHERE pid=? AND conn=?").Bind(1, me.pid).Bind(2, me.conn).Run();
@@ -200,6 +228,11 @@ void Conn::Close() {
   } catch (const ex_Db&) {
     // Whatever is left is cleared as a dead owner's at the next open.
   }
+  // Whatever could not be written belonged to a bracket that is rolled back.
+  m_queue.clear();
+  m_queuedCls.clear();
+  m_queuedValues.clear();
+  Unqueue(this);
   m_handed.clear();
   m_cache.clear();
   sqlite3_close(m_db);
@@ -208,7 +241,21 @@ void Conn::Close() {
   LiveConns().erase({getpid(), m_connId});
 }
 
+sqlite3* Conn::Db() {
+  if (m_db && m_writeDepth == 0) {
+    SettleOthers();
+    Settle();
+  }
+  return m_db;
+}
+
 Stmt& Conn::Q(const char* sql) {
+  if (m_writeDepth == 0 && !m_queue.empty()) Settle();
+  return QStored(sql);
+}
+
+Stmt& Conn::QStored(const char* sql) {
+  if (m_writeDepth == 0) SettleOthers();
   Flush();
   auto it = m_cache.find(sql);
   if (it == m_cache.end()) it = m_cache.emplace(sql, std::make_unique<Stmt>(m_db, sql)).first;
@@ -274,14 +321,35 @@ void Conn::Recover() {
   });
 }
 
-void Conn::Write(const std::function<void()>& fn) {
+void Conn::Write(const std::function<void()>& fn) { Run(fn, true); }
+
+void Conn::Settle() {
+  if (m_db && !m_queue.empty() && m_writeDepth == 0) Run([] {}, false);
+}
+
+void Conn::SettleOthers() {
+  std::vector<std::pair<Conn*, int64_t>> others;
+  {
+    std::lock_guard<std::recursive_mutex> g(g_mutex);
+    auto& all = QueuedConns();
+    if (all.empty()) return;
+    bool any = false;
+    for (auto& e : all) any = any || (e.first != this && e.first->m_path == m_path);
+    if (!any) return;
+    others = all;
+  }
+  int64_t pid = getpid();
+  for (auto& [c, p] : others)
+    if (c != this && p == pid && c->m_path == m_path) c->Settle();
+}
+
+void Conn::Run(const std::function<void()>& fn, bool hook) {
   if (m_writeDepth == 0) {
-    Hook("Write");
+    if (hook) Hook("Write");
+    SettleOthers();
     // Writes inside a bracket need not reach the disk one by one: the
     // bracket's end (or an unbracketed write) is the durable commit.
-    bool open = false;
-    for (auto& [owner, st] : m_brackets) open = open || !st.empty();
-    int sync = open && !m_forceFull ? 1 : 2;
+    int sync = m_openBrackets > 0 && !m_forceFull ? 1 : 2;
     if (sync != m_sync) {
       Exec(m_db, sync == 2 ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
       m_sync = sync;
@@ -292,10 +360,14 @@ void Conn::Write(const std::function<void()>& fn) {
   }
   ++m_writeDepth;
   try {
+    // Queued creations go first, in the same transaction; the queue is kept
+    // until that transaction commits.
+    if (m_writeDepth == 1 && !m_queue.empty()) WriteQueue();
     fn();
   } catch (...) {
     if (--m_writeDepth == 0) {
       sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      m_queueWritten = false;
       if (m_oidTx == m_txCount) m_oidNext = m_oidEnd = 0;  // the reservation is gone too
     }
     throw;
@@ -304,34 +376,94 @@ void Conn::Write(const std::function<void()>& fn) {
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       std::string msg = sqlite3_errmsg(m_db);
       sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      m_queueWritten = false;
       if (m_oidTx == m_txCount) m_oidNext = m_oidEnd = 0;
       throw ex_Db(ex_Db::StorageFailure, msg);
+    }
+    if (m_queueWritten) {
+      m_queueWritten = false;
+      m_queue.clear();
+      m_queuedCls.clear();
+      m_queuedValues.clear();
+      Unqueue(this);
     }
   }
 }
 
-namespace {
-thread_local bool t_undoing = false;
+void Conn::WriteQueue() {
+  // One journal entry per bracket and table lists every row created there.
+  std::map<std::pair<int64_t, const char*>, std::string> created;
+  const char* objects = KnownTable("objects");
+  for (auto& q : m_queue) {
+    Q("INSERT INTO objects(id, cls) VALUES(?, ?)").Bind(1, static_cast<int64_t>(q.oid)).Bind(2, q.cls).Run();
+    q.insertRow(*this);
+    PutU32(created[{q.bracket, objects}], q.oid);
+    PutU32(created[{q.bracket, q.table}], q.oid);
+  }
+  ::mdb::Owner me = Self();
+  for (auto& [key, ids] : created)
+    Q("INSERT INTO journal(pid, start, conn, bracket, tbl, rid, existed, image) VALUES(?, ?, ?, ?, ?, 0, ?, ?)")
+        .Bind(1, me.pid).Bind(2, me.start).Bind(3, me.conn).Bind(4, key.first).Bind(5, key.second)
+        .Bind(6, kJournalCreated).BindBlob(7, ids.data(), ids.size()).Run();
+  m_queueWritten = true;
+}
+
+bool Conn::CanDefer() const {
+  return m_db && m_writeDepth == 0 && m_openBrackets > 0 && !t_undoing && TargetStack();
+}
+
+void Conn::Defer(uint32_t oid, long cls, const char* table, std::function<void(Conn&)> insertRow) {
+  if (m_queue.size() >= kQueueLimit) Settle();
+  const char* t = KnownTable(table);
+  if (!t) throw ex_Db(ex_Db::StorageFailure, "unknown table");
+  int64_t bracket = TargetStack()->back();
+  if (m_queue.empty()) {
+    std::lock_guard<std::recursive_mutex> g(g_mutex);
+    QueuedConns().push_back({this, static_cast<int64_t>(getpid())});
+  }
+  m_queue.push_back({bracket, oid, cls, t, std::move(insertRow)});
+  m_queuedCls[oid] = cls;
+  // Undoing the creation removes the rows, so later writes in this bracket
+  // need no before-image of them.
+  m_created[bracket].insert(oid);
+}
+
+void Conn::NoteValue(uint32_t owner, long type, uint32_t lang, uint32_t value) {
+  m_queuedValues[{owner, type, lang}] = value;
+}
+
+uint32_t Conn::QueuedValue(uint32_t owner, long type, uint32_t lang) const {
+  if (m_queuedValues.empty() || m_queueWritten) return 0;
+  auto it = m_queuedValues.find({owner, type, lang});
+  return it == m_queuedValues.end() ? 0 : it->second;
+}
+
+const std::vector<int64_t>* Conn::TargetStack() const {
+  // The selected owner's innermost bracket, else the one begun last.
+  if (m_openBrackets == 0) return nullptr;
+  if (m_hasCurrent) {
+    auto it = m_brackets.find(m_current);
+    if (it != m_brackets.end() && !it->second.empty()) return &it->second;
+  }
+  const std::vector<int64_t>* stack = nullptr;
+  int64_t best = -1;
+  for (auto& [owner, st] : m_brackets)
+    if (!st.empty() && st.back() > best) {
+      best = st.back();
+      stack = &st;
+    }
+  return stack;
 }
 
 void Conn::Touch(const char* table, int64_t id) {
   if (t_undoing) return;
-  // The selected owner's innermost bracket, else the one begun last.
-  const std::vector<int64_t>* stack = nullptr;
-  if (m_hasCurrent) {
-    auto it = m_brackets.find(m_current);
-    if (it != m_brackets.end() && !it->second.empty()) stack = &it->second;
-  }
-  if (!stack) {
-    int64_t best = -1;
-    for (auto& [owner, st] : m_brackets)
-      if (!st.empty() && st.back() > best) {
-        best = st.back();
-        stack = &st;
-      }
-  }
+  const std::vector<int64_t>* stack = TargetStack();
   if (!stack) return;
   int64_t bracket = stack->back();
+  if (IsObjectTable(table) && !m_created.empty()) {
+    auto c = m_created.find(bracket);
+    if (c != m_created.end() && c->second.count(id)) return;
+  }
   // Only the first image of a row in a bracket counts.
   if (!m_seen[bracket].insert({table, id}).second) return;
   ::mdb::Owner me = Self();
@@ -374,14 +506,14 @@ void Conn::UndoRows(const char* where, const std::function<void(Stmt&)>& bind) {
     int64_t seq;
     std::string tbl;
     int64_t rid;
-    bool existed;
+    int64_t existed;
     std::vector<unsigned char> image;
   };
   std::vector<Row> rows;
   {
     Stmt s(m_db, sql.c_str());
     bind(s);
-    while (s.Step()) rows.push_back({s.Int(0), s.Text(1), s.Int(2), s.Int(3) != 0, s.Blob(4)});
+    while (s.Step()) rows.push_back({s.Int(0), s.Text(1), s.Int(2), s.Int(3), s.Blob(4)});
   }
   t_undoing = true;
   try {
@@ -389,6 +521,13 @@ void Conn::UndoRows(const char* where, const std::function<void(Stmt&)>& bind) {
       const char* table = KnownTable(r.tbl);
       if (!table) throw ex_Db(ex_Db::StorageFailure, "journal names an unknown table");
       const TableSql& ts = SqlFor(table);
+      if (r.existed == kJournalCreated) {
+        const unsigned char* p = r.image.data();
+        const unsigned char* end = p + r.image.size();
+        while (p < end) Q(ts.del.c_str()).Bind(1, static_cast<int64_t>(GetU32(p, end))).Run();
+        Q("DELETE FROM journal WHERE seq=?").Bind(1, r.seq).Run();
+        continue;
+      }
       Q(ts.del.c_str()).Bind(1, r.rid).Run();
       if (r.existed) {
         const unsigned char* p = r.image.data();
@@ -435,20 +574,31 @@ void Conn::UndoRows(const char* where, const std::function<void(Stmt&)>& bind) {
   t_undoing = false;
 }
 
-uint32_t Conn::NewOid(long cls) {
+uint32_t Conn::ReserveOid() {
   // Ids are reserved in blocks, so the sequence row is not rewritten by every
   // creation; ids of a block left unused are never handed out.
   if (m_oidNext >= m_oidEnd) {
-    Stmt& s = Q("SELECT v FROM meta WHERE k='next_oid'");
-    if (!s.Step()) throw ex_Db(ex_Db::StorageFailure, "no id sequence");
-    int64_t first = s.Int(0);
-    if (first + kOidBlock > 0x100000000ll) throw ex_Db(ex_Db::StorageFailure, "object ids exhausted");
-    Q("UPDATE meta SET v=? WHERE k='next_oid'").Bind(1, first + kOidBlock).Run();
-    m_oidNext = first;
-    m_oidEnd = first + kOidBlock;
-    m_oidTx = m_txCount;
+    auto reserve = [&] {
+      Stmt& s = Q("SELECT v FROM meta WHERE k='next_oid'");
+      if (!s.Step()) throw ex_Db(ex_Db::StorageFailure, "no id sequence");
+      int64_t first = s.Int(0);
+      if (first + m_oidBlock > 0x100000000ll) throw ex_Db(ex_Db::StorageFailure, "object ids exhausted");
+      Q("UPDATE meta SET v=? WHERE k='next_oid'").Bind(1, first + m_oidBlock).Run();
+      m_oidNext = first;
+      m_oidEnd = first + m_oidBlock;
+      m_oidTx = m_txCount;
+      m_oidBlock = std::min(m_oidBlock * 2, kOidBlockMax);
+    };
+    if (m_writeDepth)
+      reserve();
+    else
+      Run(reserve, false);
   }
-  int64_t id = m_oidNext++;
+  return static_cast<uint32_t>(m_oidNext++);
+}
+
+uint32_t Conn::NewOid(long cls) {
+  int64_t id = ReserveOid();
   Touch("objects", id);
   Q("INSERT INTO objects(id, cls) VALUES(?, ?)").Bind(1, id).Bind(2, cls).Run();
   return static_cast<uint32_t>(id);
@@ -456,7 +606,12 @@ uint32_t Conn::NewOid(long cls) {
 
 long Conn::ClassOf(uint32_t oid) {
   Hook("Read");
-  Stmt& s = Q("SELECT cls FROM objects WHERE id=?");
+  // Once the queue is written in the running transaction, the rows say it.
+  if (!m_queuedCls.empty() && !m_queueWritten) {
+    auto it = m_queuedCls.find(oid);
+    if (it != m_queuedCls.end()) return it->second;
+  }
+  Stmt& s = QStored("SELECT cls FROM objects WHERE id=?");
   s.Bind(1, static_cast<int64_t>(oid));
   return s.Step() ? static_cast<long>(s.Int(0)) : 0;
 }
@@ -469,7 +624,7 @@ void Conn::Fill(B_DbObject& h, uint32_t oid, long cls) {
 
 // --- locks -------------------------------------------------------------------------
 
-void Conn::LockObject(uint32_t oid, int kind) {
+uint64_t Conn::LockObject(uint32_t oid, int kind) {
   Hook("Lock");
   if (kind != 1 && kind != 2) throw ex_Db(ex_Db::BadArgument, "lock type");
   if (LockRefused(oid)) throw ex_Db(ex_Db::Locked);
@@ -498,9 +653,30 @@ void Conn::LockObject(uint32_t oid, int kind) {
           .Bind(1, static_cast<int64_t>(oid)).Bind(2, kind).Bind(3, me.pid).Bind(4, me.start)
           .Bind(5, me.conn).Run();
   });
+  uint64_t token = m_nextToken++;
+  m_tokens[{oid, kind}].push_back(token);
+  return token;
+}
+
+void Conn::UnlockToken(uint32_t oid, int kind, uint64_t token) {
+  auto it = m_tokens.find({oid, kind});
+  if (it == m_tokens.end()) return;
+  auto t = std::find(it->second.begin(), it->second.end(), token);
+  if (t == it->second.end()) return;
+  ReleaseLockRow(oid, kind);
+  it->second.erase(t);
+  if (it->second.empty()) m_tokens.erase(it);
 }
 
 void Conn::UnlockObject(uint32_t oid, int kind) {
+  auto it = m_tokens.find({oid, kind});
+  if (it == m_tokens.end()) return;
+  ReleaseLockRow(oid, kind);
+  it->second.pop_front();
+  if (it->second.empty()) m_tokens.erase(it);
+}
+
+void Conn::ReleaseLockRow(uint32_t oid, int kind) {
   Write([&] {
     ::mdb::Owner me = Self();
     Q("UPDATE locks SET count=count-1 WHERE scope=0 AND oid=? AND kind=? AND pid=? AND conn=?")
@@ -586,6 +762,7 @@ std::atomic<int64_t> g_nextBracket{1};
 
 void Conn::Begin(long owner) {
   m_brackets[owner].push_back(g_nextBracket++);
+  ++m_openBrackets;
   m_current = owner;
   m_hasCurrent = true;
 }
@@ -613,6 +790,10 @@ void Conn::End(long owner) {
     });
     auto& mine = m_seen[id];
     m_seen[parent].insert(mine.begin(), mine.end());
+    if (auto c = m_created.find(id); c != m_created.end()) {
+      m_created[parent].insert(c->second.begin(), c->second.end());
+      m_created.erase(id);
+    }
   } else {
     // The outermost end is the durable commit of the whole bracket.
     m_forceFull = true;
@@ -628,7 +809,9 @@ void Conn::End(long owner) {
     m_forceFull = false;
   }
   m_seen.erase(id);
+  m_created.erase(id);
   it->second.pop_back();
+  --m_openBrackets;
 }
 
 void Conn::Cancel(long owner) {
@@ -637,7 +820,9 @@ void Conn::Cancel(long owner) {
   int64_t id = it->second.back();
   UndoBracket(id, Self());
   m_seen.erase(id);
+  m_created.erase(id);
   it->second.pop_back();
+  --m_openBrackets;
 }
 
 void Conn::UndoBracket(int64_t bracket, const ::mdb::Owner& o) {

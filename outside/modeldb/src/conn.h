@@ -5,11 +5,15 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "modeldb.h"
@@ -37,11 +41,17 @@ class Conn {
   Conn(B_Database* db, const std::string& path, bool create);
   ~Conn();
 
-  sqlite3* Db() const { return m_db; }
+  bool IsOpen() const { return m_db != nullptr; }
+  // The raw handle for reads of its own; queued creations are written first.
+  sqlite3* Db();
   B_Database* Owner() const { return m_owner; }
   const std::string& Path() const { return m_path; }
-  // A cached prepared statement, reset and ready to bind.
+  // A cached prepared statement, reset and ready to bind. Outside a write,
+  // queued creations are written first, so every read sees them.
   Stmt& Q(const char* sql);
+  // The same for a read whose answer queued creations cannot change (rows
+  // of objects that are not queued).
+  Stmt& QStored(const char* sql);
   // Ends the reads of the statements handed out so far.
   void Flush();
 
@@ -53,6 +63,24 @@ class Conn {
   // Touches and deletes the rows of table whose column equals v.
   void DeleteWhere(const char* table, const char* column, int64_t v);
   uint32_t NewOid(long cls);  // inside Write; registers the object
+
+  // Creations inside a bracket are queued instead of committed one by one,
+  // and written together, with their journal, in one transaction before the
+  // next read or write of any connection of this process on this file, and
+  // at the end of the bracket. No SQLite lock is held while they wait, so
+  // other connections and processes are never blocked by an open bracket; a
+  // crash loses them together with the rest of the bracket.
+  bool CanDefer() const;
+  // Queues a new object: its registry row and the row insertRow makes in table.
+  void Defer(uint32_t oid, long cls, const char* table, std::function<void(Conn&)> insertRow);
+  // An attribute value among the queued objects.
+  void NoteValue(uint32_t owner, long type, uint32_t lang, uint32_t value);
+  uint32_t QueuedValue(uint32_t owner, long type, uint32_t lang) const;
+  bool IsQueued(uint32_t oid) const { return !m_queueWritten && m_queuedCls.count(oid) != 0; }
+  // Writes the queued creations now.
+  void Settle();
+  // A fresh object id (outside or inside Write).
+  uint32_t ReserveOid();
 
   // Object class of an id, 0 when it does not exist.
   long ClassOf(uint32_t oid);
@@ -75,8 +103,12 @@ class Conn {
   void Fill(B_DbObject& h, uint32_t oid, long cls);
   void SetSelf(const std::shared_ptr<Conn>& self) { m_self = self; }
 
-  // Object locks.
-  void LockObject(uint32_t oid, int kind);
+  // Object locks. Each acquisition has its own token, so releasing one
+  // cannot release another acquisition of the same connection.
+  uint64_t LockObject(uint32_t oid, int kind);
+  // Releases that acquisition; nothing when it is no longer held.
+  void UnlockToken(uint32_t oid, int kind, uint64_t token);
+  // Releases the oldest acquisition of this connection; nothing when none.
   void UnlockObject(uint32_t oid, int kind);
   int LockedByOther(uint32_t oid);
   // Document locks; false when refused.
@@ -102,6 +134,11 @@ class Conn {
   void UndoBracket(int64_t bracket, const ::mdb::Owner& o);
   void UndoRows(const char* where, const std::function<void(Stmt&)>& bind);
   void ClearDeadOwner(const ::mdb::Owner& o);
+  void Run(const std::function<void()>& fn, bool hook);
+  void WriteQueue();
+  void ReleaseLockRow(uint32_t oid, int kind);
+  const std::vector<int64_t>* TargetStack() const;
+  void SettleOthers();
 
   sqlite3* m_db = nullptr;
   B_Database* m_owner;
@@ -118,8 +155,25 @@ class Conn {
   std::weak_ptr<Conn> m_self;
   // Rows already journalled per bracket.
   std::map<int64_t, std::set<std::pair<std::string, int64_t>>> m_seen;
-  static constexpr int64_t kOidBlock = 64;
+  // Objects created per bracket: undoing drops their rows whole.
+  std::map<int64_t, std::unordered_set<int64_t>> m_created;
+  int64_t m_oidBlock = 64;  // grows while a connection creates much
   int64_t m_oidNext = 0, m_oidEnd = 0;
+  struct Queued {
+    int64_t bracket;
+    uint32_t oid;
+    long cls;
+    const char* table;
+    std::function<void(Conn&)> insertRow;
+  };
+  std::vector<Queued> m_queue;
+  std::unordered_map<uint32_t, long> m_queuedCls;
+  std::map<std::tuple<uint32_t, long, uint32_t>, uint32_t> m_queuedValues;
+  bool m_queueWritten = false;
+  int m_openBrackets = 0;
+  // Live lock acquisitions per (object, kind), oldest first.
+  std::map<std::pair<uint32_t, int>, std::deque<uint64_t>> m_tokens;
+  uint64_t m_nextToken = 1;
   uint64_t m_txCount = 0, m_oidTx = 0;
 };
 

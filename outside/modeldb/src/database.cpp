@@ -13,7 +13,7 @@ using mdb::Conn;
 
 namespace {
 Conn& Req(const std::shared_ptr<Conn>& c) {
-  if (!c || !c->Db()) throw ex_Db(ex_Db::InvalidHandle, "database not open");
+  if (!c || !c->IsOpen()) throw ex_Db(ex_Db::InvalidHandle, "database not open");
   return *c;
 }
 bool AnyCls(long c) { return c != 0; }
@@ -36,22 +36,23 @@ int64_t NextZ(Conn& c, uint32_t model) {
   return s.Int(0) + 1;
 }
 
-uint32_t InsertOcc(Conn& c, long cls, uint32_t model, uint32_t def, long symbol, bPosition_t pos,
-                   bPosition_t size, uint32_t src, uint32_t dst, const std::string& points,
-                   uint32_t fss) {
-  uint32_t id = c.NewOid(cls);
-  c.Touch("occs", id);
-  mdb::Stmt& s = c.Q(
-      "INSERT INTO occs(id, cls, model, def, z, symbol, x, y, w, h, pen, brush, shaded, active, src, dst,"
-      " diagonal, points, fss) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,0,1,?,?,1,?,?)");
-  s.Bind(1, static_cast<int64_t>(id)).Bind(2, cls).Bind(3, static_cast<int64_t>(model));
-  s.Bind(4, static_cast<int64_t>(def)).Bind(5, NextZ(c, model)).Bind(6, symbol);
-  s.Bind(7, pos.x).Bind(8, pos.y).Bind(9, size.x).Bind(10, size.y);
-  s.BindBlob(11, &kDefaultPen, sizeof kDefaultPen).BindBlob(12, &kDefaultBrush, sizeof kDefaultBrush);
-  s.Bind(13, static_cast<int64_t>(src)).Bind(14, static_cast<int64_t>(dst));
-  s.BindBlob(15, points.data(), points.size()).Bind(16, static_cast<int64_t>(fss));
-  s.Run();
-  return id;
+// The row of a new occurrence; it goes on top of the model's drawing order
+// as it stands when the row is written.
+mdb::RowInsert OccRow(long cls, uint32_t model, uint32_t def, long symbol, bPosition_t pos, bPosition_t size,
+                      uint32_t src, uint32_t dst, std::string points, uint32_t fss) {
+  return [=](Conn& c, uint32_t id) {
+    int64_t z = NextZ(c, model);
+    mdb::Stmt& s = c.Q(
+        "INSERT INTO occs(id, cls, model, def, z, symbol, x, y, w, h, pen, brush, shaded, active, src, dst,"
+        " diagonal, points, fss) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,0,1,?,?,1,?,?)");
+    s.Bind(1, static_cast<int64_t>(id)).Bind(2, cls).Bind(3, static_cast<int64_t>(model));
+    s.Bind(4, static_cast<int64_t>(def)).Bind(5, z).Bind(6, symbol);
+    s.Bind(7, pos.x).Bind(8, pos.y).Bind(9, size.x).Bind(10, size.y);
+    s.BindBlob(11, &kDefaultPen, sizeof kDefaultPen).BindBlob(12, &kDefaultBrush, sizeof kDefaultBrush);
+    s.Bind(13, static_cast<int64_t>(src)).Bind(14, static_cast<int64_t>(dst));
+    s.BindBlob(15, points.data(), points.size()).Bind(16, static_cast<int64_t>(fss));
+    s.Run();
+  };
 }
 }  // namespace
 
@@ -149,7 +150,9 @@ void DeleteCascade(Conn& c, uint32_t oid) {
 }
 
 uint32_t FindValue(Conn& c, uint32_t owner, long type, uint32_t lang) {
-  Stmt& s = c.Q("SELECT id FROM attrdefs WHERE owner=? AND attr_type=? AND lang=?");
+  if (uint32_t q = c.QueuedValue(owner, type, lang)) return q;
+  if (c.IsQueued(owner)) return 0;  // its values are all queued too
+  Stmt& s = c.QStored("SELECT id FROM attrdefs WHERE owner=? AND attr_type=? AND lang=?");
   s.Bind(1, static_cast<int64_t>(owner)).Bind(2, type).Bind(3, static_cast<int64_t>(lang));
   return s.Step() ? static_cast<uint32_t>(s.Int(0)) : 0;
 }
@@ -283,7 +286,7 @@ void B_Database::DeleteDb() {
   m_name.clear();
 }
 
-bool B_Database::IsOpen() const { return m_conn && m_conn->Db(); }
+bool B_Database::IsOpen() const { return m_conn && m_conn->IsOpen(); }
 const char* B_Database::SrvName() const { return m_server.c_str(); }
 const char* B_Database::DbName() const { return m_name.c_str(); }
 
@@ -363,63 +366,61 @@ B_DbObject B_Database::GetObject(const B_OID& oid) {
 
 B_Model B_Database::CreateModel(long type, const B_Group& group) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsModel, "models", [&]() -> mdb::RowInsert {
     uint32_t g = mdb::OidIn(c, group, GroupCls, "group");
-    id = c.NewOid(kClsModel);
-    c.Touch("models", id);
-    c.Q("INSERT INTO models(id, type, grp, scale, diagonal, use_grid, grid, print_scale, attr_handling, bgcolor)"
-        " VALUES(?, ?, ?, 100, 0, 1, 50, 100, 0, 16777215)")
-        .Bind(1, static_cast<int64_t>(id)).Bind(2, type).Bind(3, static_cast<int64_t>(g)).Run();
+    return [=](Conn& k, uint32_t oid) {
+      k.Q("INSERT INTO models(id, type, grp, scale, diagonal, use_grid, grid, print_scale, attr_handling, bgcolor)"
+          " VALUES(?, ?, ?, 100, 0, 1, 50, 100, 0, 16777215)")
+          .Bind(1, static_cast<int64_t>(oid)).Bind(2, type).Bind(3, static_cast<int64_t>(g)).Run();
+    };
   });
   return c.Make<B_Model>(id, kClsModel);
 }
 
 namespace {
-uint32_t InsertDef(Conn& c, long cls, long type, uint32_t grp, uint32_t src, uint32_t dst) {
-  uint32_t id = c.NewOid(cls);
-  c.Touch("defs", id);
-  c.Q("INSERT INTO defs(id, cls, type, grp, src, dst, blob) VALUES(?, ?, ?, ?, ?, ?, NULL)")
-      .Bind(1, static_cast<int64_t>(id)).Bind(2, cls).Bind(3, type).Bind(4, static_cast<int64_t>(grp))
-      .Bind(5, static_cast<int64_t>(src)).Bind(6, static_cast<int64_t>(dst)).Run();
-  return id;
+mdb::RowInsert DefRow(long cls, long type, uint32_t grp, uint32_t src, uint32_t dst) {
+  return [=](Conn& c, uint32_t id) {
+    c.Q("INSERT INTO defs(id, cls, type, grp, src, dst, blob) VALUES(?, ?, ?, ?, ?, ?, NULL)")
+        .Bind(1, static_cast<int64_t>(id)).Bind(2, cls).Bind(3, type).Bind(4, static_cast<int64_t>(grp))
+        .Bind(5, static_cast<int64_t>(src)).Bind(6, static_cast<int64_t>(dst)).Run();
+  };
 }
 }  // namespace
 
 B_ObjDef B_Database::CreateObjDef(long type, const B_Group& group) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] { id = InsertDef(c, kClsObjDef, type, mdb::OidIn(c, group, GroupCls, "group"), 0, 0); });
+  uint32_t id = mdb::Create(c, kClsObjDef, "defs", [&] {
+    return DefRow(kClsObjDef, type, mdb::OidIn(c, group, GroupCls, "group"), 0, 0);
+  });
   return c.Make<B_ObjDef>(id, kClsObjDef);
 }
 
 B_CxnDef B_Database::CreateCxnDef(long type, const B_ObjDef& source, const B_ObjDef& target,
                                   const B_Group& group) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsCxnDef, "defs", [&] {
     uint32_t s = mdb::OidIn(c, source, ObjDefCls, "source");
     uint32_t t = mdb::OidIn(c, target, ObjDefCls, "target");
-    id = InsertDef(c, kClsCxnDef, type, mdb::OidIn(c, group, GroupCls, "group"), s, t);
+    return DefRow(kClsCxnDef, type, mdb::OidIn(c, group, GroupCls, "group"), s, t);
   });
   return c.Make<B_CxnDef>(id, kClsCxnDef);
 }
 
 B_ComObjDef B_Database::CreateComObjDef(const B_Group& group) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] { id = InsertDef(c, kClsComObjDef, 0, mdb::OidIn(c, group, GroupCls, "group"), 0, 0); });
+  uint32_t id = mdb::Create(c, kClsComObjDef, "defs", [&] {
+    return DefRow(kClsComObjDef, 0, mdb::OidIn(c, group, GroupCls, "group"), 0, 0);
+  });
   return c.Make<B_ComObjDef>(id, kClsComObjDef);
 }
 
 B_ObjOcc B_Database::CreateObjOcc(const B_Model& model, const B_ObjDef& def, long symbol,
                                   const bPosition_t& position, const bPosition_t& size) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsObjOcc, "occs", [&] {
     uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
     uint32_t d = mdb::OidIn(c, def, ObjDefCls, "definition");
-    id = InsertOcc(c, kClsObjOcc, m, d, symbol, position, size, 0, 0, {}, 0);
+    return OccRow(kClsObjOcc, m, d, symbol, position, size, 0, 0, {}, 0);
   });
   return c.Make<B_ObjOcc>(id, kClsObjOcc);
 }
@@ -427,13 +428,12 @@ B_ObjOcc B_Database::CreateObjOcc(const B_Model& model, const B_ObjDef& def, lon
 B_CxnOcc B_Database::CreateCxnOcc(const B_Model& model, const B_CxnDef& def, const B_ObjOcc& source,
                                   const B_ObjOcc& target, const std::list<bPosition_t>& points) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsCxnOcc, "occs", [&] {
     uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
     uint32_t d = mdb::OidIn(c, def, CxnDefCls, "definition");
     uint32_t s = mdb::OidIn(c, source, ObjOccCls, "source");
     uint32_t t = mdb::OidIn(c, target, ObjOccCls, "target");
-    id = InsertOcc(c, kClsCxnOcc, m, d, 0, {}, {}, s, t, mdb::PackPoints(points), 0);
+    return OccRow(kClsCxnOcc, m, d, 0, {}, {}, s, t, mdb::PackPoints(points), 0);
   });
   return c.Make<B_CxnOcc>(id, kClsCxnOcc);
 }
@@ -441,11 +441,10 @@ B_CxnOcc B_Database::CreateCxnOcc(const B_Model& model, const B_CxnDef& def, con
 B_ComObjOcc B_Database::CreateComObjOcc(const B_Model& model, const B_ComObjDef& def,
                                         const bPosition_t& position, const bPosition_t& size) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsComObjOcc, "occs", [&] {
     uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
     uint32_t d = mdb::OidIn(c, def, ComDefCls, "definition");
-    id = InsertOcc(c, kClsComObjOcc, m, d, 0, position, size, 0, 0, {}, 0);
+    return OccRow(kClsComObjOcc, m, d, 0, position, size, 0, 0, {}, 0);
   });
   return c.Make<B_ComObjOcc>(id, kClsComObjOcc);
 }
@@ -453,11 +452,10 @@ B_ComObjOcc B_Database::CreateComObjOcc(const B_Model& model, const B_ComObjDef&
 B_TextOcc B_Database::CreateTextOcc(const B_Model& model, const B_FontStyleSheet& fss,
                                     const bPosition_t& centre) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsTextOcc, "occs", [&] {
     uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
     uint32_t f = mdb::OidIn(c, fss, FssCls, "font style sheet");
-    id = InsertOcc(c, kClsTextOcc, m, 0, 0, centre, {}, 0, 0, {}, f);
+    return OccRow(kClsTextOcc, m, 0, 0, centre, {}, 0, 0, {}, f);
   });
   return c.Make<B_TextOcc>(id, kClsTextOcc);
 }
@@ -465,17 +463,16 @@ B_TextOcc B_Database::CreateTextOcc(const B_Model& model, const B_FontStyleSheet
 B_AttrOcc B_Database::CreateAttrOcc(const B_Occ& owner, long attrType, const B_FontStyleSheet& fss,
                                     long flags, short port, short alignment, short orderNum) {
   Conn& c = Req(m_conn);
-  uint32_t id = 0;
-  c.Write([&] {
+  uint32_t id = mdb::Create(c, kClsAttrOcc, "attroccs", [&]() -> mdb::RowInsert {
     uint32_t o = mdb::OidIn(c, owner, OccCls, "occurrence");
     uint32_t f = mdb::OidIn(c, fss, FssCls, "font style sheet");
-    id = c.NewOid(kClsAttrOcc);
-    c.Touch("attroccs", id);
-    c.Q("INSERT INTO attroccs(id, occ, attr_type, flags, port, alignment, order_num, fss)"
-        " VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
-        .Bind(1, static_cast<int64_t>(id)).Bind(2, static_cast<int64_t>(o)).Bind(3, attrType)
-        .Bind(4, flags).Bind(5, static_cast<int>(port)).Bind(6, static_cast<int>(alignment))
-        .Bind(7, static_cast<int>(orderNum)).Bind(8, static_cast<int64_t>(f)).Run();
+    return [=](Conn& k, uint32_t oid) {
+      k.Q("INSERT INTO attroccs(id, occ, attr_type, flags, port, alignment, order_num, fss)"
+          " VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
+          .Bind(1, static_cast<int64_t>(oid)).Bind(2, static_cast<int64_t>(o)).Bind(3, attrType)
+          .Bind(4, flags).Bind(5, static_cast<int>(port)).Bind(6, static_cast<int>(alignment))
+          .Bind(7, static_cast<int>(orderNum)).Bind(8, static_cast<int64_t>(f)).Run();
+    };
   });
   return c.Make<B_AttrOcc>(id, kClsAttrOcc);
 }

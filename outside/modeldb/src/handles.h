@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <list>
 #include <string>
 
@@ -32,6 +33,30 @@ T UnpackFixed(const std::vector<unsigned char>& b) {
   T v{};
   if (b.size() == sizeof(T)) std::memcpy(&v, b.data(), sizeof(T));
   return v;
+}
+
+// Inserts the class-table row of a new object.
+using RowInsert = std::function<void(Conn&, uint32_t)>;
+
+// A creation: queued while a bracket is open, else one journalled
+// transaction. prepare checks the arguments and gives the row's insertion.
+template <class P>
+uint32_t Create(Conn& c, long cls, const char* table, P&& prepare) {
+  if (c.CanDefer()) {
+    Hook("Write");
+    RowInsert row = prepare();
+    uint32_t id = c.ReserveOid();
+    c.Defer(id, cls, table, [row = std::move(row), id](Conn& k) { row(k, id); });
+    return id;
+  }
+  uint32_t id = 0;
+  c.Write([&] {
+    RowInsert row = prepare();
+    id = c.NewOid(cls);
+    c.Touch(table, id);
+    row(c, id);
+  });
+  return id;
 }
 
 // The next id of a table whose rows are no objects (rights, links, filter sets).

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "handles.h"
 
@@ -91,10 +92,10 @@ B_DbObject& B_DbObject::operator=(const B_DbObject& o) {
 
 B_DbObject::~B_DbObject() {
   if (m_taken.empty()) return;
-  if (auto c = m_conn.lock(); c && c->Db()) {
+  if (auto c = m_conn.lock(); c && c->IsOpen()) {
     for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it) {
       try {
-        c->UnlockObject(it->first, it->second);
+        c->UnlockToken(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
       } catch (...) {
         // A lock left over is cleared with its connection.
       }
@@ -104,7 +105,7 @@ B_DbObject::~B_DbObject() {
 
 std::shared_ptr<Conn> B_DbObject::Conn() const {
   auto c = m_conn.lock();
-  if (!c || !c->Db() || m_oid == 0) throw ex_Db(ex_Db::InvalidHandle);
+  if (!c || !c->IsOpen() || m_oid == 0) throw ex_Db(ex_Db::InvalidHandle);
   return c;
 }
 
@@ -114,12 +115,12 @@ void B_DbObject::CheckAlive() const {
 
 B_Database* B_DbObject::GetDb() const {
   auto c = m_conn.lock();
-  return c && c->Db() ? c->Owner() : nullptr;
+  return c && c->IsOpen() ? c->Owner() : nullptr;
 }
 
 int B_DbObject::IsValid() const {
   auto c = m_conn.lock();
-  if (!c || !c->Db() || m_oid == 0) return 0;
+  if (!c || !c->IsOpen() || m_oid == 0) return 0;
   try {
     return c->ClassOf(m_oid) == m_cls ? 1 : 0;
   } catch (const ex_Db&) {
@@ -130,17 +131,21 @@ int B_DbObject::IsValid() const {
 void B_DbObject::Lock(LockType type) {
   auto c = Conn();
   CheckAlive();
-  c->LockObject(m_oid, type);
-  m_taken.emplace_back(m_oid, type);
+  uint64_t token = c->LockObject(m_oid, type);
+  m_taken.emplace_back(m_oid, type, token);
 }
 
 void B_DbObject::Unlock(LockType type) {
   auto c = m_conn.lock();
-  if (!c || !c->Db() || m_oid == 0) return;
+  if (!c || !c->IsOpen() || m_oid == 0) return;
+  // Its own acquisition if it took one (a copy may have released that
+  // already: then nothing), else the connection's oldest.
   for (auto it = m_taken.begin(); it != m_taken.end(); ++it)
-    if (it->first == m_oid && it->second == type) {
+    if (std::get<0>(*it) == m_oid && std::get<1>(*it) == type) {
+      uint64_t token = std::get<2>(*it);
       m_taken.erase(it);
-      break;
+      c->UnlockToken(m_oid, type, token);
+      return;
     }
   c->UnlockObject(m_oid, type);
 }
@@ -188,13 +193,25 @@ long B_AttrDefObject::TypeNum() const {
 long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<long>& types,
                                   const std::list<B_Language>& languages, LockType) const {
   auto c = Conn();
-  CheckAlive();
+  // The owner and all its values in one read; a missing owner gives no row.
+  std::map<std::pair<long, uint32_t>, uint32_t> values;
+  Stmt& s = c->Q(
+      "SELECT a.id, a.attr_type, a.lang FROM objects o LEFT JOIN attrdefs a ON a.owner=o.id WHERE o.id=?");
+  s.Bind(1, I(GetOID().Value()));
+  bool found = false;
+  while (s.Step()) {
+    found = true;
+    if (!s.IsNull(0))
+      values[{static_cast<long>(s.Int(1)), static_cast<uint32_t>(s.Int(2))}] = static_cast<uint32_t>(s.Int(0));
+  }
+  if (!found) throw ex_Db(ex_Db::ObjectDeleted);
   long n = 0;
   for (long t : types)
     for (const auto& l : languages) {
       if (!l.GetOID().Value() || l.GetDb() != c->Owner()) continue;
-      if (uint32_t v = mdb::FindValue(*c, GetOID().Value(), t, l.GetOID().Value())) {
-        out.push_back(c->Make<B_AttrDef>(v, kClsAttrDef));
+      auto it = values.find({t, l.GetOID().Value()});
+      if (it != values.end()) {
+        out.push_back(c->Make<B_AttrDef>(it->second, kClsAttrDef));
         ++n;
       }
     }
@@ -209,10 +226,41 @@ B_AttrDef B_AttrDefObject::FindAttrDef(long type, const B_Language& language) co
   return v ? c->Make<B_AttrDef>(v, kClsAttrDef) : B_AttrDef();
 }
 
+namespace {
+// A new value inside a bracket is queued with its owner's other creations;
+// 0 when the value exists already (then it is written the usual way).
+uint32_t QueueNewValue(Conn& c, uint32_t owner, long type, const B_Language& language, int dataType,
+                       const char* text) {
+  if (!c.CanDefer()) return 0;
+  uint32_t lang = mdb::OidIn(c, language, LanguageOnly, "language");
+  if (mdb::FindValue(c, owner, type, lang)) return 0;
+  mdb::Hook("Write");
+  uint32_t v = c.ReserveOid();
+  bool hasText = text != nullptr;
+  std::string t = text ? text : "";
+  c.Defer(v, kClsAttrDef, "attrdefs", [=](Conn& k) {
+    Stmt& s = k.Q("INSERT INTO attrdefs(id, owner, attr_type, lang, dtype, has_value, vtext) VALUES(?,?,?,?,?,?,?)");
+    s.Bind(1, I(v)).Bind(2, I(owner)).Bind(3, type).Bind(4, I(lang)).Bind(5, dataType).Bind(6, hasText ? 1 : 0);
+    if (hasText)
+      s.Bind(7, t);
+    else
+      s.BindNull(7);
+    s.Run();
+  });
+  c.NoteValue(owner, type, lang, v);
+  return v;
+}
+}  // namespace
+
 B_AttrDef B_AttrDefObject::CreateAttrDef(long type, const B_Language& language, int dataType) {
   auto c = Conn();
   if (dataType < kAttrText || dataType > kAttrDoubleAndLong) throw ex_Db(ex_Db::BadArgument, "data type");
   uint32_t v = 0;
+  if (c->CanDefer()) {
+    CheckAlive();
+    v = QueueNewValue(*c, GetOID().Value(), type, language, dataType, nullptr);
+    if (v) return c->Make<B_AttrDef>(v, kClsAttrDef);
+  }
   c->Write([&] {
     CheckAlive();
     uint32_t lang = mdb::OidIn(*c, language, LanguageOnly, "language");
@@ -231,6 +279,11 @@ B_AttrDef B_AttrDefObject::CreateAttrDef(long type, const B_Language& language, 
 B_AttrTextDef B_AttrDefObject::CreateAttrTextDef(long type, const B_Language& language, const char* text) {
   auto c = Conn();
   uint32_t v = 0;
+  if (c->CanDefer()) {
+    CheckAlive();
+    v = QueueNewValue(*c, GetOID().Value(), type, language, kAttrText, text ? text : "");
+    if (v) return c->Make<B_AttrTextDef>(v, kClsAttrDef);  // known to be text: no read
+  }
   c->Write([&] {
     CheckAlive();
     uint32_t lang = mdb::OidIn(*c, language, LanguageOnly, "language");
@@ -390,6 +443,21 @@ void B_ComObjDef::Blob(const void* data, long length) {
 
 // --- occurrences ---------------------------------------------------------------------
 
+namespace {
+// The definition of an occurrence with its class in one read.
+B_Definition DefinitionOf(Conn& c, uint32_t occ) {
+  int64_t def = 0, cls = 0;
+  ReadRow(c, "SELECT o.def, coalesce((SELECT cls FROM objects WHERE id=o.def), 0) FROM occs o WHERE o.id=?", occ,
+          [&](Stmt& s) {
+            def = s.Int(0);
+            cls = s.Int(1);
+          });
+  if (def == 0) return B_Definition();
+  if (cls == 0) throw ex_Db(ex_Db::ObjectDeleted);
+  return c.Make<B_Definition>(static_cast<uint32_t>(def), static_cast<long>(cls));
+}
+}  // namespace
+
 int B_Occ::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
 long B_Occ::TypeNum() const {
   auto c = Conn();
@@ -433,14 +501,12 @@ B_Model B_Occ::Model(LockType) const {
   return c->MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(*c, "SELECT model FROM occs WHERE id=?", GetOID().Value())));
 }
 B_Definition B_Occ::Definition(LockType) const {
-  auto c = Conn();
-  return c->MakeChecked<B_Definition>(static_cast<uint32_t>(ReadInt(*c, "SELECT def FROM occs WHERE id=?", GetOID().Value())));
+  return DefinitionOf(*Conn(), GetOID().Value());
 }
 
 int B_HasDefinition::transform(const B_DbObject& obj) { return TransformIf(obj, OccWithDef); }
 B_Definition B_HasDefinition::Definition(LockType) const {
-  auto c = Conn();
-  return c->MakeChecked<B_Definition>(static_cast<uint32_t>(ReadInt(*c, "SELECT def FROM occs WHERE id=?", GetOID().Value())));
+  return DefinitionOf(*Conn(), GetOID().Value());
 }
 int B_HasModel::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
 B_Model B_HasModel::Model(LockType) const {
@@ -746,7 +812,7 @@ B_Font B_FontStyleSheet::SetFont(const B_Language& language, const bLogfont_t& f
 int B_KestRoot::transform(const B_DbObject& obj) { return TransformIf(obj, RootOnly); }
 B_KestRoot B_KestRoot::GetKestRoot(B_Database& db, LockType) {
   auto c = db.Connection();
-  if (!c || !c->Db()) throw ex_Db(ex_Db::InvalidHandle, "database not open");
+  if (!c || !c->IsOpen()) throw ex_Db(ex_Db::InvalidHandle, "database not open");
   Stmt& s = c->Q("SELECT id FROM root ORDER BY id LIMIT 1");
   if (!s.Step()) throw ex_Db(ex_Db::UnknownDatabase, "the database is not initialised");
   return c->Make<B_KestRoot>(static_cast<uint32_t>(s.Int(0)), kClsRoot);

@@ -118,3 +118,56 @@ TEST_F(Brackets, ClosingWithAnOpenBracketRollsItBack) {
   EXPECT_FALSE(db->GetObject(made).IsValid());
   EXPECT_EQ(B_TestHooks::JournalRows(*db), 0);
 }
+
+TEST_F(Brackets, CreationsOfABracketAreSeenAtOnceAndCancelledWhole) {
+  B_ObjOcc keep = NewObject("keep");
+  model();
+  const std::string before = DumpContent(Path());
+  auto other = Open();
+  db->BeginBracket();
+  // More creations than are ever held back at once, with a change between.
+  std::vector<B_OID> made;
+  for (int i = 0; i < 5000; ++i) {
+    B_ObjOcc o = NewObject(("n" + std::to_string(i)).c_str());
+    made.push_back(o.GetOID());
+    if (i == 10) keep.Position({7, 7});
+  }
+  // Another connection of this process sees them and is not blocked.
+  EXPECT_TRUE(other->GetObject(made.back()).IsValid());
+  B_DbObject theirs = other->GetObject(made.front());
+  B_ObjOcc theirOcc;
+  ASSERT_TRUE(theirOcc.transform(theirs));
+  EXPECT_EQ(theirOcc.Position(), (bPosition_t{100, 200}));
+  B_KestRoot r2 = B_KestRoot::GetKestRoot(*other, 0);
+  B_ObjDef kept = other->CreateObjDef(3, r2.RootGroup(0));
+  db->CancelBracket();
+
+  EXPECT_FALSE(db->GetObject(made.front()).IsValid());
+  EXPECT_FALSE(db->GetObject(made.back()).IsValid());
+  EXPECT_TRUE(kept.IsValid());
+  other->DeleteObject(kept);
+  EXPECT_EQ(B_TestHooks::JournalRows(*db), 0);
+  EXPECT_EQ(DumpContent(Path()), before);
+}
+
+TEST_F(Brackets, ValuesAndOccurrencesMadeInABracketReadBackBeforeItEnds) {
+  db->BeginBracket();
+  B_ObjDef def = db->CreateObjDef(5, group);
+  def.CreateAttrTextDef(1, en, "first");
+  def.CreateAttrTextDef(1, en, "second");  // the same value again: changed, not doubled
+  B_AttrDef desc = def.CreateAttrDef(2, de, kAttrLong);
+  B_ObjOcc a = db->CreateObjOcc(model(), def, 1, {1, 1}, {5, 5});
+  B_ObjOcc b = db->CreateObjOcc(model(), def, 1, {2, 2}, {5, 5});
+  std::list<B_AttrDef> values;
+  EXPECT_EQ(def.GetAttrDefs(values, {1, 2}, {en, de}, 0), 2);
+  EXPECT_EQ(values.front().ValueAsString(), "second");
+  EXPECT_EQ(desc.ValueAsString(), "");
+  std::list<B_DbObject> occs;
+  model().GetOccs(occs, 0);
+  ASSERT_EQ(occs.size(), 2u);
+  EXPECT_EQ(occs.front().GetOID(), a.GetOID());  // drawing order as created
+  EXPECT_EQ(occs.back().GetOID(), b.GetOID());
+  db->EndBracket();
+  EXPECT_EQ(B_TestHooks::JournalRows(*db), 0);
+  EXPECT_EQ(Open()->GetObject(b.GetOID()).ClassID(), kClsObjOcc);
+}

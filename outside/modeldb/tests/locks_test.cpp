@@ -47,6 +47,25 @@ TEST_F(Locks, LockGoesWithTheHandleThatTookItNotWithACopy) {
   EXPECT_EQ(B_TestHooks::Locks(*db).size(), 1u);
 }
 
+TEST_F(Locks, AnUnlockThroughACopyLeavesLaterLocksToTheirTakers) {
+  B_ObjOcc occ = NewObject("A");
+  auto other = Open();
+  B_ObjOcc theirs;
+  theirs.transform(other->GetObject(occ.GetOID()));
+  auto first = std::make_unique<B_ObjOcc>(occ);
+  first->Lock(1);
+  B_ObjOcc(*first).Unlock(1);  // released through a copy
+  EXPECT_NO_THROW(theirs.Lock(1));
+  theirs.Unlock(1);
+  B_ObjOcc second = occ;
+  second.Lock(1);  // a later acquisition of the same connection
+  first.reset();   // must not release it
+  EXPECT_EQ(ErrorCode([&] { theirs.Lock(1); }), ex_Db::Locked);
+  second.Unlock(1);
+  second.Unlock(1);  // nothing left: nothing happens
+  EXPECT_NO_THROW(theirs.Lock(1));
+}
+
 TEST_F(Locks, ClosingTheDatabaseReleasesItsLocksAndRefusedLocksHook) {
   B_ObjOcc occ = NewObject("A");
   auto other = Open();
