@@ -149,6 +149,28 @@ struct Checker {
         for (const Row& v : c.Get("AttrTypeValueTable").rows) hasBase |= v[1] == r[7] && v[2] == r[8];
         if (!ok || !hasBase) Fail("attribute " + std::to_string(r[0]) + ": unit");
       }
+    // Allocations name an attribute type or a group that has members, under a
+    // type of their item kind; every attribute type is reachable by some item.
+    std::map<long, std::set<long>> groups;
+    for (const Row& r : c.Get("AttrGroupMemberTable").rows) groups[r[1]].insert(r[2]);
+    if (groups.size() != 8 || !groups.count(1) || !groups.count(9) || groups.count(5))
+      Fail("attribute groups are not 1, 2, 3, 4, 6, 7, 8, 9");
+    const std::map<long, std::set<long>> typesOfKind = {{10005, modelTypes}, {10008, cxnTypes}, {10009, objTypes}};
+    std::set<long> fifth, reachable;
+    for (const Row& r : c.Get("AttrAllocTable").rows) {
+      fifth.insert(r[4]);
+      auto k = typesOfKind.find(r[1]);
+      if (k != typesOfKind.end() ? !k->second.count(r[2]) : r[2] != 0)
+        Fail("allocation " + std::to_string(r[0]) + ": type number");
+      if (r[3] == 1 && attrTypes.count(r[4])) reachable.insert(r[4]);
+      else if (r[3] == 2 && groups.count(r[4])) reachable.insert(groups[r[4]].begin(), groups[r[4]].end());
+      else Fail("allocation " + std::to_string(r[0]) + ": names nothing");
+    }
+    if (fifth.size() != 759) Fail("distinct allocated numbers: " + std::to_string(fifth.size()));
+    if (reachable != attrTypes) Fail("attribute types allocated to no item: " + std::to_string(attrTypes.size() - reachable.size()));
+    if (Column("AttrTypeLinkTable", 1).size() != 92)
+      Fail("linked attribute types: " + std::to_string(Column("AttrTypeLinkTable", 1).size()));
+
     // Model types without a group, and the states.
     std::set<long> grouped = Column("ModelTypeGroupTable", 2);
     int ungrouped = 0;

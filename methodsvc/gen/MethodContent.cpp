@@ -583,6 +583,7 @@ class Builder {
   }
 
   std::vector<long> valueNumbers;
+  std::map<std::string, long> valueByName;
   void Values() {
     std::vector<std::pair<std::string, std::string>> names;
     for (auto& f : Lines(kValues)) names.push_back({f[0], f[1]});
@@ -605,6 +606,7 @@ class Builder {
       }
       t.rows.push_back({num, id, factor, base});
       valueNumbers.push_back(num);
+      valueByName[en] = num;
       Str(id++, en, de);
       ++num;
     }
@@ -615,6 +617,13 @@ class Builder {
     Table& tv = Add("AttrTypeValueTable", "AttrTypeValueRecord");
     auto list = [&](long attr, std::vector<long> values) {
       for (long v : values) tv.rows.push_back({long(tv.rows.size() + 1), attr, v, 0, 0});
+    };
+    auto values = [&](long attr, std::initializer_list<const char*> names) {
+      for (const char* n : names) {
+        auto v = valueByName.find(n);
+        if (v == valueByName.end()) throw std::runtime_error(std::string("no value ") + n);
+        list(attr, {v->second});
+      }
     };
     list(4, {1, 2, 3});
     list(6, {5, 6, 7});
@@ -645,24 +654,28 @@ class Builder {
       if (a.family == "rating") {
         list(num, scale);
       } else if (a.family == "risk") {
-        if (a.en.find("probability") != std::string::npos) list(num, {62, 63, 64, 65, 66});
-        else if (a.en.find("Control type") != std::string::npos) list(num, {55, 56, 57});
+        if (a.en.find("probability") != std::string::npos)
+          values(num, {"Rare", "Unlikely", "Possible", "Likely", "Almost certain"});
+        else if (a.en.find("Control type") != std::string::npos) values(num, {"Preventive", "Detective", "Corrective"});
         else if (a.en.find("frequency") != std::string::npos) list(num, {28, 29, 30, 31, 32});
-        else list(num, {57, 58, 59, 60, 61});
+        else values(num, {"Negligible", "Minor", "Moderate", "Major", "Critical"});
       } else if (a.family == "goal") {
-        if (a.en == "Trend") list(num, {138, 139, 140});
-        else if (a.en == "Goal perspective") list(num, {144, 145, 146, 147});
-        else if (a.en == "Goal level") list(num, {141, 142, 143});
+        if (a.en == "Trend") values(num, {"Increase", "Decrease", "Keep"});
+        else if (a.en == "Goal perspective")
+          values(num, {"Financial perspective", "Customer perspective", "Process perspective", "Learning perspective"});
+        else if (a.en == "Goal level") values(num, {"Strategic", "Tactical", "Operational"});
         else list(num, {28, 29, 30, 31, 32});
       } else if (a.family == "it") {
-        if (a.en == "Licence model") list(num, {105, 106, 107, 108});
-        else if (a.en == "Hosting type") list(num, {102, 103, 104});
-        else if (a.en == "Life-cycle state") list(num, {109, 110, 111, 112});
-        else list(num, {113, 114, 115});
+        if (a.en == "Licence model")
+          values(num, {"Licence per user", "Licence per server", "Subscription", "Open source"});
+        else if (a.en == "Hosting type") values(num, {"On premises", "Hosted", "Cloud service"});
+        else if (a.en == "Life-cycle state") values(num, {"Planned", "Productive", "Phasing out", "Retired"});
+        else values(num, {"Batch", "Online", "Real time"});
       } else if (a.family == "data") {
-        if (a.en == "Data format") list(num, {120, 121, 122, 123, 124, 125});
-        else if (a.en == "Cardinality") list(num, {126, 127, 128, 129, 130});
-        else list(num, {131, 132, 133, 134});
+        if (a.en == "Data format")
+          values(num, {"Character", "Integer number", "Decimal number", "Date value", "Boolean value", "Binary data"});
+        else if (a.en == "Cardinality") values(num, {"One", "Many", "Zero or one", "Zero or many", "One or many"});
+        else values(num, {"Public", "Protected", "Private", "Package visibility"});
       } else if (a.family == "organization") {
         list(num, {156, 157, 158, 159});
       } else if (a.family.rfind("user:", 0) == 0) {
@@ -677,7 +690,9 @@ class Builder {
     tv.rows.resize(std::min<size_t>(tv.rows.size(), 861));
     for (long v = 0; tv.rows.size() < 861; ++v) list(55, {udValues[v % udValues.size()]});
 
-    // Attribute groups.
+    // Attribute groups: what many item types carry together. Planned and
+    // actual times and the per-execution and per-year costs are allocated
+    // one by one to the item types that plan and account them.
     Table& tg = Add("AttrGroupMemberTable", "AttrGroupMemberRow");
     auto member = [&](long group, long attr) {
       tg.rows.push_back({long(tg.rows.size() + 1), group, attr});
@@ -688,50 +703,94 @@ class Builder {
       if (a != 55) member(1, a);
     std::map<long, std::vector<long>> byGroup;
     for (auto& [num, a] : attrs) {
+      const std::string& f = a.family;
+      const bool planOrActual = EndsWith(a.en, " (planned)") || EndsWith(a.en, " (actual)");
       long g = 0;
-      if (a.family.rfind("time:", 0) == 0 || a.family == "simulation" || a.family == "duration") g = 2;
-      else if (a.family == "organization" || a.family == "worktime") g = 3;
-      else if (a.family.rfind("cost:", 0) == 0) g = 4;
-      else if (a.family == "rating" || a.family == "count" || a.family == "evaluation") g = 6;
-      else if (a.family == "title" || a.family == "link") g = 8;
-      else if (a.family == "it" || a.family == "data") g = 7;
-      else if (a.family.rfind("qty:", 0) == 0 || a.family == "goal" || a.family == "risk") g = 9;
+      if ((f.rfind("time:", 0) == 0 && !planOrActual) || f == "duration") g = 2;  // times
+      else if (f == "organization" || f == "worktime") g = 3;                      // organization
+      else if (f.rfind("cost:", 0) == 0 && planOrActual) g = 4;                     // costs
+      else if (f == "rating" || f == "evaluation") g = 6;                           // evaluation
+      else if (f == "it" && !kMachineAttrs.count(a.en) && !kProgramAttrs.count(a.en)) g = 7;  // system data
+      else if (f == "title" || f == "link") g = 8;                                  // documentation
+      else if (f.rfind("qty:", 0) == 0) g = 9;                                      // quantities
       if (g) byGroup[g].push_back(num);
     }
     for (long g : {2L, 3L, 4L, 6L, 7L, 8L, 9L})
-      for (long a : byGroup[g])
-        if (tg.rows.size() < 227) member(g, a);
-    attrGroups = byGroup;
+      for (long a : byGroup[g]) member(g, a);
 
     Table& tr = Add("AttrRangeTable", "AttrRangeRecord");
     tr.rows.push_back({199, 0, 100, 0, 100});
 
-    // Links: a language variant, a statistic or a unit-bearing quantity points
-    // to the leading attribute of its family.
+    // Links: a dependent attribute type points to the one it qualifies (an
+    // end to its start, an actual value to its plan, a statistic to the
+    // leading time, a translation to its original, a justification to its
+    // rating, a link to its title).
     Table& tl = Add("AttrTypeLinkTable", "AttrTypeLinkRow");
-    tl.rows.push_back({12, 2});
-    tl.rows.push_back({13, 2});
-    std::map<std::string, long> head;
-    std::vector<std::pair<long, long>> links;
+    auto link = [&](long from, long to) { tl.rows.push_back({from, to}); };
+    link(12, 2);
+    link(13, 2);
+    static const char* pairs[][2] = {
+        {"Full name", "Name"}, {"Synonyms", "Name"}, {"Abbreviation", "Name"},
+        {"Last change", "Creation time"}, {"Last user", "Author"}, {"Time stamp", "Last change"},
+        {"Change history", "Last change"}, {"Valid until", "Valid from"}, {"Released by", "Release status"},
+        {"Release date", "Release status"}, {"Review date", "Reviewed by"}, {"Reference number", "Identifier"},
+        {"External identifier", "Identifier"}, {"Frequency period", "Frequency"},
+        {"Number of executions", "Frequency"}, {"End date", "Start date"}, {"Planned end", "Planned start"},
+        {"Actual start", "Planned start"}, {"Actual end", "Actual start"}, {"Fax number", "Telephone number"},
+        {"Mobile number", "Telephone number"}, {"First name", "Name"}, {"Last name", "Name"},
+        {"Exit date", "Entry date"}, {"Head count (actual)", "Head count (planned)"},
+        {"Decommissioning date", "Go-live date"}, {"Physical name", "Name"},
+        {"Maximum cardinality", "Minimum cardinality"}, {"Residual risk", "Risk rating"},
+        {"Expected loss", "Risk rating"}, {"Control frequency", "Frequency"},
+        {"Actual value", "Target value"}, {"Threshold value", "Target value"}, {"Baseline value", "Target value"},
+        {"Tolerance", "Target value"}, {"Measurement frequency", "Frequency"},
+        {"Executions per day", "Frequency"}, {"Executions per week", "Frequency"},
+        {"Executions per month", "Frequency"}, {"Executions per year", "Frequency"},
+        {"Cases per day", "Frequency"}, {"Cases per year", "Frequency"},
+        {"Distribution parameter 1", "Distribution"}, {"Distribution parameter 2", "Distribution"},
+        {"Simulation end", "Simulation start"}, {"Warm-up period", "Simulation start"},
+        {"Utilization target", "Utilization (%)"}, {"Actual duration", "Planned duration"}};
+    for (auto& p : pairs) link(AttrNamed(p[0]), AttrNamed(p[1]));
     for (auto& [num, a] : attrs) {
-      if (a.family.empty() || a.family == "general" || a.family == "description") continue;
-      auto h = head.find(a.family);
-      if (h == head.end()) head[a.family] = num;
-      else links.push_back({num, h->second});
+      const std::string& f = a.family;
+      const std::string& en = a.en;
+      auto stem = [&](const std::string& suffix) { return en.substr(0, en.size() - suffix.size()); };
+      if (f == "lang-name") link(num, 1);
+      else if (f == "lang-desc") link(num, 2);
+      else if (f == "lang-remark") link(num, 13);
+      else if (f.rfind("time:", 0) == 0 && !EndsWith(a.en, " (average)"))
+        link(num, AttrNamed(f.substr(5) + " (average)"));
+      else if (f.rfind("cost:", 0) == 0 && !EndsWith(a.en, " (planned)"))
+        link(num, AttrNamed(f.substr(5) + " (planned)"));
+      else if (f.rfind("qty:", 0) == 0 && EndsWith(a.en, " (actual)"))
+        link(num, AttrNamed(stem(" (actual)") + " (planned)"));
+      else if (f == "rating-why") link(num, AttrNamed(stem(" (justification)")));
+      else if (f == "link") link(num, AttrNamed("Title" + a.en.substr(4)));
     }
-    std::set<long> heads = {2};
-    for (auto& [from, to] : links) {
-      if (tl.rows.size() >= 616) break;
-      if (!heads.count(to) && heads.size() >= 92) continue;
-      heads.insert(to);
-      tl.rows.push_back({from, to});
+    // The user-defined slots of one kind point to the first slot of that
+    // kind, as far as the table reaches.
+    std::map<std::string, long> firstSlot;
+    for (auto& [num, a] : attrs) {
+      if (a.family.rfind("user:", 0) != 0) continue;
+      auto [it, fresh] = firstSlot.emplace(a.family, num);
+      if (!fresh && tl.rows.size() < 616) link(num, it->second);
     }
-    // Units link to the quantities measured in them.
-    for (auto& [num, a] : attrs)
-      if (tl.rows.size() < 616 && a.family == "general" && num > 13 && num < 57 && num != 55)
-        tl.rows.push_back({num, 1});
   }
-  std::map<long, std::vector<long>> attrGroups;
+
+  long AttrNamed(const std::string& en) const {
+    for (auto& [num, a] : attrs)
+      if (a.en == en) return num;
+    throw std::runtime_error("no attribute type " + en);
+  }
+
+  static bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  }
+  // Attribute types of machines and of programs, outside the system-data group.
+  const std::set<std::string> kMachineAttrs = {"Host name", "Processor", "Main memory (MB)", "Disk space (GB)",
+                                               "Bandwidth (Mbit/s)"};
+  const std::set<std::string> kProgramAttrs = {"Transaction code", "Program name", "Screen number", "Menu path",
+                                               "Processing type"};
 
   void Models() {
     for (auto& f : Lines(kModels)) {
@@ -986,10 +1045,15 @@ class Builder {
     throw std::runtime_error("no connection type");
   }
   const Row& RuleById(long id) const {
-    for (const Row& r : rules)
-      if (r[0] == id) return r;
-    throw std::runtime_error("no rule");
+    if (ruleIndex.size() != rules.size()) {  // rules only grow
+      ruleIndex.clear();
+      for (size_t i = 0; i < rules.size(); ++i) ruleIndex.emplace(rules[i][0], i);
+    }
+    auto r = ruleIndex.find(id);
+    if (r == ruleIndex.end()) throw std::runtime_error("no rule");
+    return rules[r->second];
   }
+  mutable std::map<long, size_t> ruleIndex;
   long StyleFor(const CxnDef& d) const {
     const std::string& v = verbs[d.verb][2];
     if (d.srcCat == "ORG" && d.dstCat == "ORG") return 1;
@@ -1022,20 +1086,19 @@ class Builder {
       }
     // The connections between the central object types come first.
     const std::set<long> core = {18, 22, 51, 52, 43, 3, 1, 11, 19, 23, 24, 25, 8, 9, 13, 53, 60, 66, 97, 98};
+    std::map<long, long> priority;
+    for (const Row& st : styleRows) {
+      const Row& r = RuleById(st[1]);
+      // The flow verbs (superior, carries out, activates, creates, rules,
+      // predecessors) before the others.
+      priority.emplace(st[0], (core.count(r[2]) ? 0 : 1) + (core.count(r[3]) ? 0 : 1) + (CxnOf(r[1]).verb < 12 ? 0 : 2));
+    }
+    auto pri = [&](long s) {
+      auto p = priority.find(s);
+      return p == priority.end() ? 2 : p->second;
+    };
     for (auto& [m, v] : cand)
-      std::stable_sort(v.begin(), v.end(), [&](long a, long b) {
-        auto pri = [&](long s) {
-          for (const Row& st : styleRows)
-            if (st[0] == s) {
-              const Row& r = RuleById(st[1]);
-              // The flow verbs (superior, carries out, activates, creates,
-              // rules, predecessors) before the others.
-              return (core.count(r[2]) ? 0 : 1) + (core.count(r[3]) ? 0 : 1) + (CxnOf(r[1]).verb < 12 ? 0 : 2);
-            }
-          return 2;
-        };
-        return pri(a) < pri(b);
-      });
+      std::stable_sort(v.begin(), v.end(), [&](long a, long b) { return pri(a) < pri(b); });
     size_t cap = 400;
     auto count = [&](size_t c) {
       size_t n = 0;
@@ -1357,69 +1420,207 @@ class Builder {
   }
 
   void AttrAllocs() {
-    Table& t = Add("AttrAllocTable", "AttrAllocRecord");
+    // Allocations are collected per item type (each entry once) and written
+    // item type by item type.
+    using Key = std::pair<long, long>;
+    std::vector<Key> order;
+    std::map<Key, std::vector<std::pair<long, long>>> byType;
     auto alloc = [&](long kind, long type, long entry, long item) {
-      t.rows.push_back({long(t.rows.size() + 1), kind, type, entry, item});
+      auto& v = byType[{kind, type}];
+      if (v.empty()) order.push_back({kind, type});
+      if (std::find(v.begin(), v.end(), std::make_pair(entry, item)) == v.end()) v.push_back({entry, item});
     };
-    // Filters, databases, groups, users and the other untyped kinds.
+    auto named = [&](long kind, long type, std::initializer_list<const char*> names) {
+      for (const char* n : names) alloc(kind, type, 1, AttrNamed(n));
+    };
+    auto prefixed = [&](long kind, long type, const std::string& prefix) {
+      for (auto& [num, a] : attrs)
+        if (a.en.rfind(prefix, 0) == 0) alloc(kind, type, 1, num);
+    };
+    auto family = [&](long kind, long type, const std::string& fam, std::initializer_list<const char*> suffixes) {
+      for (auto& [num, a] : attrs)
+        if (a.family.rfind(fam, 0) == 0)
+          for (const char* s : suffixes)
+            if (EndsWith(a.en, s)) alloc(kind, type, 1, num);
+    };
+
+    // Filters, databases, users and the other untyped kinds; occurrences,
+    // attribute texts, free texts and OLE objects carry their display properties.
     for (long a : {1000L, 1L, 2L, 5L, 7L, 8L, 9L, 10L, 53L}) alloc(10001, 0, 1, a);
     alloc(10003, 0, 2, 3);
     for (long a : {1L, 2L, 5L, 7L, 8L}) alloc(10003, 0, 1, a);
     for (long kind : {10004L, 10002L, 10006L, 10007L, 9L, 10011L, 60002L, 10010L, 10012L})
       for (long a : {1L, 2L, 7L, 8L, 9L}) alloc(kind, 0, 1, a);
-    // Model types: the general group plus status and validity.
+    named(10002, 0, {"First name", "Last name", "Login", "E-mail address", "Telephone number"});
+    prefixed(10011, 0, "Object occurrence: ");
+    prefixed(60002, 0, "Attribute text: ");
+    prefixed(10012, 0, "Free-form text: ");
+    prefixed(10010, 0, "OLE object: ");
+
+    // Model types: the general group; process models their simulation run;
+    // the free-form diagram and the business process diagram (with lanes)
+    // are styled in the model itself.
     for (const ModelDef& m : models) {
       alloc(10005, m.number, 2, 1);
-      for (long a : {55L, 10L, 16L, 17L}) alloc(10005, m.number, 1, a);
-    }
-    // Connection types: name and description, plus times along the flow.
-    const size_t beforeObjects = 918;
-    for (const CxnDef& d : cxns) {
-      alloc(10008, d.number, 1, 1);
-      alloc(10008, d.number, 1, 2);
-    }
-    for (const CxnDef& d : cxns) {
-      if (t.rows.size() >= beforeObjects) break;
-      if (d.srcCat == "FUN" || d.dstCat == "FUN") alloc(10008, d.number, 1, 60);
-    }
-    if (t.rows.size() > beforeObjects) t.rows.resize(beforeObjects);
-    for (long k = 0; t.rows.size() < beforeObjects; ++k) alloc(10008, cxns[size_t(k) % cxns.size()].number, 1, 13);
-    // Object types: the general group, then what their category needs.
-    const std::map<std::string, std::vector<std::pair<long, long>>> byCat = {
-        {"FUN", {{2, 2}, {2, 4}, {2, 6}, {1, 30}, {1, 35}, {1, 36}, {1, 199}}},
-        {"EVT", {{1, 30}, {1, 32}, {1, 33}}},
-        {"ORG", {{2, 3}, {1, 49}, {1, 50}, {1, 52}}},
-        {"DATA", {{2, 7}, {1, 24}}},
-        {"IT", {{2, 7}, {2, 4}, {1, 24}}},
-        {"RULE", {{1, 32}}},
-        {"PROD", {{2, 9}, {2, 4}}},
-        {"GOAL", {{2, 9}}},
-        {"RISK", {{2, 9}, {1, 24}}},
-        {"LOC", {{1, 52}, {2, 3}}},
-        {"RES", {{2, 4}, {2, 9}}},
-        {"COST", {{2, 4}}},
-        {"MISC", {{2, 6}, {2, 8}}}};
-    std::vector<long> extra;
-    for (auto& [num, a] : attrs)
-      if (num > 57 && a.family.rfind("user:", 0) == 0) extra.push_back(num);
-    size_t ei = 0;
-    for (const ObjType& o : objs) {
-      alloc(10009, o.number, 2, 1);
-      if (o.number == 1) alloc(10009, 1, 1, 102);
-      for (auto& [entry, item] : byCat.at(o.cat)) alloc(10009, o.number, entry, item);
-      alloc(10009, o.number, 2, 8);
-    }
-    // User-defined slots are offered to every object type, a share each.
-    for (size_t round = 0; t.rows.size() < 2796; ++round)
-      for (const ObjType& o : objs) {
-        if (t.rows.size() >= 2796) break;
-        alloc(10009, o.number, 1, extra[ei++ % extra.size()]);
+      if (m.cats.count("FUN") && m.cats.count("EVT"))
+        named(10005, m.number, {"Simulation start", "Simulation end", "Warm-up period", "Random seed"});
+      if (m.number == 103) {  // the free-form diagram styles everything
+        prefixed(10005, m.number, "Model background: ");
+        prefixed(10005, m.number, "Connection occurrence: ");
       }
-    // Keep allocations of one item type together.
-    std::stable_sort(t.rows.begin() + long(beforeObjects), t.rows.end(), [](const Row& a, const Row& b) {
-      return a[2] < b[2];
-    });
-    for (size_t i = 0; i < t.rows.size(); ++i) t.rows[i][0] = long(i + 1);
+      if (m.number == 100 || m.number == 103)
+        prefixed(10005, m.number, "Lane: ");
+    }
+
+    // Connection types: a description; the control flow its branching and
+    // transport; and the attributes their default texts show.
+    std::map<long, const CxnDef*> cxnByNumber;
+    for (const CxnDef& d : cxns) cxnByNumber[d.number] = &d;
+    auto flow = [](const std::string& cat) { return cat == "FUN" || cat == "EVT" || cat == "RULE"; };
+    for (const CxnDef& d : cxns) {
+      alloc(10008, d.number, 1, 2);
+      if (flow(d.srcCat) && flow(d.dstCat)) named(10008, d.number, {"Branch probability", "Transport time (average)"});
+    }
+    for (const Row& r : c.Get("CxnAuxTable").rows) alloc(10008, r[0], 1, r[1]);
+
+    // Object types: the general group first, then what their kind needs,
+    // then the documentation group.
+    const std::set<long> operational = {22, 103, 104}, accounted = {22, 2};
+    const std::set<long> translated = {22, 18, 43};
+    for (const ObjType& o : objs) {
+      const long n = o.number;
+      const std::string& cat = o.cat;
+      alloc(10009, n, 2, 1);
+      if (cat == "ORG") {
+        if (o.shape == "person")  // how fast a person answers
+          named(10009, n, {"Response time (minimum)", "Response time (average)", "Response time (maximum)"});
+        alloc(10009, n, 2, 3);
+        alloc(10009, n, 2, 4);
+        named(10009, n, {"Working time unit", "Calendar time unit", "Shift model", "Availability (%)",
+                         "Utilization target"});
+        if (n == 43 || n == 44 || n == 3) named(10009, n, {"Number of employees"});
+      } else if (cat == "FUN") {
+        alloc(10009, n, 2, 2);
+        alloc(10009, n, 2, 4);
+        alloc(10009, n, 2, 6);
+        named(10009, n, {"Executions per day", "Executions per week", "Executions per month", "Executions per year",
+                         "Cases per day", "Cases per year", "Time unit", "Duration unit"});
+        if (operational.count(n)) {
+          family(10009, n, "time:", {" (planned)", " (actual)"});
+          named(10009, n, {"Resource demand", "Priority of execution", "Interruptible", "Queue length", "Batch size",
+                           "Throughput"});
+        }
+        if (accounted.count(n)) {
+          family(10009, n, "cost:", {" (per execution)", " (per year)"});
+          for (auto& [num, a] : attrs)
+            if (a.family == "rating-why") alloc(10009, n, 1, num);
+        }
+      } else if (cat == "EVT") {
+        named(10009, n, {"Probability of occurrence", "Cases per day", "Cases per year"});
+        if (n == 97 || n == 102) named(10009, n, {"Start interval", "Number of instances"});
+      } else if (cat == "RULE") {
+        named(10009, n, {"Branch probability", "Distribution", "Distribution parameter 1", "Distribution parameter 2"});
+      } else if (cat == "LOC") {
+        alloc(10009, n, 2, 3);
+      } else if (cat == "DATA") {
+        if (std::set<long>{25, 29, 38, 157, 33, 138}.count(n))
+          named(10009, n, {"Data format", "Field length", "Decimal places", "Nullable", "Primary key", "Default value",
+                           "Unique"});
+        if (std::set<long>{24, 135, 156}.count(n))
+          named(10009, n, {"Minimum cardinality", "Maximum cardinality", "Cardinality"});
+        if (std::set<long>{34, 35, 36, 37, 38, 132, 135, 137}.count(n))
+          named(10009, n, {"Visibility", "Abstract", "Stereotype"});
+        if (std::set<long>{27, 28, 30, 32, 151, 159}.count(n))
+          named(10009, n, {"Physical name", "Table space", "Number of records", "Growth per year"});
+        if (std::set<long>{8, 9, 10, 23, 28, 39, 40, 41, 159}.count(n))
+          named(10009, n, {"Retention period", "Personal data", "Data owner"});
+      } else if (cat == "IT") {
+        alloc(10009, n, 2, 7);
+        alloc(10009, n, 2, 4);
+        if ((n >= 81 && n <= 91) || n == 170)
+          for (const std::string& a : kMachineAttrs) alloc(10009, n, 1, AttrNamed(a));
+        if (std::set<long>{17, 20, 21, 94, 95, 96, 164}.count(n))
+          for (const std::string& a : kProgramAttrs) alloc(10009, n, 1, AttrNamed(a));
+      } else if (cat == "PROD" || cat == "RES") {
+        alloc(10009, n, 2, 9);
+        alloc(10009, n, 2, 4);
+        named(10009, n, {"Weight unit", "Capacity unit", "Stock weight unit"});
+        if (cat == "RES") named(10009, n, {"Availability (%)", "Utilization target", "Shift model"});
+      } else if (cat == "GOAL") {
+        if (n == 62)
+          for (auto& [num, a] : attrs)
+            if (a.family == "goal") alloc(10009, n, 1, num);
+        if (n == 60) named(10009, n, {"Target value", "Actual value", "Target date", "Goal perspective", "Goal level",
+                                      "Trend"});
+        if (n == 61) named(10009, n, {"Goal perspective", "Goal level", "Trend"});
+        if (n == 63) named(10009, n, {"Unit of measure", "Formula", "Measurement method"});
+        if (n == 64) named(10009, n, {"Goal perspective", "Goal level", "Target date"});
+        if (n == 65) named(10009, n, {"Target date", "Goal perspective"});
+      } else if (cat == "RISK") {
+        alloc(10009, n, 2, 6);
+        if (n == 66) named(10009, n, {"Risk probability", "Risk impact", "Risk rating", "Risk owner", "Expected loss",
+                                      "Maximum loss", "Mitigation", "Residual risk"});
+        if (n == 67) named(10009, n, {"Control type", "Control frequency", "Control objective", "Control owner",
+                                      "Key control", "Test procedure", "Audit trail"});
+        if (n == 68) named(10009, n, {"Regulatory reference"});
+        if (n == 69) named(10009, n, {"Test procedure", "Test result", "Last test", "Next test", "Finding severity"});
+        if (n == 70) named(10009, n, {"Risk rating", "Risk owner"});
+        if (n == 71) named(10009, n, {"Regulatory reference", "Audit trail"});
+      } else if (cat == "COST") {
+        alloc(10009, n, 2, 4);
+        if (n == 117 || n == 121 || n == 122) family(10009, n, "cost:", {" (per year)"});
+        if (n == 119 || n == 120) family(10009, n, "cost:", {" (per execution)"});
+      } else {  // MISC
+        alloc(10009, n, 2, 6);
+        if (n >= 124 && n <= 126) named(10009, n, {"Shift model", "Working time unit", "Calendar time unit"});
+        if (n == 123) named(10009, n, {"Time unit", "Duration unit"});
+        if (n >= 139 && n <= 142)
+          named(10009, n, {"Planned duration", "Actual duration", "Duration", "Duration unit"});
+        if (n == 150) named(10009, n, {"Participants", "Training costs (per execution)"});
+        if (n == 175 || n == 176) named(10009, n, {"Finding severity", "Audit trail"});
+        if (n == 180) named(10009, n, {"Service level agreement", "Support hours", "System availability (%)",
+                                       "Recovery time objective"});
+      }
+      if (translated.count(n)) {
+        for (auto& [num, a] : attrs)
+          if (a.family.rfind("lang-", 0) == 0) alloc(10009, n, 1, num);
+      }
+      alloc(10009, n, 2, 8);
+    }
+
+    // The user-defined attribute slots are offered to the connection types
+    // and then to the object types, a share each, every slot at least once.
+    std::vector<long> slots;
+    for (auto& [num, a] : attrs)
+      if (a.family.rfind("user:", 0) == 0) slots.push_back(num);
+    size_t si = 0;
+    auto rowsOf = [&](bool objects) {
+      size_t n = 0;
+      for (auto& [key, v] : byType) n += (key.first == 10009) == objects ? v.size() : 0;
+      return n;
+    };
+    const size_t beforeObjects = 918, total = 2796;
+    if (rowsOf(false) > beforeObjects || rowsOf(false) + rowsOf(true) > total)
+      throw std::runtime_error("attribute allocations exceed the table: " + std::to_string(rowsOf(false)) + " + " +
+                               std::to_string(rowsOf(true)));
+    for (size_t k = 0, n = beforeObjects - rowsOf(false); k < n; ++k)
+      byType[{10008, cxns[k % cxns.size()].number}].push_back({1, slots[si++ % slots.size()]});
+    for (size_t k = 0, n = total - beforeObjects - rowsOf(true); k < n; ++k)
+      byType[{10009, objs[k % objs.size()].number}].push_back({1, slots[si++ % slots.size()]});
+
+    Table& t = Add("AttrAllocTable", "AttrAllocRecord");
+    auto write = [&](const Key& key) {
+      for (auto& [entry, item] : byType[key])
+        t.rows.push_back({long(t.rows.size() + 1), key.first, key.second, entry, item});
+    };
+    for (const Key& key : order)
+      if (key.first != 10009) write(key);
+    // Object types in number order.
+    std::vector<Key> objKeys;
+    for (const Key& key : order)
+      if (key.first == 10009) objKeys.push_back(key);
+    std::sort(objKeys.begin(), objKeys.end());
+    for (const Key& key : objKeys) write(key);
   }
 
   void Misc() {

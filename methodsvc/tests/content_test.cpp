@@ -86,9 +86,17 @@ TEST_F(Shipped, TablesGivenInFull) {
 TEST_F(Shipped, IndexesOverTheShippedTables) {
   EXPECT_EQ(Indexes()[IX_MODELCXNOCC_MODEL].Count(), 5308u);
   EXPECT_EQ(Indexes()[IX_MODELCXNOCC_MODEL].BucketCount(), 13055u);
-  std::set<long> distinct;
-  for (const AttrAllocRecord& a : t.attrAllocs) distinct.insert(a.item);
-  EXPECT_EQ(Indexes()[IX_ATTRALLOC_ITEM].Count(), distinct.size());
+  EXPECT_EQ(Indexes()[IX_ATTRALLOC_ITEM].Count(), 759u) << "one entry per distinct allocated number";
+  std::set<long> from, to;
+  for (const AttrTypeLinkRow& l : t.attrTypeLinks) {
+    EXPECT_TRUE(from.insert(l.attrType).second) << l.attrType << " links twice";
+    to.insert(l.linkedAttrType);
+  }
+  EXPECT_EQ(t.attrTypeLinks.count, 616u);
+  EXPECT_EQ(to.size(), 92u);
+  ostk::list<long> linkedBy;
+  ASSERT_EQ(ops.GetAttrTypeLinkedBy(2, &linkedBy), 0);
+  EXPECT_NE(std::find(linkedBy.begin(), linkedBy.end(), 12), linkedBy.end()) << "the short description qualifies it";
   AttrAllocRecord first{};
   ASSERT_EQ(ops.GetAttrAlloc(1, &first), 0);
   for (const AttrAllocRecord& a : t.attrAllocs)
