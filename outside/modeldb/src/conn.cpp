@@ -207,6 +207,8 @@ Conn::Conn(B_Database* db, const std::string& path, bool create)
     }
     Schema(create);
     Recover();
+    Stmt mode(m_db, "PRAGMA journal_mode");
+    m_wal = mode.Step() && mode.Text(0) == "wal";
   } catch (...) {
     Close();
     throw;
@@ -230,9 +232,12 @@ void Conn::Close() {
   }
   // Whatever could not be written belonged to a bracket that is rolled back.
   m_queue.clear();
+  m_queuedValueRows.clear();
   m_queuedCls.clear();
   m_queuedValues.clear();
   Unqueue(this);
+  DropCache();
+  m_wal = false;
   m_handed.clear();
   m_cache.clear();
   sqlite3_close(m_db);
@@ -383,6 +388,7 @@ void Conn::Run(const std::function<void()>& fn, bool hook) {
     if (m_queueWritten) {
       m_queueWritten = false;
       m_queue.clear();
+      m_queuedValueRows.clear();
       m_queuedCls.clear();
       m_queuedValues.clear();
       Unqueue(this);
@@ -394,11 +400,67 @@ void Conn::WriteQueue() {
   // One journal entry per bracket and table lists every row created there.
   std::map<std::pair<int64_t, const char*>, std::string> created;
   const char* objects = KnownTable("objects");
+  // Registry rows go in many to a statement: the per-statement cost would
+  // otherwise match the cost of the rows.
+  constexpr size_t kRowsPer = 64;
+  static const std::string many = [] {
+    std::string sql = "INSERT INTO objects(id, cls) VALUES(?, ?)";
+    for (size_t i = 1; i < kRowsPer; ++i) sql += ", (?, ?)";
+    return sql;
+  }();
+  size_t done = 0;
+  for (; done + kRowsPer <= m_queue.size(); done += kRowsPer) {
+    Stmt& st = Q(many.c_str());
+    for (size_t i = 0; i < kRowsPer; ++i) {
+      const Queued& q = m_queue[done + i];
+      st.Bind(static_cast<int>(2 * i + 1), static_cast<int64_t>(q.oid)).Bind(static_cast<int>(2 * i + 2), q.cls);
+    }
+    st.Run();
+  }
+  for (; done < m_queue.size(); ++done)
+    Q("INSERT INTO objects(id, cls) VALUES(?, ?)")
+        .Bind(1, static_cast<int64_t>(m_queue[done].oid)).Bind(2, m_queue[done].cls).Run();
+  static const std::string manyValues = [] {
+    std::string sql = "INSERT INTO attrdefs(id, owner, attr_type, lang, dtype, has_value, vtext) VALUES(?,?,?,?,?,?,?)";
+    for (size_t i = 1; i < kRowsPer; ++i) sql += ", (?,?,?,?,?,?,?)";
+    return sql;
+  }();
+  std::vector<const Queued*> values;
+  auto bindValue = [&](Stmt& st, int base, const Queued& q) {
+    const ValueInsert& v = m_queuedValueRows[q.value];
+    st.Bind(base + 1, static_cast<int64_t>(q.oid)).Bind(base + 2, static_cast<int64_t>(v.owner)).Bind(base + 3, v.type);
+    st.Bind(base + 4, static_cast<int64_t>(v.lang)).Bind(base + 5, v.dtype).Bind(base + 6, v.hasText ? 1 : 0);
+    if (v.hasText)
+      st.Bind(base + 7, v.text);
+    else
+      st.BindNull(base + 7);
+  };
+  struct Writing {
+    Conn& c;
+    explicit Writing(Conn& x) : c(x) { c.m_writingQueue = true; }
+    ~Writing() {
+      c.m_writingQueue = false;
+      c.m_topZ.clear();
+    }
+  } writing(*this);
   for (auto& q : m_queue) {
-    Q("INSERT INTO objects(id, cls) VALUES(?, ?)").Bind(1, static_cast<int64_t>(q.oid)).Bind(2, q.cls).Run();
-    q.insertRow(*this);
+    if (!q.insertRow)
+      values.push_back(&q);
+    else
+      q.insertRow(*this);
     PutU32(created[{q.bracket, objects}], q.oid);
     PutU32(created[{q.bracket, q.table}], q.oid);
+  }
+  done = 0;
+  for (; done + kRowsPer <= values.size(); done += kRowsPer) {
+    Stmt& st = Q(manyValues.c_str());
+    for (size_t i = 0; i < kRowsPer; ++i) bindValue(st, static_cast<int>(7 * i), *values[done + i]);
+    st.Run();
+  }
+  for (; done < values.size(); ++done) {
+    Stmt& st = Q("INSERT INTO attrdefs(id, owner, attr_type, lang, dtype, has_value, vtext) VALUES(?,?,?,?,?,?,?)");
+    bindValue(st, 0, *values[done]);
+    st.Run();
   }
   ::mdb::Owner me = Self();
   for (auto& [key, ids] : created)
@@ -406,6 +468,19 @@ void Conn::WriteQueue() {
         .Bind(1, me.pid).Bind(2, me.start).Bind(3, me.conn).Bind(4, key.first).Bind(5, key.second)
         .Bind(6, kJournalCreated).BindBlob(7, ids.data(), ids.size()).Run();
   m_queueWritten = true;
+}
+
+int64_t Conn::NextZ(uint32_t model) {
+  if (m_writingQueue) {
+    auto it = m_topZ.find(model);
+    if (it != m_topZ.end()) return ++it->second;
+  }
+  Stmt& s = Q("SELECT coalesce(max(z), 0) FROM occs WHERE model=?");
+  s.Bind(1, static_cast<int64_t>(model));
+  s.Step();
+  int64_t z = s.Int(0) + 1;
+  if (m_writingQueue) m_topZ[model] = z;
+  return z;
 }
 
 bool Conn::CanDefer() const {
@@ -426,6 +501,12 @@ void Conn::Defer(uint32_t oid, long cls, const char* table, std::function<void(C
   // Undoing the creation removes the rows, so later writes in this bracket
   // need no before-image of them.
   m_created[bracket].insert(oid);
+}
+
+void Conn::DeferValue(uint32_t oid, ValueInsert v) {
+  Defer(oid, kClsAttrDef, "attrdefs", nullptr);
+  m_queue.back().value = m_queuedValueRows.size();
+  m_queuedValueRows.push_back(std::move(v));
 }
 
 void Conn::NoteValue(uint32_t owner, long type, uint32_t lang, uint32_t value) {
@@ -611,9 +692,126 @@ long Conn::ClassOf(uint32_t oid) {
     auto it = m_queuedCls.find(oid);
     if (it != m_queuedCls.end()) return it->second;
   }
+  if (!m_classCache.empty() && CacheCurrent()) {
+    auto it = m_classCache.find(oid);
+    if (it != m_classCache.end()) return it->second;
+  }
   Stmt& s = QStored("SELECT cls FROM objects WHERE id=?");
+  bool keep = FillBegin();
   s.Bind(1, static_cast<int64_t>(oid));
-  return s.Step() ? static_cast<long>(s.Int(0)) : 0;
+  long cls = s.Step() ? static_cast<long>(s.Int(0)) : 0;
+  if (keep && cls) {
+    KeepStart();
+    m_classCache[oid] = cls;
+  }
+  return cls;
+}
+
+// --- read cache ----------------------------------------------------------------------
+
+namespace {
+constexpr size_t kCacheLimit = 1 << 17;
+}
+
+bool Conn::ReadStamp(std::array<uint32_t, 24>& out) {
+  sqlite3_file* f = nullptr;
+  if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+    return false;
+  if (f->pMethods->iVersion < 2 || !f->pMethods->xShmMap) return false;
+  void volatile* p = nullptr;
+  if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK || !p) return false;
+  // A committer writes the second copy, then the first: equal copies read
+  // first-then-second are a whole header.
+  const volatile uint32_t* h = static_cast<const volatile uint32_t*>(p);
+  for (int i = 0; i < 12; ++i) out[i] = h[i];
+  std::atomic_thread_fence(std::memory_order_acquire);
+  for (int i = 12; i < 24; ++i) out[i] = h[i];
+  if (!std::equal(out.begin(), out.begin() + 12, out.begin() + 12)) return false;
+  return (out[3] & 0xFF) != 0;  // initialised
+}
+
+bool Conn::CacheCurrent() {
+  if (!m_wal || m_writeDepth) return false;
+  std::array<uint32_t, 24> now;
+  if (!ReadStamp(now)) return false;
+  if (now != m_cacheStamp) {
+    DropCache();
+    return false;
+  }
+  return true;
+}
+
+bool Conn::FillBegin() {
+  // Only a statement that starts its own snapshot: the stamp, read before
+  // it, is then no newer than what the statement sees.
+  if (!m_wal || m_writeDepth || sqlite3_txn_state(m_db, "main") != SQLITE_TXN_NONE) return false;
+  return ReadStamp(m_fillStamp);
+}
+
+void Conn::KeepStart() {
+  if (m_fillStamp != m_cacheStamp ||
+      m_classCache.size() + m_occCache.size() + m_valueCache.size() + m_valuesOfCache.size() >= kCacheLimit) {
+    DropCache();
+    m_cacheStamp = m_fillStamp;
+  }
+}
+
+void Conn::DropCache() {
+  m_classCache.clear();
+  m_occCache.clear();
+  m_valueCache.clear();
+  m_valuesOfCache.clear();
+}
+
+void Conn::KeepOcc(uint32_t oid, long cls, const OccRow& r) {
+  KeepStart();
+  m_classCache[oid] = cls;
+  m_occCache[oid] = r;
+  if (r.def && r.defCls) m_classCache[r.def] = r.defCls;
+}
+
+void Conn::KeepValue(uint32_t oid, ValueRow r) {
+  KeepStart();
+  m_classCache[oid] = kClsAttrDef;
+  m_valueCache[oid] = std::move(r);
+}
+
+void Conn::KeepValuesOf(uint32_t owner, long cls) {
+  KeepStart();
+  m_classCache[owner] = cls;
+  m_valuesOfCache[owner].clear();
+}
+
+void Conn::KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value) {
+  auto it = m_valuesOfCache.find(owner);
+  if (it == m_valuesOfCache.end()) return;
+  for (auto& [t, l, v] : it->second)
+    if (v == value) return;  // one definition with several occurrences
+  it->second.emplace_back(type, lang, value);
+}
+
+const Conn::ValueKeys* Conn::CachedValuesOf(uint32_t owner) {
+  if (m_valuesOfCache.empty() || !m_queue.empty()) return nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> g(g_mutex);
+    for (auto& e : QueuedConns())
+      if (e.first->m_path == m_path) return nullptr;
+  }
+  if (!CacheCurrent()) return nullptr;
+  auto it = m_valuesOfCache.find(owner);
+  return it == m_valuesOfCache.end() ? nullptr : &it->second;
+}
+
+const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {
+  if (m_occCache.empty() || !CacheCurrent()) return nullptr;
+  auto it = m_occCache.find(oid);
+  return it == m_occCache.end() ? nullptr : &it->second;
+}
+
+const Conn::ValueRow* Conn::CachedValue(uint32_t oid) {
+  if (m_valueCache.empty() || !CacheCurrent()) return nullptr;
+  auto it = m_valueCache.find(oid);
+  return it == m_valueCache.end() ? nullptr : &it->second;
 }
 
 void Conn::Fill(B_DbObject& h, uint32_t oid, long cls) {

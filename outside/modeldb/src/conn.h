@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -73,10 +74,22 @@ class Conn {
   bool CanDefer() const;
   // Queues a new object: its registry row and the row insertRow makes in table.
   void Defer(uint32_t oid, long cls, const char* table, std::function<void(Conn&)> insertRow);
+  // A new value without a row maker: values are written many to a statement.
+  struct ValueInsert {
+    uint32_t owner;
+    long type;
+    uint32_t lang;
+    int dtype;
+    bool hasText;
+    std::string text;
+  };
+  void DeferValue(uint32_t oid, ValueInsert v);
   // An attribute value among the queued objects.
   void NoteValue(uint32_t owner, long type, uint32_t lang, uint32_t value);
   uint32_t QueuedValue(uint32_t owner, long type, uint32_t lang) const;
   bool IsQueued(uint32_t oid) const { return !m_queueWritten && m_queuedCls.count(oid) != 0; }
+  // The drawing order of a new occurrence: on top of the model's (inside Write).
+  int64_t NextZ(uint32_t model);
   // Writes the queued creations now.
   void Settle();
   // A fresh object id (outside or inside Write).
@@ -123,6 +136,35 @@ class Conn {
   void Select(long owner);
   int Depth(long owner) const;
 
+  // Rows read outside writes, kept while no connection of any process has
+  // committed since: the WAL index header changes with every commit. A
+  // statement about to fill the cache calls FillBegin after Q and before
+  // its first step; false means nothing of its answer may be kept.
+  struct OccRow {
+    uint32_t def = 0;
+    long defCls = 0;
+    int32_t x = 0, y = 0;
+  };
+  struct ValueRow {
+    int dtype = 0;
+    bool hasValue = false;
+    std::string text;
+    int64_t i = 0;
+    double d = 0;
+  };
+  bool FillBegin();
+  void KeepOcc(uint32_t oid, long cls, const OccRow& r);
+  void KeepValue(uint32_t oid, ValueRow r);
+  // The complete list of an owner's values: (type, language, value).
+  using ValueKeys = std::vector<std::tuple<long, uint32_t, uint32_t>>;
+  void KeepValuesOf(uint32_t owner, long cls);  // starts an empty list
+  void KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value);
+  // Null while creations are queued on this file in this process: they may
+  // add values the list does not hold.
+  const ValueKeys* CachedValuesOf(uint32_t owner);
+  const OccRow* CachedOcc(uint32_t oid);
+  const ValueRow* CachedValue(uint32_t oid);
+
   void Close();
   ::mdb::Owner Self() const;
   int64_t ConnId() const { return m_connId; }
@@ -139,6 +181,11 @@ class Conn {
   void ReleaseLockRow(uint32_t oid, int kind);
   const std::vector<int64_t>* TargetStack() const;
   void SettleOthers();
+  // Both copies of the WAL index header; false while one is being written.
+  bool ReadStamp(std::array<uint32_t, 24>& out);
+  bool CacheCurrent();
+  void KeepStart();
+  void DropCache();
 
   sqlite3* m_db = nullptr;
   B_Database* m_owner;
@@ -164,8 +211,14 @@ class Conn {
     uint32_t oid;
     long cls;
     const char* table;
-    std::function<void(Conn&)> insertRow;
+    std::function<void(Conn&)> insertRow;  // empty: the value at index 'value'
+    size_t value = 0;
   };
+  std::vector<ValueInsert> m_queuedValueRows;
+  // While the queue is written nothing else moves occurrences: the top of
+  // each model is counted on from the first query.
+  bool m_writingQueue = false;
+  std::unordered_map<uint32_t, int64_t> m_topZ;
   std::vector<Queued> m_queue;
   std::unordered_map<uint32_t, long> m_queuedCls;
   std::map<std::tuple<uint32_t, long, uint32_t>, uint32_t> m_queuedValues;
@@ -175,6 +228,12 @@ class Conn {
   std::map<std::pair<uint32_t, int>, std::deque<uint64_t>> m_tokens;
   uint64_t m_nextToken = 1;
   uint64_t m_txCount = 0, m_oidTx = 0;
+  bool m_wal = false;  // the header can be read
+  std::array<uint32_t, 24> m_cacheStamp{}, m_fillStamp{};
+  std::unordered_map<uint32_t, long> m_classCache;
+  std::unordered_map<uint32_t, OccRow> m_occCache;
+  std::unordered_map<uint32_t, ValueRow> m_valueCache;
+  std::unordered_map<uint32_t, ValueKeys> m_valuesOfCache;
 };
 
 // Process-wide: forced failures and refused locks for tests.

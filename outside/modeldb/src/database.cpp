@@ -29,19 +29,12 @@ bool FssCls(long c) { return c == kClsFontStyleSheet; }
 const bPen_t kDefaultPen{{0, 0, 0, 1}};
 const bBrush_t kDefaultBrush{{1, 0xFFFFFF, 0, 0}};
 
-int64_t NextZ(Conn& c, uint32_t model) {
-  mdb::Stmt& s = c.Q("SELECT coalesce(max(z), 0) FROM occs WHERE model=?");
-  s.Bind(1, static_cast<int64_t>(model));
-  s.Step();
-  return s.Int(0) + 1;
-}
-
 // The row of a new occurrence; it goes on top of the model's drawing order
 // as it stands when the row is written.
 mdb::RowInsert OccRow(long cls, uint32_t model, uint32_t def, long symbol, bPosition_t pos, bPosition_t size,
                       uint32_t src, uint32_t dst, std::string points, uint32_t fss) {
   return [=](Conn& c, uint32_t id) {
-    int64_t z = NextZ(c, model);
+    int64_t z = c.NextZ(model);
     mdb::Stmt& s = c.Q(
         "INSERT INTO occs(id, cls, model, def, z, symbol, x, y, w, h, pen, brush, shaded, active, src, dst,"
         " diagonal, points, fss) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,0,1,?,?,1,?,?)");

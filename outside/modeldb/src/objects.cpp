@@ -190,21 +190,44 @@ long B_AttrDefObject::TypeNum() const {
   return 0;
 }
 
-long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<long>& types,
-                                  const std::list<B_Language>& languages, LockType) const {
-  auto c = Conn();
-  // The owner and all its values in one read; a missing owner gives no row.
-  std::map<std::pair<long, uint32_t>, uint32_t> values;
-  Stmt& s = c->Q(
-      "SELECT a.id, a.attr_type, a.lang FROM objects o LEFT JOIN attrdefs a ON a.owner=o.id WHERE o.id=?");
-  s.Bind(1, I(GetOID().Value()));
+namespace {
+// The owner and all its values in one read; a missing owner gives no row.
+// The values themselves come along and are kept for the reads that follow.
+void ReadValuesOf(Conn& c, uint32_t owner, std::map<std::pair<long, uint32_t>, uint32_t>& values) {
+  Stmt& s = c.Q(
+      "SELECT a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
+      " FROM objects o LEFT JOIN attrdefs a ON a.owner=o.id WHERE o.id=?");
+  bool keep = c.FillBegin();
+  s.Bind(1, I(owner));
   bool found = false;
   while (s.Step()) {
     found = true;
-    if (!s.IsNull(0))
-      values[{static_cast<long>(s.Int(1)), static_cast<uint32_t>(s.Int(2))}] = static_cast<uint32_t>(s.Int(0));
+    if (s.IsNull(0)) continue;
+    uint32_t id = static_cast<uint32_t>(s.Int(0));
+    values[{static_cast<long>(s.Int(1)), static_cast<uint32_t>(s.Int(2))}] = id;
+    if (keep) {
+      Conn::ValueRow r;
+      r.dtype = static_cast<int>(s.Int(3));
+      r.hasValue = s.Int(4) != 0;
+      r.text = s.Text(5);
+      r.i = s.Int(6);
+      r.d = s.Real(7);
+      c.KeepValue(id, std::move(r));
+    }
   }
   if (!found) throw ex_Db(ex_Db::ObjectDeleted);
+}
+}  // namespace
+
+long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<long>& types,
+                                  const std::list<B_Language>& languages, LockType) const {
+  auto c = Conn();
+  std::map<std::pair<long, uint32_t>, uint32_t> values;
+  if (const Conn::ValueKeys* known = c->CachedValuesOf(GetOID().Value())) {
+    for (auto& [t, l, v] : *known) values[{t, l}] = v;
+  } else {
+    ReadValuesOf(*c, GetOID().Value(), values);
+  }
   long n = 0;
   for (long t : types)
     for (const auto& l : languages) {
@@ -236,17 +259,7 @@ uint32_t QueueNewValue(Conn& c, uint32_t owner, long type, const B_Language& lan
   if (mdb::FindValue(c, owner, type, lang)) return 0;
   mdb::Hook("Write");
   uint32_t v = c.ReserveOid();
-  bool hasText = text != nullptr;
-  std::string t = text ? text : "";
-  c.Defer(v, kClsAttrDef, "attrdefs", [=](Conn& k) {
-    Stmt& s = k.Q("INSERT INTO attrdefs(id, owner, attr_type, lang, dtype, has_value, vtext) VALUES(?,?,?,?,?,?,?)");
-    s.Bind(1, I(v)).Bind(2, I(owner)).Bind(3, type).Bind(4, I(lang)).Bind(5, dataType).Bind(6, hasText ? 1 : 0);
-    if (hasText)
-      s.Bind(7, t);
-    else
-      s.BindNull(7);
-    s.Run();
-  });
+  c.DeferValue(v, {owner, type, lang, dataType, text != nullptr, text ? text : ""});
   c.NoteValue(owner, type, lang, v);
   return v;
 }
@@ -352,12 +365,47 @@ B_Group B_Model::Group(LockType) const {
 long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
-  Stmt& s = c->Q("SELECT id, cls FROM occs WHERE model=? ORDER BY z, id");
+  // The rows most callers read next come along and are kept.
+  Stmt& s = c->Q(
+      "SELECT o.id, o.cls, o.def, coalesce(d.cls, 0), o.x, o.y FROM occs o LEFT JOIN objects d ON d.id=o.def"
+      " WHERE o.model=? ORDER BY o.z, o.id");
+  bool keep = c->FillBegin();
   s.Bind(1, I(GetOID().Value()));
   long n = 0;
   while (s.Step()) {
-    out.push_back(c->Make<B_DbObject>(static_cast<uint32_t>(s.Int(0)), static_cast<long>(s.Int(1))));
+    uint32_t id = static_cast<uint32_t>(s.Int(0));
+    long cls = static_cast<long>(s.Int(1));
+    out.push_back(c->Make<B_DbObject>(id, cls));
+    if (keep) {
+      Conn::OccRow r;
+      r.def = static_cast<uint32_t>(s.Int(2));
+      r.defCls = static_cast<long>(s.Int(3));
+      r.x = static_cast<int32_t>(s.Int(4));
+      r.y = static_cast<int32_t>(s.Int(5));
+      c->KeepOcc(id, cls, r);
+      if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
+    }
     ++n;
+  }
+  if (keep) {
+    // The definitions' values too (a drawing shows them next). The stamp
+    // read before the first statement covers this one: a commit in between
+    // makes all of it stale.
+    Stmt& v = c->Q(
+        "SELECT a.owner, a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
+        " FROM occs o JOIN attrdefs a ON a.owner=o.def WHERE o.model=?");
+    v.Bind(1, I(GetOID().Value()));
+    while (v.Step()) {
+      uint32_t id = static_cast<uint32_t>(v.Int(1));
+      Conn::ValueRow r;
+      r.dtype = static_cast<int>(v.Int(4));
+      r.hasValue = v.Int(5) != 0;
+      r.text = v.Text(6);
+      r.i = v.Int(7);
+      r.d = v.Real(8);
+      c->KeepValue(id, std::move(r));
+      c->KeepValueOf(static_cast<uint32_t>(v.Int(0)), static_cast<long>(v.Int(2)), static_cast<uint32_t>(v.Int(3)), id);
+    }
   }
   return n;
 }
@@ -447,11 +495,16 @@ namespace {
 // The definition of an occurrence with its class in one read.
 B_Definition DefinitionOf(Conn& c, uint32_t occ) {
   int64_t def = 0, cls = 0;
-  ReadRow(c, "SELECT o.def, coalesce((SELECT cls FROM objects WHERE id=o.def), 0) FROM occs o WHERE o.id=?", occ,
+  if (const Conn::OccRow* r = c.CachedOcc(occ)) {
+    def = r->def;
+    cls = r->defCls;
+  } else {
+    ReadRow(c, "SELECT o.def, coalesce((SELECT cls FROM objects WHERE id=o.def), 0) FROM occs o WHERE o.id=?", occ,
           [&](Stmt& s) {
             def = s.Int(0);
             cls = s.Int(1);
           });
+  }
   if (def == 0) return B_Definition();
   if (cls == 0) throw ex_Db(ex_Db::ObjectDeleted);
   return c.Make<B_Definition>(static_cast<uint32_t>(def), static_cast<long>(cls));
@@ -523,6 +576,10 @@ bPosition_t ReadXY(Conn& c, const char* sql, uint32_t oid) {
   });
   return p;
 }
+bPosition_t ReadPosition(Conn& c, uint32_t oid) {
+  if (const Conn::OccRow* r = c.CachedOcc(oid)) return {r->x, r->y};
+  return ReadXY(c, "SELECT x, y FROM occs WHERE id=?", oid);
+}
 void WriteXY(Conn& c, uint32_t oid, const char* sql, const bPosition_t& p) {
   WriteCols(c, "occs", oid, sql, [&](Stmt& s) { s.Bind(1, p.x).Bind(2, p.y).Bind(3, I(oid)); });
 }
@@ -532,7 +589,7 @@ int B_ObjOcc::transform(const B_DbObject& obj) { return TransformIf(obj, ObjOccO
 long B_ObjOcc::SymbolNum() const {
   return static_cast<long>(ReadInt(*Conn(), "SELECT symbol FROM occs WHERE id=?", GetOID().Value()));
 }
-bPosition_t B_ObjOcc::Position() const { return ReadXY(*Conn(), "SELECT x, y FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_ObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
 bPosition_t B_ObjOcc::Size() const { return ReadXY(*Conn(), "SELECT w, h FROM occs WHERE id=?", GetOID().Value()); }
 bBrush_t B_ObjOcc::Brush() const {
   bBrush_t b;
@@ -600,7 +657,7 @@ void B_CxnOcc::Diagonal(int on) {
 }
 
 int B_ComObjOcc::transform(const B_DbObject& obj) { return TransformIf(obj, ComOccOnly); }
-bPosition_t B_ComObjOcc::Position() const { return ReadXY(*Conn(), "SELECT x, y FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_ComObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
 bPosition_t B_ComObjOcc::Size() const { return ReadXY(*Conn(), "SELECT w, h FROM occs WHERE id=?", GetOID().Value()); }
 void B_ComObjOcc::Position(const bPosition_t& p) {
   WriteXY(*Conn(), GetOID().Value(), "UPDATE occs SET x=?, y=? WHERE id=?", p);
@@ -614,7 +671,7 @@ B_ComObjDef B_ComObjOcc::ComObjDef(LockType) const {
 }
 
 int B_TextOcc::transform(const B_DbObject& obj) { return TransformIf(obj, TextOccOnly); }
-bPosition_t B_TextOcc::Position() const { return ReadXY(*Conn(), "SELECT x, y FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_TextOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
 void B_TextOcc::Position(const bPosition_t& p) {
   WriteXY(*Conn(), GetOID().Value(), "UPDATE occs SET x=?, y=? WHERE id=?", p);
 }
@@ -872,7 +929,16 @@ B_Language B_AttrDef::Language(LockType) const {
 
 B_AttrDef::Raw B_AttrDef::ReadRaw() const {
   Raw r;
-  ReadRow(*Conn(), "SELECT dtype, has_value, vtext, vint, vreal FROM attrdefs WHERE id=?", GetOID().Value(),
+  auto c = Conn();
+  if (const Conn::ValueRow* v = c->CachedValue(GetOID().Value())) {
+    r.dtype = v->dtype;
+    r.hasValue = v->hasValue;
+    r.text = v->text;
+    r.i = v->i;
+    r.d = v->d;
+    return r;
+  }
+  ReadRow(*c, "SELECT dtype, has_value, vtext, vint, vreal FROM attrdefs WHERE id=?", GetOID().Value(),
           [&](Stmt& s) {
             r.dtype = static_cast<int>(s.Int(0));
             r.hasValue = s.Int(1) != 0;

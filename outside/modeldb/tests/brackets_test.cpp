@@ -1,4 +1,7 @@
 // Change brackets: cancel restores exactly what the bracket changed.
+#include <algorithm>
+#include <iterator>
+
 #include "fixture.h"
 
 using namespace modeldb_test;
@@ -138,7 +141,23 @@ TEST_F(Brackets, CreationsOfABracketAreSeenAtOnceAndCancelledWhole) {
   B_ObjOcc theirOcc;
   ASSERT_TRUE(theirOcc.transform(theirs));
   EXPECT_EQ(theirOcc.Position(), (bPosition_t{100, 200}));
+  // Written many rows at a time: every value with its owner, every
+  // occurrence in drawing order.
   B_KestRoot r2 = B_KestRoot::GetKestRoot(*other, 0);
+  B_Model theirModel;
+  ASSERT_TRUE(theirModel.transform(other->GetObject(model().GetOID())));
+  std::list<B_DbObject> occs;
+  ASSERT_EQ(theirModel.GetOccs(occs, 0), 5001);
+  EXPECT_EQ(occs.front().GetOID(), keep.GetOID());
+  EXPECT_TRUE(std::equal(made.begin(), made.end(), std::next(occs.begin()),
+                         [](const B_OID& a, const B_DbObject& b) { return a == b.GetOID(); }));
+  B_ObjOcc middle;
+  ASSERT_TRUE(middle.transform(other->GetObject(made[2345])));
+  B_AttrDefObject middleDef;
+  ASSERT_TRUE(middleDef.transform(middle.Definition(0)));
+  std::list<B_AttrDef> values;
+  ASSERT_EQ(middleDef.GetAttrDefs(values, {1}, {r2.GetLanguage(1033, 0)}, 0), 1);
+  EXPECT_EQ(values.front().ValueAsString(), "n2345");
   B_ObjDef kept = other->CreateObjDef(3, r2.RootGroup(0));
   db->CancelBracket();
 

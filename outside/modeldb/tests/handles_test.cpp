@@ -345,3 +345,56 @@ TEST_F(Handles, ListsAndLiteralSearches) {
   std::list<B_User> users;
   EXPECT_EQ(db->GetUsers(users), 2);
 }
+
+// Reads that follow a list answer from what the list brought along; every
+// later commit of another connection, and every creation still queued in a
+// bracket of this process, must show at the next read all the same.
+TEST_F(Handles, ReadsAfterAListSeeLaterChangesOfEveryConnection) {
+  B_ObjOcc first = NewObject("one", 7, {1, 2});
+  B_ObjOcc second = NewObject("two", 7, {3, 4});
+  B_ObjDef firstDef, secondDef;
+  ASSERT_TRUE(firstDef.transform(first.Definition(0)));
+  ASSERT_TRUE(secondDef.transform(second.Definition(0)));
+  auto fill = [&](const char* name) {
+    std::list<B_DbObject> occs;
+    model().GetOccs(occs, 0);
+    std::list<B_AttrDef> values;
+    firstDef.GetAttrDefs(values, {1}, {en}, 0);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values.front().ValueAsString(), name);
+  };
+  std::list<B_AttrDef> values;
+  fill("one");
+  auto other = Open();
+  B_Language theirEn = B_KestRoot::GetKestRoot(*other, 0).GetLanguage(1033, 0);
+  B_ObjOcc theirFirst;
+  ASSERT_TRUE(theirFirst.transform(other->GetObject(first.GetOID())));
+  theirFirst.Position({50, 60});
+  B_AttrDefObject theirDef;
+  ASSERT_TRUE(theirDef.transform(other->GetObject(firstDef.GetOID())));
+  theirDef.CreateAttrTextDef(1, theirEn, "renamed");
+  theirDef.CreateAttrTextDef(2, theirEn, "added");
+  other->DeleteObject(other->GetObject(secondDef.GetOID()));
+  EXPECT_EQ(first.Position(), (bPosition_t{50, 60}));
+  EXPECT_EQ(firstDef.GetAttrDefs(values, {1, 2}, {en}, 0), 2);
+  EXPECT_EQ(values.front().ValueAsString(), "renamed");
+  EXPECT_EQ(ErrorCode([&] { second.Definition(0); }), ex_Db::ObjectDeleted);
+  EXPECT_EQ(ErrorCode([&] { secondDef.GetAttrDefs(values, {1}, {en}, 0); }), ex_Db::ObjectDeleted);
+
+  // Values queued in a bracket, of this connection or another one.
+  fill("renamed");
+  db->BeginBracket();
+  firstDef.CreateAttrTextDef(3, en, "queued here");
+  values.clear();
+  EXPECT_EQ(firstDef.GetAttrDefs(values, {3}, {en}, 0), 1);
+  db->EndBracket();
+  fill("renamed");
+  other->BeginBracket();
+  theirDef.CreateAttrTextDef(4, theirEn, "queued there");
+  values.clear();
+  EXPECT_EQ(firstDef.GetAttrDefs(values, {4}, {en}, 0), 1);
+  EXPECT_EQ(values.front().ValueAsString(), "queued there");
+  other->CancelBracket();
+  values.clear();
+  EXPECT_EQ(firstDef.GetAttrDefs(values, {4}, {en}, 0), 0);
+}

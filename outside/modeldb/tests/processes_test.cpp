@@ -97,6 +97,14 @@ TEST_F(Processes, LocksExcludeAcrossProcessesAndDieWithTheirOwner) {
 TEST_F(Processes, LockOfALiveProcessIsRefusedAndItsValueSeen) {
   B_ObjOcc occ = NewObject("x");
   occ.Lock(2);
+  B_AttrDefObject def;
+  ASSERT_TRUE(def.transform(occ.Definition(0)));
+  std::list<B_DbObject> occs;
+  model().GetOccs(occs, 0);  // brings positions and values along
+  std::list<B_AttrDef> values;
+  ASSERT_EQ(def.GetAttrDefs(values, {1}, {en}, 0), 1);
+  EXPECT_EQ(occ.Position(), (bPosition_t{100, 200}));
+  B_OID valueId = values.front().GetOID();
   B_OID id = occ.GetOID();
   std::string srv = server;
   Child child = Child::Start([&](int) -> char {
@@ -112,11 +120,16 @@ TEST_F(Processes, LockOfALiveProcessIsRefusedAndItsValueSeen) {
       if (e.GetErrorCode() != ex_Db::Locked) return 'C';
     }
     theirs.Position({777, 888});
+    B_AttrDef value;
+    if (!value.transform(other.GetObject(valueId))) return 'V';
+    value.ValueAsString("changed");
+    value.Store();
     return 'R';
   });
   EXPECT_EQ(child.Read(), 'R');
   child.Kill();
   EXPECT_EQ(occ.Position(), (bPosition_t{777, 888}));
+  EXPECT_EQ(values.front().ValueAsString(), "changed");
   EXPECT_EQ(B_TestHooks::Locks(*db).size(), 1u);  // ours is untouched by the child's death
 }
 
