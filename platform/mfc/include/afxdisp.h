@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afxwin.h"
+#include "afxdatetime.h"
 
 class COleObjectFactory : public CCmdTarget {
   DECLARE_DYNAMIC(COleObjectFactory)

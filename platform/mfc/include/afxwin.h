@@ -5,6 +5,7 @@
 
 #include "afx.h"
 #include "afxcoll.h"
+#include "afxgdi.h"
 
 #include <unknwn.h>
 
@@ -286,9 +287,9 @@ class CCmdTarget : public CObject {
   virtual void OnFinalRelease();
   virtual BOOL OnCreateAggregates() { return TRUE; }
 
-  void BeginWaitCursor() {}
-  void EndWaitCursor() {}
-  void RestoreWaitCursor() {}
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
 
   long m_dwRef;
   LPUNKNOWN m_pOuterUnknown;
@@ -347,16 +348,32 @@ class CWinThread : public CCmdTarget {
 
   virtual BOOL InitInstance();
   virtual int ExitInstance();
-  // The message loop arrives with the window system; here Run ends at once.
+  // The message loop: idle processing (OnIdle(0), OnIdle(1), ... while it
+  // answers TRUE) whenever the queue is empty, then PumpMessage; ends with
+  // ExitInstance when WM_QUIT arrives.
   virtual int Run();
-  virtual BOOL PreTranslateMessage(void* pMsg);
+  // Offers the message to the windows from its target up to the main window,
+  // then the main window itself. Every modal loop of the platform calls it too.
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // Takes one message: PreTranslateMessage, then translate and dispatch.
+  // FALSE on WM_QUIT.
+  virtual BOOL PumpMessage();
+  // Count 0 updates the main window's bars and menus; count 1 frees the
+  // temporary objects. TRUE asks for more idle time.
   virtual BOOL OnIdle(LONG lCount);
+  virtual BOOL IsIdleMessage(MSG* pMsg);
+  // The window system's modal loops (dialogs, menus, boxes) call this; code is MSGF_*.
+  virtual BOOL ProcessMessageFilter(int code, LPMSG lpMsg);
+  CWnd* GetMainWnd();
+
+  MSG m_msgCur;
 
   CWnd* m_pMainWnd;
   CWnd* m_pActiveWnd;
   BOOL m_bAutoDelete;
   HANDLE m_hThread;
   DWORD m_nThreadID;
+  int m_nMsgFilterCode;  // MSGF_* of the window system's modal loop running, else -1
 };
 
 class CWinApp : public CWinThread {
@@ -383,6 +400,21 @@ class CWinApp : public CWinThread {
   BOOL GetProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, BYTE** ppData, UINT* pBytes);
   BOOL WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE pData, UINT nBytes);
   void LoadStdProfileSettings(UINT nMaxMRU = 4) { (void)nMaxMRU; }
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnIdle(LONG lCount) override;
+  // Opens help file m_pszHelpFilePath through WinHelp (the help hook when set).
+  virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+  // The box of AfxMessageBox: owned by the main window, the application's name as caption.
+  virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+  HCURSOR LoadCursor(LPCTSTR lpszResourceName) const;
+  HCURSOR LoadCursor(UINT nIDResource) const;
+  HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
+  HICON LoadIcon(LPCTSTR lpszResourceName) const;
+  HICON LoadIcon(UINT nIDResource) const;
+  HICON LoadStandardIcon(LPCTSTR lpszIconName) const;
+  virtual void DoWaitCursor(int nCode);  // 1 begin, -1 end, 0 restore
+  int m_nWaitCursorCount;
+  HCURSOR m_hcurWaitCursorRestore;
   BOOL Enable3dControls() { return TRUE; }
   BOOL Enable3dControlsStatic() { return TRUE; }
 
@@ -400,6 +432,49 @@ class CWinApp : public CWinThread {
 
 // Sets up the program's application object (instance handle and names).
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// --- windows, dialogs and controls ---------------------------------------------------------
+
+#include "afxwnd.h"
+#include "afxdlg.h"
+#include "afxframe.h"
+#include "afxdocview.h"
+#include "afxprint.h"
+#include "afxsheet.h"
+
+// A wait cursor for the lifetime of the object (nestable).
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  void operator=(const CWaitCursor&) = delete;
+  void Restore();
+};
+
+// A window class with these traits, registered once; the name stays valid.
+LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = 0, HBRUSH hbrBackground = 0, HICON hIcon = 0);
+// The procedure of every framework window: routes into CWnd::WindowProc.
+LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+WNDPROC AFXAPI AfxGetAfxWndProc();
+void AFXAPI AfxPostQuitMessage(int nExitCode);
+// Registers the standard classes (AFX_WND, AFX_WNDFRAMEORVIEW, ...) once.
+BOOL AFXAPI AfxEndDeferRegisterClass(LONG fToRegister);
+#define AFX_WND_REG 0x00001
+#define AFX_WNDCONTROLBAR_REG 0x00002
+#define AFX_WNDMDIFRAME_REG 0x00004
+#define AFX_WNDFRAMEORVIEW_REG 0x00008
+#define AFX_WNDOLECONTROL_REG 0x00020
+#define AfxDeferRegisterClass(fClass) AfxEndDeferRegisterClass(fClass)
+
+namespace kest {
+// Answers WinHelp calls of the framework (CWinApp::WinHelp, CWnd::WinHelp)
+// instead of the window system's WinHelp: (window, file, command, data) ->
+// result. NULL restores the window system's call.
+using WinHelpHook = BOOL (*)(HWND hWnd, const char* path, UINT cmd, ULONG_PTR data, void* ctx);
+void SetWinHelpHook(WinHelpHook hook, void* ctx);
+}  // namespace kest
 
 // --- archive operators for the geometry records ------------------------------------------
 

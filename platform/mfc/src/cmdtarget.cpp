@@ -38,6 +38,29 @@ BOOL Dispatch(CCmdTarget* target, UINT nID, int nCode, AFX_PMSG pfn, void* pExtr
       ui->m_bContinueRouting = FALSE;
       return handled;
     }
+    case AfxSig_bv:
+      return (target->*kest::afx::FromPmsg<BOOL (CCmdTarget::*)()>(pfn))();
+    case AfxSig_vNMHDRpl:
+    case AfxSig_bNMHDRpl:
+    case AfxSig_vwNMHDRpl:
+    case AfxSig_bwNMHDRpl: {
+      // Notifications carry their header and result slot in pExtra.
+      AFX_NOTIFY* n = static_cast<AFX_NOTIFY*>(pExtra);
+      if (!n) return FALSE;
+      if (nSig == AfxSig_vNMHDRpl) {
+        (target->*kest::afx::FromPmsg<void (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(n->pNMHDR, n->pResult);
+        return TRUE;
+      }
+      if (nSig == AfxSig_bNMHDRpl)
+        return (target->*kest::afx::FromPmsg<BOOL (CCmdTarget::*)(NMHDR*, LRESULT*)>(pfn))(n->pNMHDR, n->pResult);
+      if (nSig == AfxSig_vwNMHDRpl) {
+        (target->*kest::afx::FromPmsg<void (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, n->pNMHDR,
+                                                                                         n->pResult);
+        return TRUE;
+      }
+      return (target->*kest::afx::FromPmsg<BOOL (CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(pfn))(nID, n->pNMHDR,
+                                                                                              n->pResult);
+    }
     default:
       return FALSE;
   }

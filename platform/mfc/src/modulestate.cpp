@@ -109,6 +109,12 @@ std::vector<HINSTANCE> SearchOrder() {
     HINSTANCE h = l->m_hResource ? l->m_hResource : l->m_hModule;
     if (h && std::find(order.begin(), order.end(), h) == order.end()) order.push_back(h);
   }
+#if KEST_HAVE_WIN32KERNEL
+  // Last, the framework's own resources (tracker cursors, indicator texts,
+  // standard messages), a resource module beside the library.
+  static HINSTANCE self = LoadLibraryExA("mfcres.dll", NULL, LOAD_LIBRARY_AS_DATAFILE);
+  if (self && std::find(order.begin(), order.end(), self) == order.end()) order.push_back(self);
+#endif
   return order;
 }
 }  // namespace
@@ -169,8 +175,6 @@ BOOL AFXAPI AfxFreeLibrary(HINSTANCE h) {
 #endif
 }
 
-void AFXAPI AfxLockTempMaps() {}
-BOOL AFXAPI AfxUnlockTempMaps(BOOL) { return TRUE; }
 
 void AFXAPI AfxOleLockApp() { ++AfxGetModuleState()->m_nObjectCount; }
 void AFXAPI AfxOleUnlockApp() {

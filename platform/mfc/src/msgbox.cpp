@@ -1,5 +1,7 @@
 #include <kest/msgboxhook.h>
 
+#if !KEST_HAVE_WIN32CTL
+
 #include <cstdio>
 
 namespace {
@@ -31,3 +33,5 @@ int RunMessageBox(HWND, const char* text, const char* caption, unsigned type) {
 }
 
 }  // namespace kest
+
+#endif

@@ -1,10 +1,9 @@
 #include <afxwin.h>
 #include <kest/msgboxhook.h>
 
-int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
-  CWinApp* app = AfxGetApp();
-  LPCTSTR caption = app && app->m_pszAppName ? app->m_pszAppName : "";
-  return kest::RunMessageBox(NULL, lpszText, caption, nType);
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
+  if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(lpszText, nType, nIDHelp);
+  return kest::RunMessageBox(NULL, lpszText, "", nType);
 }
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {

@@ -20,19 +20,19 @@ void FreeString(LPCTSTR& s) {
 }  // namespace
 
 CWinThread::CWinThread()
-    : m_pMainWnd(NULL), m_pActiveWnd(NULL), m_bAutoDelete(TRUE), m_hThread(NULL), m_nThreadID(0) {}
+    : m_msgCur(), m_pMainWnd(NULL), m_pActiveWnd(NULL), m_bAutoDelete(TRUE), m_hThread(NULL), m_nThreadID(0),
+      m_nMsgFilterCode(-1) {}
 CWinThread::~CWinThread() = default;
 BOOL CWinThread::InitInstance() { return FALSE; }
 int CWinThread::ExitInstance() { return 0; }
-int CWinThread::Run() { return ExitInstance(); }
-BOOL CWinThread::PreTranslateMessage(void*) { return FALSE; }
-BOOL CWinThread::OnIdle(LONG) { return FALSE; }
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_pszAppName(Dup(lpszAppName)), m_pszRegistryKey(NULL), m_pszProfileName(NULL), m_pszHelpFilePath(NULL),
       m_pszExeName(NULL), m_hInstance(NULL), m_hPrevInstance(NULL), m_lpCmdLine(NULL), m_nCmdShow(0) {
   // The object belongs to the module that holds it (the program, or a
   // library whose global application object is being constructed).
+  m_nWaitCursorCount = 0;
+  m_hcurWaitCursorRestore = NULL;
   AFX_MODULE_STATE* s = kest::afx::ModuleStateOf(this);
   s->m_pCurrentWinApp = this;
   m_pModuleState = s;

@@ -1,7 +1,8 @@
 // The one path of every message box of the framework (AfxMessageBox,
-// CException::ReportError). The window system installs the real box; tests
-// install an answering hook. Without a hook the text goes to standard error
-// and the default button's id comes back.
+// CException::ReportError). With the window system's controls library it is
+// that library's box and hook; without it, tests install an answering hook
+// here, and without a hook the text goes to standard error and the default
+// button's id comes back.
 #pragma once
 
 #include <windows.h>
@@ -115,6 +116,17 @@
 #define IDHELP 9
 #endif
 
+#if defined(KEST_HAVE_WIN32CTL) || __has_include(<kest/msgbox.h>)
+// With the controls library every box is the window system's: its hook
+// (kest/msgbox.h) answers framework boxes and direct MessageBox calls alike.
+#include <kest/msgbox.h>
+namespace kest {
+inline int RunMessageBox(HWND hwndOwner, const char* text, const char* caption, unsigned type) {
+  return ::MessageBoxA(hwndOwner, text ? text : "", caption ? caption : "", type);
+}
+inline int DefaultMessageBoxAnswer(unsigned type) { return MessageBoxDefaultAnswer(type); }
+}  // namespace kest
+#else
 namespace kest {
 using MessageBoxHook = int (*)(const char* text, const char* caption, unsigned type, void* ctx);
 // Installs the hook (NULL restores the default); returns nothing, one hook at a time.
@@ -124,3 +136,4 @@ int RunMessageBox(HWND hwndOwner, const char* text, const char* caption, unsigne
 // The id of the default button of a box of this type.
 int DefaultMessageBoxAnswer(unsigned type);
 }  // namespace kest
+#endif

@@ -1,0 +1,33 @@
+// Helpers shared by the frame, document and view sources.
+#pragma once
+
+#include <afxwin.h>
+
+#include <afxdocview.h>
+
+namespace kest::afx {
+
+// Numbers the frames of a document ("doc:1", "doc:2") and refreshes their titles.
+void UpdateFrameCounts(CDocument* pDoc);
+// The absolute form of a path, with "/" separators.
+CString FullPath(LPCTSTR lpszPath);
+// The file name part of a path.
+CString FileTitle(LPCTSTR lpszPath);
+// Asks for a file name (the file dialog); FALSE when cancelled.
+BOOL PromptFileName(CString& fileName, UINT nIDSTitle, BOOL bOpenFileDialog, CDocTemplate* pTemplate);
+// Loads a string through the resource chain; FALSE when it is missing.
+BOOL LoadChainString(UINT nID, CString& out);
+// The instance whose resources hold the named resource (the chain's first).
+HINSTANCE FindResource(UINT nID, LPCTSTR type);
+
+}  // namespace kest::afx
+
+namespace kest::afx {
+// True once the frame object has been deleted (its window's PostNcDestroy).
+bool FrameDeletedItself(CFrameWnd* pFrame);
+}  // namespace kest::afx
+
+namespace kest::afx {
+// The nearest ancestor window whose object is a frame.
+CFrameWnd* FindParentFrame(const CWnd* pWnd);
+}  // namespace kest::afx
