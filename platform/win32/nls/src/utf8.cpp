@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include <kest/utf.h>
+
 namespace kest::nls {
 
 bool DecodeUtf8(const unsigned char* s, size_t n, size_t& i, char32_t& cp) {
@@ -48,23 +50,7 @@ bool DecodeUtf8(const unsigned char* s, size_t n, size_t& i, char32_t& cp) {
   return true;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void AppendUtf8(std::string& out, char32_t cp) { kest::AppendUtf8(out, static_cast<uint32_t>(cp)); }
 
 bool DecodeUtf16(const char16_t* s, size_t n, size_t& i, char32_t& cp) {
   char16_t u = s[i++];

@@ -1,6 +1,7 @@
 // FindResource, LoadResource and LoadString over the modules' resource tables.
 #include <kest/handletable.h>
 #include <kest/resources.h>
+#include <kest/utf.h>
 
 #include <cstring>
 #include <map>
@@ -61,36 +62,6 @@ HRSRC Find(HMODULE module, LPCSTR type, LPCSTR name, WORD lang) {
   return MakeHandle(module, t, e);
 }
 
-// UTF-16 units to UTF-8, unpaired surrogates as U+FFFD.
-std::string ToUtf8(const unsigned char* p, size_t units) {
-  std::string out;
-  auto unit = [&](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); };
-  for (size_t i = 0; i < units; ++i) {
-    uint32_t cp = unit(i);
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -194,7 +165,7 @@ int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuf
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
-  std::string s = ToUtf8(e->data + off, len);
+  std::string s = kest::Utf16LeToUtf8(e->data + off, len);
   size_t n = s.size();
   if (n > static_cast<size_t>(cchBufferMax - 1)) {
     n = static_cast<size_t>(cchBufferMax - 1);

@@ -7,6 +7,7 @@
 #include <kest/modules.h>
 #include <kest/paths.h>
 #include <kest/resources.h>
+#include <kest/utf.h>
 
 #include <dlfcn.h>
 #include <strings.h>
@@ -68,39 +69,6 @@ bool KeyIs(const uint8_t* b, const Node& n, const std::string& key) {
   return true;
 }
 
-std::string Utf8(const uint8_t* p, size_t units) {
-  std::u16string w;
-  for (size_t i = 0; i < units; ++i) {
-    char16_t u = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-    if (u == 0) break;
-    w.push_back(u);
-  }
-  std::string out;
-  for (size_t i = 0; i < w.size(); ++i) {
-    uint32_t cp = w[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (w[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
 
 bool IsRegular(const std::string& p) {
   struct stat st;
@@ -184,7 +152,7 @@ void FillNarrow(uint8_t* buf, size_t raw, size_t total, const Node& n, int depth
   if (depth > 32) return;
   size_t narrow = Align4(raw) + 4;
   if (n.type == 1 && n.valueLen > 0) {
-    std::string s = Utf8(buf + n.valueOff, n.valueLen);
+    std::string s = kest::Utf16LeToUtf8(buf + n.valueOff, n.valueLen, true);
     size_t at = narrow + 2 * n.valueOff;
     if (at + s.size() + 1 <= total) {
       std::memcpy(buf + at, s.data(), s.size());
