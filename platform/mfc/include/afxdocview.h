@@ -196,15 +196,6 @@ class CDocManager : public CObject {
   CPtrList m_templateList;
 };
 
-namespace kest::afx {
-// The application's document manager (made on first use). The lead's CWinApp
-// owns it as m_pDocManager once merged.
-CDocManager* AppDocManager(CWinApp* pApp);
-// Deletes the application's document manager and its templates (at the end
-// of the application object).
-void ReleaseDocManager(CWinApp* pApp);
-}  // namespace kest::afx
-
 // --- views ------------------------------------------------------------------------------------
 
 class CView : public CWnd {

@@ -27,6 +27,9 @@ class CWnd;
 class CMenu;
 class COleObjectFactory;
 class CDynLinkLibrary;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
 struct AFX_MODULE_STATE;
 
 // --- message maps ---------------------------------------------------------------
@@ -416,6 +419,22 @@ class CWinApp : public CWinThread {
   int m_nWaitCursorCount;
   HCURSOR m_hcurWaitCursorRestore;
   BOOL Enable3dControls() { return TRUE; }
+
+  // Documents: the manager is made by the first AddDocTemplate and deleted
+  // with the application, its templates with it.
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  virtual BOOL SaveAllModified();
+  virtual void CloseAllDocuments(BOOL bEndSession);
+  int GetOpenDocumentCount();
+  // Command handlers an application maps to ID_FILE_NEW and ID_FILE_OPEN.
+  void OnFileNew();
+  // The file dialog of the first template's filter, then OpenDocumentFile.
+  void OnFileOpen();
+  CDocManager* m_pDocManager;
+
   BOOL Enable3dControlsStatic() { return TRUE; }
 
   // Heap strings (malloc); the application may free and replace them.

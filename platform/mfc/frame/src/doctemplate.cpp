@@ -4,7 +4,6 @@
 #include <afxdocview.h>
 #include <afxstdres.h>
 
-#include <map>
 
 #include "framepriv.h"
 
@@ -380,25 +379,49 @@ void CDocManager::OnIdle() {
   while (pos != NULL) GetNextDocTemplate(pos)->OnIdle();
 }
 
-namespace kest::afx {
-namespace {
-std::map<CWinApp*, CDocManager*>& Managers() {
-  static std::map<CWinApp*, CDocManager*> managers;
-  return managers;
-}
-}  // namespace
+// --- the application's documents ------------------------------------------------------------
 
-CDocManager* AppDocManager(CWinApp* pApp) {
-  CDocManager*& p = Managers()[pApp];
-  if (p == NULL) p = new CDocManager;
-  return p;
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+  if (m_pDocManager == NULL) m_pDocManager = new CDocManager;
+  m_pDocManager->AddDocTemplate(pTemplate);
 }
 
-void ReleaseDocManager(CWinApp* pApp) {
-  auto it = Managers().find(pApp);
-  if (it == Managers().end()) return;
-  CDocManager* p = it->second;
-  Managers().erase(it);
-  delete p;
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+  return m_pDocManager == NULL ? NULL : m_pDocManager->GetFirstDocTemplatePosition();
 }
-}  // namespace kest::afx
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return m_pDocManager->GetNextDocTemplate(pos); }
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  return m_pDocManager == NULL ? NULL : m_pDocManager->OpenDocumentFile(lpszFileName);
+}
+
+BOOL CWinApp::SaveAllModified() { return m_pDocManager == NULL || m_pDocManager->SaveAllModified(); }
+
+void CWinApp::CloseAllDocuments(BOOL bEndSession) {
+  if (m_pDocManager != NULL) m_pDocManager->CloseAllDocuments(bEndSession);
+}
+
+int CWinApp::GetOpenDocumentCount() { return m_pDocManager == NULL ? 0 : m_pDocManager->GetOpenDocumentCount(); }
+
+void CWinApp::OnFileNew() {
+  if (m_pDocManager != NULL) m_pDocManager->OnFileNew();
+}
+
+void CWinApp::OnFileOpen() {
+  CString filter, ext;
+  POSITION pos = GetFirstDocTemplatePosition();
+  if (pos != NULL) {
+    CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+    CString name;
+    if (pTemplate->GetDocString(name, CDocTemplate::filterName) && !name.IsEmpty() &&
+        pTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty())
+      filter = name + "|*" + ext + "||";
+  }
+  if (!ext.IsEmpty() && ext[0] == '.') ext = ext.Mid(1);
+  CFileDialog dlg(TRUE, ext.IsEmpty() ? NULL : static_cast<LPCTSTR>(ext), NULL,
+                  OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.IsEmpty() ? NULL : static_cast<LPCTSTR>(filter),
+                  m_pMainWnd);
+  if (dlg.DoModal() != IDOK) return;
+  OpenDocumentFile(dlg.GetPathName());
+}

@@ -220,6 +220,8 @@ BOOL CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   if (CWnd::OnCreate(lpcs) == -1) return FALSE;
   if (!OnCreateClient(lpcs, pContext)) return FALSE;
   RecalcLayout();
+  // The status bar a derived frame makes after this starts with the idle prompt.
+  PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
   return TRUE;
 }
 
@@ -499,7 +501,8 @@ void CFrameWnd::RecalcLayout(BOOL bNotify) {
   POSITION pos = m_listControlBars.GetHeadPosition();
   while (pos != NULL) {
     CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
-    if (pBar->GetSafeHwnd() == NULL || !pBar->IsWindowVisible()) continue;
+    // The bar's own style counts: the frame itself may not be shown yet.
+    if (pBar->GetSafeHwnd() == NULL || !(pBar->GetStyle() & WS_VISIBLE)) continue;
     DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
     BOOL bHorz = (align & CBRS_ORIENT_HORZ) != 0 || align == 0;
     CSize size = pBar->CalcFixedLayout(TRUE, bHorz);
@@ -748,9 +751,8 @@ void CFrameWnd::OnClose() {
   CWinApp* pApp = AfxGetApp();
   if (pApp != NULL && pApp->m_pMainWnd == this) {
     // The main frame asks every document, then closes them all.
-    CDocManager* pManager = kest::afx::AppDocManager(pApp);
-    if (pDocument == NULL && !pManager->SaveAllModified()) return;
-    pManager->CloseAllDocuments(FALSE);
+    if (pDocument == NULL && !pApp->SaveAllModified()) return;
+    pApp->CloseAllDocuments(FALSE);
     if (pApp->m_pMainWnd == NULL) return;  // closing a document ended the main window
   }
   if (pDocument != NULL && pDocument->m_bAutoDelete) {

@@ -275,9 +275,19 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
   mcs.hOwner = AfxGetInstanceHandle();
   mcs.x = rect.left;
   mcs.y = rect.top;
-  bool byDefault = rect.left == CW_USEDEFAULT;
-  mcs.cx = byDefault ? CW_USEDEFAULT : rect.right - rect.left;
-  mcs.cy = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
+  if (rect.left != CW_USEDEFAULT) {
+    mcs.cx = rect.right - rect.left;
+    mcs.cy = rect.bottom - rect.top;
+  } else {
+    // A child window would get no size from the default: each new child is
+    // cascaded by a caption's height and takes three quarters of the client.
+    RECT rcClient;
+    ::GetClientRect(pParentWnd->m_hWndMDIClient, &rcClient);
+    int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+    mcs.x = mcs.y = step * (nChildren % 8);
+    mcs.cx = (rcClient.right - rcClient.left) * 3 / 4;
+    mcs.cy = (rcClient.bottom - rcClient.top) * 3 / 4;
+  }
   mcs.style = dwStyle & ~(WS_MAXIMIZE | WS_VISIBLE);
   mcs.lParam = reinterpret_cast<LPARAM>(pContext);
   DWORD style = (dwStyle & ~(WS_MAXIMIZE | WS_VISIBLE | WS_POPUP)) | WS_CHILD | WS_CLIPSIBLINGS;

@@ -28,7 +28,11 @@ CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption)
   if (nIDCaption != 0) m_strCaption.LoadString(nIDCaption);
 }
 
-CPropertyPage::~CPropertyPage() = default;
+// A page may go first (a member of a class derived from the sheet is
+// destroyed before the sheet): the sheet forgets it.
+CPropertyPage::~CPropertyPage() {
+  if (m_pSheet != NULL) m_pSheet->RemovePage(this);
+}
 
 BOOL CPropertyPage::OnSetActive() {
   if (m_bFirstSetActive) m_bFirstSetActive = FALSE;

@@ -108,11 +108,12 @@ class MdiTest : public ::testing::Test {
     ::SetActiveWindow(main_->m_hWnd);
     tpl_ = new CMultiDocTemplate(IDR_DIAGRAM, RUNTIME_CLASS(DiagramDoc), RUNTIME_CLASS(ChildFrame),
                                  RUNTIME_CLASS(DiagramView));
-    kest::afx::AppDocManager(&app_)->AddDocTemplate(tpl_);
+    app_.AddDocTemplate(tpl_);
   }
   void TearDown() override {
     if (app_.m_pMainWnd != nullptr) app_.m_pMainWnd->DestroyWindow();
-    kest::afx::ReleaseDocManager(&app_);
+    delete app_.m_pDocManager;
+    app_.m_pDocManager = nullptr;
     kest::wm::ResetForTest();
     frametest::FreeTemporaries();
   }

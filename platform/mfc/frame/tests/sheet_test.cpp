@@ -34,6 +34,18 @@ class SheetTest : public ::testing::Test {
   }
 };
 
+TEST_F(SheetTest, APageDestroyedBeforeItsSheetLeavesIt) {
+  CPropertySheet sheet("Options");
+  LogPage two(IDD_PAGE_TWO, "two");
+  {
+    LogPage one(IDD_PAGE_ONE, "one");
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+  }
+  ASSERT_EQ(sheet.GetPageCount(), 1);
+  EXPECT_EQ(sheet.GetPage(0), &two);
+}
+
 TEST_F(SheetTest, OkReachesOnlyThePagesThatWereShown) {
   LogPage one(IDD_PAGE_ONE, "one"), two(IDD_PAGE_TWO, "two");
   CPropertySheet sheet("Options");

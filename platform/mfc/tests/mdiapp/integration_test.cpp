@@ -1,0 +1,272 @@
+// The sample application driven headless through its message loop: commands
+// are posted to the main frame as the menu and the accelerators would, then
+// the application's loop runs until the queue is empty.
+#include <afxstdres.h>
+#include <gtest/gtest.h>
+#include <kest/dialogs.h>
+#include <kest/testenv.h>
+#include <kest/wmtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "mdiapp.h"
+
+using namespace mdiapp;
+
+namespace {
+
+class MdiAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<App>();
+    ASSERT_TRUE(app_->InitInstance());
+    main_ = dynamic_cast<MainFrame*>(app_->m_pMainWnd);
+    ASSERT_NE(main_, nullptr);
+  }
+  void TearDown() override {
+    kest::SetModalDialogHook(nullptr);
+    kest::afx::SetDefaultPrintOutput(NULL);
+    if (app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
+    app_.reset();
+    kest::wm::ResetForTest();
+    AfxLockTempMaps();
+    AfxUnlockTempMaps(TRUE);
+  }
+  // The loop runs the posted commands and its idle time.
+  void Command(UINT id) {
+    main_->PostMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    RunLoop();
+  }
+  // Headless, GetMessage answers as for WM_QUIT once nothing is left to do.
+  void RunLoop() { app_->Run(); }
+  CMDIChildWnd* Child() { return main_->MDIGetActive(); }
+  ShapeView* View() {
+    CMDIChildWnd* child = Child();
+    return child == nullptr ? nullptr : dynamic_cast<ShapeView*>(child->GetActiveView());
+  }
+
+  std::unique_ptr<App> app_;
+  MainFrame* main_ = nullptr;
+};
+
+TEST_F(MdiAppTest, TheBarsTakeTheirSidesFromTheStart) {
+  // Laid out at the frame's first size, before the frame is shown.
+  CRect tool, status, mdi;
+  main_->m_wndToolBar.GetWindowRect(&tool);
+  main_->m_wndStatusBar.GetWindowRect(&status);
+  ::GetWindowRect(main_->m_hWndMDIClient, &mdi);
+  EXPECT_GT(tool.Height(), 0);
+  EXPECT_GT(status.Height(), 0);
+  EXPECT_LE(tool.bottom, mdi.top);
+  EXPECT_GE(status.top, mdi.bottom);
+  // Once the loop ran, the status bar shows the idle prompt.
+  RunLoop();
+  EXPECT_EQ(main_->m_wndStatusBar.GetPaneText(0), "Ready");
+}
+
+TEST_F(MdiAppTest, FileNewOpensAChildWithTheViewAndClosingTheLastLeavesTheFrame) {
+  HMENU frameMenu = ::GetMenu(main_->m_hWnd);
+  Command(ID_FILE_NEW);
+  ASSERT_NE(View(), nullptr);
+  EXPECT_TRUE(View()->GetDocument()->IsKindOf(RUNTIME_CLASS(ShapeDoc)));
+  EXPECT_EQ(View()->GetDocument()->GetTitle(), "Shape1");
+  EXPECT_NE(::GetMenu(main_->m_hWnd), frameMenu);  // the template's menu
+  EXPECT_EQ(app_->GetOpenDocumentCount(), 1);
+  // Made with the default rectangle, a child still gets a size inside the client.
+  CRect mdi, first, second;
+  ::GetClientRect(main_->m_hWndMDIClient, &mdi);
+  Child()->GetWindowRect(&first);
+  EXPECT_GT(first.Width(), mdi.Width() / 2);
+  EXPECT_GT(first.Height(), mdi.Height() / 2);
+  CRect viewRect;
+  View()->GetClientRect(&viewRect);
+  EXPECT_FALSE(viewRect.IsRectEmpty());
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(View()->GetDocument()->GetTitle(), "Shape2");
+  Child()->GetWindowRect(&second);
+  EXPECT_GT(second.top, first.top);  // cascaded
+  EXPECT_EQ(app_->GetOpenDocumentCount(), 2);
+
+  Command(ID_FILE_CLOSE);
+  Command(ID_FILE_CLOSE);
+  EXPECT_EQ(Child(), nullptr);
+  EXPECT_EQ(app_->GetOpenDocumentCount(), 0);
+  EXPECT_EQ(app_->m_pMainWnd, main_);
+  EXPECT_TRUE(::IsWindow(main_->m_hWnd));
+  EXPECT_EQ(::GetMenu(main_->m_hWnd), frameMenu);
+}
+
+TEST_F(MdiAppTest, ACommandGoesToTheViewThenTheDocumentThenTheApplication) {
+  Command(ID_FILE_NEW);
+  struct Case {
+    std::set<std::string> takers;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{"view", "doc", "app"}, {"view"}},
+      {{"doc", "app"}, {"doc"}},
+      {{"app"}, {"app"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    app_->routeTakers = c.takers;
+    app_->routeLog.clear();
+    Command(ID_SHAPE_ROUTE);
+    EXPECT_EQ(app_->routeLog, c.expected) << c.takers.size() << " takers";
+  }
+  // The accelerator of the child's template sends the same command.
+  app_->routeTakers = {"view"};
+  app_->routeLog.clear();
+  kest::wm::InjectKey(VK_CONTROL, true);
+  kest::wm::InjectKey('R', true);
+  kest::wm::InjectKey('R', false);
+  kest::wm::InjectKey(VK_CONTROL, false);
+  RunLoop();
+  EXPECT_EQ(app_->routeLog, std::vector<std::string>{"view"});
+}
+
+TEST_F(MdiAppTest, CommandsWithoutAHandlerAreDisabledInTheMenuAndTheToolBar) {
+  Command(ID_FILE_NEW);  // idle time updates the bars
+  CToolBar& bar = main_->m_wndToolBar;
+  EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(ID_SHAPE_UNHANDLED)) & TBBS_DISABLED);
+  EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_SHAPE_ROUTE)) & TBBS_DISABLED);
+  EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_FILE_NEW)) & TBBS_DISABLED);
+
+  HMENU menu = ::GetMenu(main_->m_hWnd);
+  HMENU shape = ::GetSubMenu(menu, 1);
+  ASSERT_NE(shape, nullptr);
+  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(shape), MAKELPARAM(1, FALSE));
+  EXPECT_TRUE(::GetMenuState(shape, ID_SHAPE_UNHANDLED, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(::GetMenuState(shape, ID_SHAPE_ROUTE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(MdiAppTest, ScrollingGivesLogicalPositionsWithYAtOrBelowZero) {
+  Command(ID_FILE_NEW);
+  ShapeView* view = View();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+
+  // Device sizes are those of a screen DC in MM_LOMETRIC.
+  CClientDC dc(view);
+  dc.SetMapMode(MM_LOMETRIC);
+  CSize totalDev(kTotal.cx, kTotal.cy);
+  dc.LPtoDP(&totalDev);
+  int mode;
+  SIZE total, page, line;
+  view->GetDeviceScrollSizes(mode, total, page, line);
+  EXPECT_EQ(mode, MM_LOMETRIC);
+  EXPECT_EQ(total.cx, std::abs(totalDev.cx));
+  EXPECT_EQ(total.cy, std::abs(totalDev.cy));
+
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, line.cy));
+  CPoint pos = view->GetScrollPosition();
+  CPoint back(pos);
+  dc.LPtoDP(&back);
+  EXPECT_LT(pos.y, 0);
+  EXPECT_EQ(back.y, line.cy);
+
+  view->ScrollToPosition(CPoint(100, -500));
+  CPoint at = view->GetScrollPosition();
+  EXPECT_NEAR(at.x, 100, 3);
+  EXPECT_NEAR(at.y, -500, 3);
+
+  // Beyond the end the position stops at total - client.
+  view->ScrollToPosition(CPoint(100000, -100000));
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(total.cx - client.Width(), total.cy - client.Height()));
+  EXPECT_LT(view->GetScrollPosition().y, 0);
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
+TEST_F(MdiAppTest, TheSettingsDialogExchangesItsFieldsBothWays) {
+  CString shownName, shownCount;
+  UINT shownGrid = 0;
+  kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    char buf[64];
+    GetDlgItemTextA(dlg, IDC_NAME, buf, sizeof buf);
+    shownName = buf;
+    GetDlgItemTextA(dlg, IDC_COUNT, buf, sizeof buf);
+    shownCount = buf;
+    shownGrid = IsDlgButtonChecked(dlg, IDC_FLAG);
+    SetDlgItemTextA(dlg, IDC_NAME, "Process map");
+    SetDlgItemTextA(dlg, IDC_COUNT, "42");
+    CheckDlgButton(dlg, IDC_FLAG, BST_UNCHECKED);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+    *result = IDOK;
+    return true;
+  });
+  Command(ID_APP_SETTINGS);
+  EXPECT_EQ(shownName, "Untitled");
+  EXPECT_EQ(shownCount, "3");
+  EXPECT_EQ(shownGrid, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(app_->m_name, "Process map");
+  EXPECT_EQ(app_->m_count, 42);
+  EXPECT_EQ(app_->m_grid, 0);
+
+}
+
+TEST_F(MdiAppTest, ThePropertySheetKeepsWhatItsPagesEdit) {
+  kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    CWnd* sheetWnd = CWnd::FromHandle(dlg);
+    auto* sheet = dynamic_cast<CPropertySheet*>(sheetWnd);
+    if (sheet != nullptr) {
+      CPropertyPage* active = sheet->GetActivePage();
+      if (active != nullptr) active->SetDlgItemText(IDC_PAGE_TEXT, "changed");
+    }
+    *result = IDOK;
+    return true;
+  });
+  Command(ID_APP_OPTIONS);
+  EXPECT_EQ(app_->m_general, "changed");
+  EXPECT_EQ(app_->m_view, "view");  // never shown, never applied
+}
+
+int PdfPages(const std::string& path) {
+  std::string cmd = "pdfinfo '" + path + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return -1;
+  char line[256];
+  int pages = -1;
+  while (fgets(line, sizeof line, p) != nullptr)
+    if (sscanf(line, "Pages: %d", &pages) == 1) break;
+  pclose(p);
+  return pages;
+}
+
+TEST_F(MdiAppTest, FilePrintWritesThePagesOnPreparePrintingSet) {
+  Command(ID_FILE_NEW);
+  std::string out = kest::testing::TestDir() + "/shapes.pdf";
+  kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    SetDlgItemTextA(dlg, AFX_IDC_PRINT_FILE, out.c_str());
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+    *result = IDOK;
+    return true;
+  });
+  Command(ID_FILE_PRINT);
+  EXPECT_EQ(PdfPages(out), static_cast<int>(kPrintPages));
+}
+
+TEST_F(MdiAppTest, PrintPreviewShowsPageOneAndStepsToPageTwo) {
+  Command(ID_FILE_NEW);
+  CMDIChildWnd* child = Child();
+  ShapeView* view = View();
+  Command(ID_FILE_PRINT_PREVIEW);
+  // The preview takes over the main frame.
+  auto* preview = dynamic_cast<CPreviewView*>(main_->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetCurrentPage(), 1u);
+  EXPECT_NE(main_->GetControlBar(AFX_IDW_PREVIEW_BAR), nullptr);
+  main_->PostMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_NEXT, 0), 0);
+  RunLoop();
+  EXPECT_EQ(preview->GetCurrentPage(), 2u);
+  main_->PostMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+  RunLoop();
+  EXPECT_EQ(main_->GetControlBar(AFX_IDW_PREVIEW_BAR), nullptr);
+  EXPECT_EQ(child->GetActiveView(), view);
+  EXPECT_EQ(main_->MDIGetActive(), child);
+}
+
+}  // namespace
