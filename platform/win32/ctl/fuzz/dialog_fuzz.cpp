@@ -17,11 +17,6 @@ HWND Parent() {
 }
 }  // namespace
 
-// The drawing layer keeps one cairo scaled font per face and size it was asked for
-// for the life of the process; random templates ask for thousands. Full stacks let
-// the suppression see through cairo, which has no frame pointers.
-extern "C" const char* __lsan_default_suppressions() { return "leak:cairo_scaled_font_create\n"; }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -63,9 +64,59 @@ struct RealFont {
 namespace {
 bool g_forceTest = false;
 std::mutex g_fontLock;
-std::map<std::tuple<std::string, int, int, bool>, cairo_font_face_t*> g_faces;  // request -> face
-std::map<std::tuple<std::string, int, int, bool>, std::string> g_faceNames;
-std::map<std::tuple<std::string, int, int, bool, int>, std::shared_ptr<RealFont>> g_real;
+using FaceKey = std::tuple<std::string, int, int, bool>;
+using RealKey = std::tuple<std::string, int, int, bool, int>;
+
+// Faces resolved per request; few (one per family, weight and slant asked for), and
+// released when the library unloads.
+struct FaceCache {
+  std::map<FaceKey, cairo_font_face_t*> faces;
+  std::map<FaceKey, std::string> names;
+  ~FaceCache() {
+    for (auto& [k, f] : faces)
+      if (f) cairo_font_face_destroy(f);
+  }
+};
+FaceCache g_faceCache;
+auto& g_faces = g_faceCache.faces;
+auto& g_faceNames = g_faceCache.names;
+
+// Realized fonts, one per face and size, the least recently used dropped beyond a
+// bound: every size a document or template asks for would otherwise stay for the
+// life of the process. Device contexts keep theirs alive while selected.
+class RealCache {
+ public:
+  static constexpr size_t kMax = 256;
+  std::shared_ptr<RealFont> Find(const RealKey& k) {
+    auto it = index_.find(k);
+    if (it == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->second;
+  }
+  void Put(const RealKey& k, std::shared_ptr<RealFont> f) {
+    auto it = index_.find(k);
+    if (it != index_.end()) {
+      it->second->second = std::move(f);
+      order_.splice(order_.begin(), order_, it->second);
+      return;
+    }
+    order_.emplace_front(k, std::move(f));
+    index_[k] = order_.begin();
+    while (order_.size() > kMax) {
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+  }
+
+ private:
+  std::list<std::pair<RealKey, std::shared_ptr<RealFont>>> order_;
+  std::map<RealKey, std::list<std::pair<RealKey, std::shared_ptr<RealFont>>>::iterator> index_;
+};
+RealCache g_real;
+
+// FreeType refuses sizes beyond 16 bits of pixels, and cairo loses the scaled font
+// it made for a refused size; no screen or page needs a larger em.
+constexpr double kMaxEm = 16384;
 
 cairo_font_face_t* ResolveFace(const LOGFONTA& lf, std::string& family) {
   std::string name = lf.lfFaceName;
@@ -111,9 +162,7 @@ std::shared_ptr<RealFont> Realize(const DC& dc) {
   std::lock_guard<std::mutex> g(g_fontLock);
   auto key = std::make_tuple(test ? std::string(kTestFontFace) : std::string(lf.lfFaceName), static_cast<int>(lf.lfWeight),
                              lf.lfHeight < 0 ? -h : h, lf.lfItalic != 0, static_cast<int>(lf.lfPitchAndFamily));
-  auto it = g_real.find(key);
-  if (it != g_real.end()) {
-    auto r = it->second;
+  if (auto r = g_real.Find(key)) {
     if (r->lf.lfUnderline == lf.lfUnderline && r->lf.lfStrikeOut == lf.lfStrikeOut && r->lf.lfEscapement == lf.lfEscapement)
       return r;
   }
@@ -148,11 +197,12 @@ std::shared_ptr<RealFont> Realize(const DC& dc) {
       double cell = (fe.ascent + fe.descent) / 1000.0;
       if (cell > 0) em = h / cell;
     }
+    em = std::clamp(em, 1.0, kMaxEm);
     r->em = static_cast<int>(std::lround(em));
     cairo_matrix_init_scale(&fm, em, em);
     if (lf.lfWidth > 0) {
       int w = LenLtoDx(dc.st, lf.lfWidth);
-      if (w > 0) fm.xx = em * w / (em * 0.5);
+      if (w > 0) fm.xx = std::min(kMaxEm, em * w / (em * 0.5));
     }
     r->sf = cairo_scaled_font_create(face, &fm, &id, opt);
     cairo_font_options_destroy(opt);
@@ -167,7 +217,7 @@ std::shared_ptr<RealFont> Realize(const DC& dc) {
     r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').first));
     r->glyphs.clear();
   }
-  g_real[key] = r;
+  g_real.Put(key, r);
   return r;
 }
 

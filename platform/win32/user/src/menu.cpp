@@ -1080,7 +1080,7 @@ BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, L
       SendMessageA(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
       SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
       if (r > 0) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(r, MF_HILITE), reinterpret_cast<LPARAM>(menu));
-      SendMessageA(owner, WM_ENTERIDLE, MSGF_MENU, 0);
+      SendMessageA(owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(owner));
       SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
       SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
       if (r == 0) return 0;

@@ -149,14 +149,25 @@ void KillWindowTimers(HWND h) {
   v.erase(std::remove_if(v.begin(), v.end(), [&](const Timer& t) { return t.hwnd == h; }), v.end());
 }
 
-bool ModalPump(HWND owner, int msgf, const std::function<bool()>& done) {
+// WM_ENTERIDLE names the dialog (MSGF_DIALOGBOX) or the menu's owner (MSGF_MENU) in
+// lParam. A dialog not named by the caller is the active window its owner owns.
+HWND IdleSource(HWND owner, int msgf, HWND source) {
+  if (source && W(source)) return source;
+  if (msgf == MSGF_DIALOGBOX) {
+    HWND a = GetActiveWindow();
+    if (a && a != owner && GetWindow(a, GW_OWNER) == owner) return a;
+  }
+  return owner;
+}
+
+bool ModalPump(HWND owner, int msgf, const std::function<bool()>& done, HWND source) {
   MSG msg;
   bool idleSent = false;
   while (!done()) {
     if (!Take(&msg, nullptr, 0, 0, true)) {
       if (owner && !idleSent && W(owner)) {
         idleSent = true;
-        SendMessageA(owner, WM_ENTERIDLE, msgf, 0);
+        SendMessageA(owner, WM_ENTERIDLE, msgf, reinterpret_cast<LPARAM>(IdleSource(owner, msgf, source)));
         continue;
       }
       if (!Idle()) return false;
@@ -177,6 +188,9 @@ bool ModalPump(HWND owner, int msgf, const std::function<bool()>& done) {
 }
 
 bool RunModalLoop(HWND owner, int msgf, const std::function<bool()>& done) { return ModalPump(owner, msgf, done); }
+bool RunModalLoop(HWND owner, int msgf, HWND source, const std::function<bool()>& done) {
+  return ModalPump(owner, msgf, done, source);
+}
 
 void SetIdleHook(std::function<bool()> hook) { g_idleHook = std::move(hook); }
 

@@ -128,9 +128,11 @@ std::shared_ptr<WndClass> FindClass(const char* name) {
   State& s = S();
   std::string key;
   if (IS_INTRESOURCE(name)) {
-    auto it = s.classAtoms.find(static_cast<ATOM>(reinterpret_cast<uintptr_t>(name)));
-    if (it == s.classAtoms.end()) return nullptr;
-    key = it->second;
+    auto atom = static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
+    auto it = s.classAtoms.find(atom);
+    if (it != s.classAtoms.end()) key = it->second;
+    else if (atom == 0x8002) key = "#32770";  // the dialog class answers to its system atom
+    else return nullptr;
   } else {
     key = Lower(name);
   }

@@ -166,7 +166,8 @@ void DropWindowDCs(HWND h);
 LRESULT Send(HWND h, UINT m, WPARAM wp, LPARAM lp);
 void PostInput(const QMsg& q);
 void KillWindowTimers(HWND h);
-bool ModalPump(HWND owner, int msgf, const std::function<bool()>& done);
+bool ModalPump(HWND owner, int msgf, const std::function<bool()>& done, HWND source = nullptr);
+HWND IdleSource(HWND owner, int msgf, HWND source);
 
 // focus and activation
 void ActivateTop(HWND top, int how);

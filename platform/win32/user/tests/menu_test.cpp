@@ -17,7 +17,8 @@ std::vector<std::string>& Commands() {
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_COMMAND) Commands().push_back("cmd " + std::to_string(LOWORD(wp)) + " src " + std::to_string(HIWORD(wp)));
   if (m == WM_INITMENUPOPUP) Commands().push_back("initpopup");
-  if (m == WM_ENTERIDLE) Commands().push_back("idle " + std::to_string(wp));
+  if (m == WM_ENTERIDLE)
+    Commands().push_back("idle " + std::to_string(wp) + (lp == reinterpret_cast<LPARAM>(h) ? " owner" : " other"));
   return DefWindowProcA(h, m, wp, lp);
 }
 
@@ -194,7 +195,7 @@ TEST_F(Menus, TrackPopupMenuThroughTheHook) {
   });
   EXPECT_TRUE(TrackPopupMenu(pop, TPM_RIGHTBUTTON, 50, 50, 0, h, nullptr));
   EXPECT_EQ(seen, pop);
-  EXPECT_EQ(Commands(), (std::vector<std::string>{"initpopup", "idle 2"}));
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"initpopup", "idle 2 owner"}));
   kest::wm::PumpMessages();
   EXPECT_EQ(Commands().back(), "cmd 33 src 0");
   kest::SetPopupMenuHook([](HMENU, UINT, POINT, HWND) { return 0; });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <kest/hooks.h>
+#include <kest/wmhooks.h>
 
 #include <vector>
 
@@ -219,4 +220,51 @@ TEST_F(Messages, WindowLongsAndSubclassing) {
   char buf[3];
   EXPECT_EQ(GetWindowTextA(h, buf, sizeof buf), 2);
   EXPECT_STREQ(buf, "ti");
+}
+
+// The system atom of the dialog class names the class registered as "#32770".
+TEST_F(Messages, DialogClassAtomResolvesToTheDialogClass) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "#32770";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, WC_DIALOG, "dlg", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  char name[32] = {};
+  GetClassNameA(h, name, sizeof name);
+  EXPECT_STREQ(name, "#32770");
+  DestroyWindow(h);
+  EXPECT_EQ(CreateWindowExA(0, MAKEINTRESOURCEA(0x8003), "x", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+}
+
+namespace {
+LPARAM g_idleParam = -1;
+WPARAM g_idleCode = 0;
+LRESULT CALLBACK IdleOwnerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ENTERIDLE) g_idleCode = wp, g_idleParam = lp;
+  return DefWindowProcA(h, m, wp, lp);
+}
+}  // namespace
+
+// While a modal dialog waits, its owner hears WM_ENTERIDLE naming the dialog.
+TEST_F(Messages, EnterIdleNamesTheDialog) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = IdleOwnerProc;
+  wc.lpszClassName = "IdleOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "IdleOwner", "o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  HWND dlg = CreateWindowExA(0, "RecWnd", "d", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr);
+  for (bool named : {true, false}) {
+    SetActiveWindow(dlg);
+    g_idleParam = -1;
+    int turns = 0;
+    auto done = [&] { return g_idleParam != -1 || ++turns > 50; };
+    if (named) kest::wm::RunModalLoop(owner, MSGF_DIALOGBOX, dlg, done);
+    else kest::wm::RunModalLoop(owner, MSGF_DIALOGBOX, done);
+    EXPECT_EQ(g_idleCode, static_cast<WPARAM>(MSGF_DIALOGBOX));
+    EXPECT_EQ(g_idleParam, reinterpret_cast<LPARAM>(dlg)) << named;
+  }
+  DestroyWindow(owner);
 }

@@ -26,11 +26,14 @@ PopupMenuHook SetPopupMenuHook(PopupMenuHook hook);
 namespace wm {
 // Runs a modal loop until done() is true: takes each message, passes it to
 // CallMsgFilter(msgf), and translates and dispatches it unless filtered. When
-// the queue is empty it sends WM_ENTERIDLE(msgf, owner) to the owner (unless
+// the queue is empty it sends WM_ENTERIDLE(msgf, window) to the owner (unless
 // owner is null), then waits. Returns false when the loop ended without done():
 // on WM_QUIT (posted again for the outer loop), or headless when nothing more
 // can arrive (no input queued and no timer armed).
 bool RunModalLoop(HWND owner, int msgf, const std::function<bool()>& done);
+// The same with the window WM_ENTERIDLE names in lParam (the dialog for
+// MSGF_DIALOGBOX); the form above names the active window owned by owner, or owner.
+bool RunModalLoop(HWND owner, int msgf, HWND source, const std::function<bool()>& done);
 }  // namespace wm
 
 }  // namespace kest
