@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <kest/ctlstate.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -10,22 +12,7 @@
 namespace kest::comctl {
 
 template <class T>
-class StateMap {
- public:
-  std::shared_ptr<T> Get(HWND h) const {
-    auto it = m_.find(h);
-    return it == m_.end() ? nullptr : it->second;
-  }
-  std::shared_ptr<T> Make(HWND h) {
-    auto p = std::make_shared<T>();
-    m_[h] = p;
-    return p;
-  }
-  void Drop(HWND h) { m_.erase(h); }
-
- private:
-  std::map<HWND, std::shared_ptr<T>> m_;
-};
+using StateMap = kest::ControlStateMap<T>;
 
 // WM_NOTIFY to the parent with hdr filled in; the parent's answer.
 LRESULT NotifyParent(HWND ctl, UINT code, NMHDR* hdr);

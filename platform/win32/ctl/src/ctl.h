@@ -3,32 +3,16 @@
 
 #include <windows.h>
 
+#include <kest/ctlstate.h>
+
 #include <map>
 #include <memory>
 #include <string>
 
 namespace kest::ctl {
 
-// Per-window state of a control, kept beside the window manager's record. Handlers
-// hold a shared_ptr while they run, so a window destroyed by a notification's
-// receiver does not free the state under them.
 template <class T>
-class StateMap {
- public:
-  std::shared_ptr<T> Get(HWND h) const {
-    auto it = m_.find(h);
-    return it == m_.end() ? nullptr : it->second;
-  }
-  std::shared_ptr<T> Make(HWND h) {
-    auto p = std::make_shared<T>();
-    m_[h] = p;
-    return p;
-  }
-  void Drop(HWND h) { m_.erase(h); }
-
- private:
-  std::map<HWND, std::shared_ptr<T>> m_;
-};
+using StateMap = kest::ControlStateMap<T>;
 
 // Registers the classes of the standard controls and the dialog class (idempotent).
 void RegisterControlClasses();
