@@ -34,7 +34,7 @@ const uint32_t kWhite = 0xFFFFFF;
 
 class Canvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h) {
+  Canvas(int w, int h) : w_(w) {
     dc_ = CreateCompatibleDC(nullptr);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -63,7 +63,7 @@ class Canvas {
   void Flush() const { GdiFlush(); }
 
  private:
-  int w_, h_;
+  int w_;
   HDC dc_;
   HBITMAP bmp_;
   void* bits_ = nullptr;

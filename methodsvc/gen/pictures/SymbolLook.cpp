@@ -98,6 +98,19 @@ const std::vector<std::pair<std::string, std::string>> kFreeOutlineWords = {
     {"logo", "logo"},               {"page break", "pagebreak"}, {"callout", "callout"},
     {"calendar", "calendar"}};
 
+// The outlines the painter draws; any other shape name is drawn as a
+// rectangle, and its look is compared as one.
+const std::set<std::string> kObjectOutlines = {"rect", "rrect", "hexrect", "ellipse", "circle", "hexagon", "chevron",
+                                               "diamond", "triangle", "doc", "docs", "cylinder", "house", "person"};
+const std::set<std::string> kFreeOutlines = {
+    "rect",      "rrect",    "hexrect",   "ellipse",   "circle",    "hexagon", "chevron",  "diamond",  "triangle",
+    "doc",       "docs",     "cylinder",  "house",     "person",    "arrowr",  "arrowl",   "arrowu",   "arrowd",
+    "hline",     "vline",    "pagebreak", "frame",     "titleblock", "logo",   "groupframe", "lane",   "vlane",
+    "pool",      "note",     "callout",   "legend",    "star",      "cloud",   "bracel",   "bracer",   "check",
+    "cross",     "qmark",    "emark",     "lightr",    "lighty",    "lightg",  "clock",    "gear",     "envelope",
+    "folder",    "flag",     "monitor",   "text",      "colheader", "rowheader", "cell",   "phone",    "printer",
+    "calendar"};
+
 std::vector<std::string> Words(const std::string& name) {
   std::vector<std::string> words;
   std::string cur;
@@ -199,8 +212,10 @@ std::array<SymbolLook, 500> DeriveLooks(const Content& c) {
           l.shape = outline;
           break;
         }
+      if (!kFreeOutlines.count(l.shape)) l.shape = "rect";
       continue;
     }
+    if (!kObjectOutlines.count(l.shape)) l.shape = "rect";
     const std::string objName = objNames.count(objType) ? objNames[objType] : l.name;
     const std::string base = BaseName(objName, l.stack);
     bases[size_t(number)] = base;

@@ -1,6 +1,7 @@
 #include "SymbolPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -404,8 +405,8 @@ void PaintFree(HDC dc, const SymbolLook& look, const Box& f, int pen) {
   const std::string& s = look.shape;
   const COLORREF pale = RGB(235, 240, 250), band = RGB(150, 170, 205);
   const double dash = f.h() * 0.08;
-  if (s == "rect" || s == "rrect" || s == "ellipse" || s == "circle" || s == "triangle" || s == "diamond" ||
-      s == "hexagon") {
+  if (s == "rect" || s == "rrect" || s == "hexrect" || s == "ellipse" || s == "circle" || s == "triangle" ||
+      s == "diamond" || s == "hexagon" || s == "chevron" || s == "doc" || s == "house" || s == "person") {
     Tools t(dc, pen, kInk, pale);
     ObjectOutline(dc, s, f, pen);
   } else if (s == "arrowr" || s == "arrowl" || s == "arrowu" || s == "arrowd") {
