@@ -10,7 +10,7 @@
 
 #include "localedata.h"
 #include "nlsstate.h"
-#include "utf8.h"
+#include <kest/utf.h>
 
 namespace kest::nls {
 namespace {
