@@ -70,20 +70,7 @@ std::string DirOf(const std::string& f) {
   return s == std::string::npos ? "." : f.substr(0, s);
 }
 
-bool ReadFile(const std::string& file, std::string& out) {
-  out.clear();
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[65536];
-  for (;;) {
-    ssize_t r = read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    out.append(buf, static_cast<size_t>(r));
-  }
-  close(fd);
-  return true;
-}
+bool ReadFile(const std::string& file, std::string& out) { return ReadWholeFile(file, out); }
 
 // The machine tree always holds the class registrations' key, so that
 // HKEY_CLASSES_ROOT is a key that exists.
