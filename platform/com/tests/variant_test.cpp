@@ -91,6 +91,11 @@ TEST(Variant, ArraysAreCopiedAndDestroyedWithTheirElements) {
   SafeArrayGetUBound(sa, 1, &hi);
   EXPECT_EQ(lo, 1);
   EXPECT_EQ(hi, 2);
+  // A locked array is not destroyed.
+  ASSERT_EQ(SafeArrayLock(sa), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(sa), DISP_E_ARRAYISLOCKED);
+  ASSERT_EQ(SafeArrayUnlock(sa), S_OK);
+  EXPECT_EQ(obj.refs, 2u);
 
   VARIANT a, b;
   VariantInit(&a);
