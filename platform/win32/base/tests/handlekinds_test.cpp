@@ -46,8 +46,10 @@ class HandleKinds : public ::testing::Test {
                     nullptr);
     m_module = GetModuleHandleA(nullptr);
     m_global = GlobalAlloc(GMEM_MOVEABLE, 16);
+    m_defer = BeginDeferWindowPos(1);
   }
   void TearDown() override {
+    EndDeferWindowPos(m_defer);
     GlobalFree(m_global);
     RegCloseKey(m_key);
     CloseHandle(m_event);
@@ -92,6 +94,11 @@ class HandleKinds : public ::testing::Test {
            return GetModuleFileNameA(static_cast<HMODULE>(h), buf, sizeof buf) != 0;
          }},
         {"global memory", m_global, [](void* h) { return GlobalSize(static_cast<HGLOBAL>(h)) == 16; }},
+        {"deferred positions", m_defer,
+         [this](void* h) {
+           const UINT none = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+           return DeferWindowPos(static_cast<HDWP>(h), m_wnd, nullptr, 0, 0, 0, 0, none) != nullptr;
+         }},
     };
   }
 
@@ -107,6 +114,7 @@ class HandleKinds : public ::testing::Test {
   HKEY m_key = nullptr;
   HMODULE m_module = nullptr;
   HGLOBAL m_global = nullptr;
+  HDWP m_defer = nullptr;
 };
 
 TEST_F(HandleKinds, EachKindIsAcceptedOnlyWhereItsOwnKindIsExpected) {
