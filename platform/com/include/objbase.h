@@ -4,9 +4,6 @@
 
 #include "unknwn.h"
 
-#ifndef CO_E_OBJNOTREG
-#define CO_E_OBJNOTREG _HR(0x800401FB)
-#endif
 
 typedef enum tagCLSCTX {
   CLSCTX_INPROC_SERVER = 0x1,

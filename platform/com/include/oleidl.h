@@ -6,16 +6,6 @@
 
 #include <winclipboard.h>
 
-#ifndef OLE_E_ADVISENOTSUPPORTED
-#define OLE_E_ADVISENOTSUPPORTED _HR(0x80040003)
-#endif
-#ifndef DV_E_STGMEDIUM
-#define DV_E_STGMEDIUM _HR(0x80040066)
-#endif
-#ifndef DATA_E_FORMATETC
-#define DATA_E_FORMATETC DV_E_FORMATETC
-#endif
-
 interface IStream;
 interface IStorage;
 interface IAdviseSink;

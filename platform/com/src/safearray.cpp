@@ -158,7 +158,7 @@ STDAPI_(SAFEARRAY*) SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cEleme
 
 STDAPI SafeArrayDestroy(SAFEARRAY* psa) {
   if (!psa) return S_OK;
-  if (psa->cLocks) return _HR(0x8002000D);  // DISP_E_ARRAYISLOCKED
+  if (psa->cLocks) return DISP_E_ARRAYISLOCKED;
   size_t count = 0;
   CountElements(psa, &count);
   ReleaseElements(psa, BlockOf(psa)->vt, count);

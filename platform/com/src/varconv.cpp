@@ -8,6 +8,9 @@
 #include <limits>
 #include <string>
 
+#include <kest/nlsdates.h>
+#include <winnls.h>
+
 #include "textutil.h"
 #include "varconv.h"
 
@@ -65,6 +68,34 @@ struct Num {
   double d = 0;
 };
 
+// What a locale writes between the parts of numbers, dates and times.
+struct LocaleRules {
+  LCID lcid = LOCALE_USER_DEFAULT;
+  std::string decimal = ".";
+  std::string dateSep = "/", timeSep = ":";
+  std::string am = "AM", pm = "PM";
+  int dateOrder = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+};
+
+std::string LocaleText(LCID lcid, LCTYPE type) {
+  char buf[80];
+  return GetLocaleInfoA(lcid, type, buf, sizeof buf) > 0 ? std::string(buf) : std::string();
+}
+
+// The rules of the locale asked for; a locale the table lacks means the user's.
+LocaleRules RulesOf(LCID lcid) {
+  if (!IsValidLocale(lcid, LCID_INSTALLED)) lcid = LOCALE_USER_DEFAULT;
+  LocaleRules r;
+  r.lcid = lcid;
+  if (std::string d = LocaleText(lcid, LOCALE_SDECIMAL); !d.empty()) r.decimal = d;
+  r.dateSep = LocaleText(lcid, LOCALE_SDATE);
+  r.timeSep = LocaleText(lcid, LOCALE_STIME);
+  r.am = LocaleText(lcid, LOCALE_S1159);
+  r.pm = LocaleText(lcid, LOCALE_S2359);
+  r.dateOrder = std::atoi(LocaleText(lcid, LOCALE_IDATE).c_str());
+  return r;
+}
+
 constexpr double kMinDate = -657434.0;   // 1 January 100
 constexpr double kMaxDate = 2958465.99999;  // 31 December 9999, end of day
 
@@ -89,9 +120,16 @@ bool EqualsNoCase(const std::string& a, const char* b) {
   return true;
 }
 
-// [+-] digits [. digits] [e [+-] digits], at least one digit; nothing else.
-bool ParseNumber(const std::string& text, Num* out) {
+// [+-] digits [decimal digits] [e [+-] digits], at least one digit; nothing else.
+// The decimal separator is the locale's; a "." where the locale has another one
+// is refused rather than read as something else.
+bool ParseNumber(const std::string& text, const LocaleRules& rules, Num* out) {
   std::string t = Trim(text);
+  if (rules.decimal != ".") {
+    if (t.find('.') != std::string::npos) return false;
+    size_t at = t.find(rules.decimal);
+    if (at != std::string::npos) t.replace(at, rules.decimal.size(), ".");
+  }
   size_t p = 0, n = t.size();
   if (p < n && (t[p] == '+' || t[p] == '-')) ++p;
   size_t digits = 0;
@@ -180,28 +218,22 @@ double MakeDate(int64_t day, int64_t seconds) {
   return day >= 0 ? static_cast<double>(day) + frac : static_cast<double>(day) - frac;
 }
 
-std::string FormatDate(double date) {
+// The locale's short date and time; the date alone at midnight, the time alone
+// on day 0 (30 December 1899).
+bool FormatDate(double date, const LocaleRules& rules, std::string* out) {
   int64_t day, secs;
   SplitDate(date, &day, &secs);
-  char buf[64];
-  std::string out;
-  if (day != 0 || secs == 0) {
-    if (day != 0) {
-      int64_t y;
-      unsigned m, d;
-      CivilFromDays(kDay0 + day, &y, &m, &d);
-      std::snprintf(buf, sizeof buf, "%u/%u/%lld", m, d, static_cast<long long>(y));
-      out = buf;
-    }
-  }
-  if (secs != 0 || day == 0) {
-    int h = static_cast<int>(secs / 3600), mi = static_cast<int>(secs / 60 % 60), s = static_cast<int>(secs % 60);
-    int h12 = h % 12 == 0 ? 12 : h % 12;
-    std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h12, mi, s, h < 12 ? "AM" : "PM");
-    if (!out.empty()) out += ' ';
-    out += buf;
-  }
-  return out;
+  int64_t y;
+  unsigned m, d;
+  CivilFromDays(kDay0 + day, &y, &m, &d);
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(y);
+  st.wMonth = static_cast<WORD>(m);
+  st.wDay = static_cast<WORD>(d);
+  st.wHour = static_cast<WORD>(secs / 3600);
+  st.wMinute = static_cast<WORD>(secs / 60 % 60);
+  st.wSecond = static_cast<WORD>(secs % 60);
+  return kest::FormatShortDateAndTime(rules.lcid, st, day != 0, secs != 0 || day == 0, *out);
 }
 
 bool ReadUInt(const std::string& t, size_t* p, unsigned maxDigits, unsigned* v) {
@@ -211,27 +243,43 @@ bool ReadUInt(const std::string& t, size_t* p, unsigned maxDigits, unsigned* v) 
   return *p > start;
 }
 
-// "M/D/YYYY", "YYYY-MM-DD", either optionally followed by a time, or a time alone:
-// "h:mm[:ss]" with an optional AM/PM.
-bool ParseDate(const std::string& text, double* out) {
+bool StartsWith(const std::string& t, size_t p, const std::string& what) {
+  return !what.empty() && t.compare(p, what.size(), what) == 0;
+}
+
+// A date in the locale's order of day, month and year with its separator, "/"
+// or "-", or "YYYY-MM-DD"; either optionally followed by a time, or a time
+// alone: "h:mm[:ss]" with ":" or the locale's separator and an optional AM/PM
+// (or the locale's words for them).
+bool ParseDate(const std::string& text, const LocaleRules& rules, double* out) {
   std::string t = Trim(text);
   size_t p = 0;
   int64_t day = 0;
   bool haveDate = false;
   unsigned a, b, c;
   size_t save = p;
-  if (ReadUInt(t, &p, 4, &a) && p < t.size() && (t[p] == '/' || t[p] == '-')) {
-    char sep = t[p++];
-    if (!ReadUInt(t, &p, 2, &b) || p >= t.size() || t[p] != sep) return false;
-    ++p;
+  auto dateSep = [&](size_t at) -> size_t {
+    if (StartsWith(t, at, rules.dateSep)) return rules.dateSep.size();
+    return at < t.size() && (t[at] == '/' || t[at] == '-') ? 1 : 0;
+  };
+  size_t sepLen = 0;
+  if (ReadUInt(t, &p, 4, &a) && (sepLen = dateSep(p)) != 0) {
+    bool iso = t[p] == '-' && p - save == 4;  // no day or month has four digits
+    std::string sep = t.substr(p, sepLen);
+    p += sepLen;
+    if (!ReadUInt(t, &p, 2, &b) || t.compare(p, sep.size(), sep) != 0) return false;
+    p += sep.size();
     if (!ReadUInt(t, &p, 4, &c)) return false;
     unsigned y, m, d;
-    if (sep == '/') {
-      m = a, d = b, y = c;
-    } else {
+    int order = iso ? 2 : rules.dateOrder;
+    if (order == 2) {
       y = a, m = b, d = c;
+    } else if (order == 1) {
+      d = a, m = b, y = c;
+    } else {
+      m = a, d = b, y = c;
     }
-    if (y < 100 && sep == '/') y += y < 30 ? 2000 : 1900;  // two-digit years
+    if (y < 100 && order != 2) y += y < 30 ? 2000 : 1900;  // two-digit years
     if (m < 1 || m > 12 || d < 1 || d > 31 || y < 100 || y > 9999) return false;
     int64_t days = DaysFromCivil(y, m, d);
     int64_t ry;
@@ -247,18 +295,19 @@ bool ParseDate(const std::string& text, double* out) {
   int64_t secs = 0;
   if (p < t.size()) {
     unsigned h, mi, s = 0;
-    if (!ReadUInt(t, &p, 2, &h) || p >= t.size() || t[p] != ':') return false;
-    ++p;
+    auto timeSep = [&]() -> bool {
+      if (StartsWith(t, p, rules.timeSep)) return p += rules.timeSep.size(), true;
+      return p < t.size() && t[p] == ':' ? (++p, true) : false;
+    };
+    if (!ReadUInt(t, &p, 2, &h) || !timeSep()) return false;
     if (!ReadUInt(t, &p, 2, &mi)) return false;
-    if (p < t.size() && t[p] == ':') {
-      ++p;
-      if (!ReadUInt(t, &p, 2, &s)) return false;
-    }
+    if (timeSep() && !ReadUInt(t, &p, 2, &s)) return false;
     while (p < t.size() && IsSpace(t[p])) ++p;
     std::string suffix = t.substr(p);
     if (!suffix.empty()) {
-      bool pm = EqualsNoCase(suffix, "PM");
-      if (!pm && !EqualsNoCase(suffix, "AM")) return false;
+      auto is = [&](const std::string& word) { return !word.empty() && EqualsNoCase(suffix, word.c_str()); };
+      bool pm = EqualsNoCase(suffix, "PM") || is(rules.pm);
+      if (!pm && !EqualsNoCase(suffix, "AM") && !is(rules.am)) return false;
       if (h < 1 || h > 12) return false;
       h = h % 12 + (pm ? 12 : 0);
     }
@@ -272,13 +321,19 @@ bool ParseDate(const std::string& text, double* out) {
 }
 
 // --- number to text ---------------------------------------------------------------------
-std::string FormatReal(double d, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, d);
-  return buf;
+std::string WithDecimal(std::string s, const LocaleRules& rules) {
+  size_t at = s.find('.');
+  if (at != std::string::npos) s.replace(at, 1, rules.decimal);
+  return s;
 }
 
-std::string FormatCy(int64_t v) {
+std::string FormatReal(double d, int digits, const LocaleRules& rules) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", digits, d);
+  return WithDecimal(buf, rules);
+}
+
+std::string FormatCy(int64_t v, const LocaleRules& rules) {
   bool neg = v < 0;
   uint64_t a = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   std::string s = std::to_string(a / 10000);
@@ -290,11 +345,11 @@ std::string FormatCy(int64_t v) {
     while (!f.empty() && f.back() == '0') f.pop_back();
     s += '.' + f;
   }
-  return neg ? '-' + s : s;
+  return WithDecimal(neg ? '-' + s : s, rules);
 }
 
 // --- reading a source ---------------------------------------------------------------------
-HRESULT ReadNum(const VARIANT& v, VARTYPE target, Num* n) {
+HRESULT ReadNum(const VARIANT& v, VARTYPE target, const LocaleRules& rules, Num* n) {
   switch (v.vt) {
     case VT_EMPTY: n->kind = Num::Int; n->i = 0; return S_OK;
     case VT_I1: n->i = v.cVal; return S_OK;
@@ -317,7 +372,7 @@ HRESULT ReadNum(const VARIANT& v, VARTYPE target, Num* n) {
       std::string text = ToUtf8(v.bstrVal);
       if (target == VT_DATE) {
         double d;
-        if (!ParseDate(text, &d)) return DISP_E_TYPEMISMATCH;
+        if (!ParseDate(text, rules, &d)) return DISP_E_TYPEMISMATCH;
         n->kind = Num::Real;
         n->d = d;
         return S_OK;
@@ -330,7 +385,7 @@ HRESULT ReadNum(const VARIANT& v, VARTYPE target, Num* n) {
           return S_OK;
         }
       }
-      return ParseNumber(text, n) ? S_OK : DISP_E_TYPEMISMATCH;
+      return ParseNumber(text, rules, n) ? S_OK : DISP_E_TYPEMISMATCH;
     }
     default:
       return DISP_E_TYPEMISMATCH;
@@ -445,15 +500,14 @@ HRESULT ToCy(const Num& n, int64_t* out) {
   return DISP_E_TYPEMISMATCH;
 }
 
-HRESULT ToText(const VARIANT& src, const Num& n, USHORT flags, std::string* out) {
+HRESULT ToText(const VARIANT& src, const Num& n, USHORT flags, const LocaleRules& rules, std::string* out) {
   if (src.vt == VT_EMPTY) {
     out->clear();
     return S_OK;
   }
   if (src.vt == VT_DATE) {
     if (src.date < kMinDate || src.date > kMaxDate) return E_INVALIDARG;
-    *out = FormatDate(src.date);
-    return S_OK;
+    return FormatDate(src.date, rules, out) ? S_OK : E_INVALIDARG;
   }
   switch (n.kind) {
     case Num::Bool:
@@ -461,14 +515,14 @@ HRESULT ToText(const VARIANT& src, const Num& n, USHORT flags, std::string* out)
       return S_OK;
     case Num::Int: *out = std::to_string(n.i); return S_OK;
     case Num::UInt: *out = std::to_string(n.u); return S_OK;
-    case Num::Cy: *out = FormatCy(n.i); return S_OK;
-    case Num::Real: *out = FormatReal(n.d, src.vt == VT_R4 ? 7 : 15); return S_OK;
+    case Num::Cy: *out = FormatCy(n.i, rules); return S_OK;
+    case Num::Real: *out = FormatReal(n.d, src.vt == VT_R4 ? 7 : 15, rules); return S_OK;
   }
   return DISP_E_TYPEMISMATCH;
 }
 
 // Converts a plain (not by-reference) source into a fresh owned variant.
-HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
+HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, const LocaleRules& rules, VARIANT* out) {
   VariantInit(out);
   if (vt == src.vt) return VariantCopy(out, &src);
   if (vt == VT_EMPTY) return S_OK;
@@ -497,7 +551,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
       VariantClear(&value);
       return DISP_E_TYPEMISMATCH;
     }
-    hr = Convert(value, flags, vt, out);
+    hr = Convert(value, flags, vt, rules, out);
     VariantClear(&value);
     return hr;
   }
@@ -505,7 +559,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
     return DISP_E_TYPEMISMATCH;
 
   Num n;
-  HRESULT hr = ReadNum(src, vt, &n);
+  HRESULT hr = ReadNum(src, vt, rules, &n);
   if (FAILED(hr)) return hr;
 
   int64_t s = 0;
@@ -540,7 +594,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
     case VT_BOOL: out->boolVal = IsZero(n) ? VARIANT_FALSE : VARIANT_TRUE; break;
     case VT_BSTR: {
       std::string text;
-      hr = ToText(src, n, flags, &text);
+      hr = ToText(src, n, flags, rules, &text);
       if (FAILED(hr)) return hr;
       std::u16string w = ToUtf16(text);
       out->bstrVal = SysAllocStringLen(w.data(), static_cast<UINT>(w.size()));
@@ -560,7 +614,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
 
 using namespace kest::com;
 
-STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID, USHORT wFlags, VARTYPE vt) {
+STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags, VARTYPE vt) {
   if (!pvargDest || !pvarSrc) return E_INVALIDARG;
   if (!IsValidVariantVt(pvarSrc->vt)) return DISP_E_BADVARTYPE;
   if (!IsValidVariantVt(vt) && vt != VT_EMPTY && vt != VT_NULL) return DISP_E_BADVARTYPE;
@@ -572,7 +626,7 @@ STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCI
     src = *pvarSrc;
   }
   VARIANT result;
-  HRESULT hr = Convert(src, wFlags, vt, &result);
+  HRESULT hr = Convert(src, wFlags, vt, RulesOf(lcid), &result);
   if (FAILED(hr)) return hr;
   // The source may be the destination: clear it only once the result exists.
   hr = VariantClear(pvargDest);
@@ -585,5 +639,5 @@ STDAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCI
 }
 
 STDAPI VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt) {
-  return VariantChangeTypeEx(pvargDest, pvarSrc, 0, wFlags, vt);
+  return VariantChangeTypeEx(pvargDest, pvarSrc, LOCALE_USER_DEFAULT, wFlags, vt);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 
+#include <kest/nlshooks.h>
+
 #include <cmath>
 #include <string>
 
@@ -89,6 +91,11 @@ TEST(Variant, ArraysAreCopiedAndDestroyedWithTheirElements) {
   SafeArrayGetUBound(sa, 1, &hi);
   EXPECT_EQ(lo, 1);
   EXPECT_EQ(hi, 2);
+  // A locked array is not destroyed.
+  ASSERT_EQ(SafeArrayLock(sa), S_OK);
+  EXPECT_EQ(SafeArrayDestroy(sa), DISP_E_ARRAYISLOCKED);
+  ASSERT_EQ(SafeArrayUnlock(sa), S_OK);
+  EXPECT_EQ(obj.refs, 2u);
 
   VARIANT a, b;
   VariantInit(&a);
@@ -146,6 +153,35 @@ double Read(const VARIANT& v) {
     case VT_CY: return static_cast<double>(v.cyVal.int64);
     default: return NAN;
   }
+}
+
+// Runs one conversion of the table and checks its result.
+template <class F>
+void ExpectChange(const Change& c, F&& change, const std::string& where = "") {
+  VARIANT src = Make(c), dst;
+  VariantInit(&dst);
+  HRESULT hr = change(&dst, &src);
+  std::string label = where + "from vt " + std::to_string(c.from) + " to vt " + std::to_string(c.to) + " value " +
+                      std::to_string(c.num);
+  if (c.text) label += " text " + std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+  EXPECT_EQ(hr, c.hr) << label;
+  if (SUCCEEDED(hr) && SUCCEEDED(c.hr)) {
+    EXPECT_EQ(dst.vt, c.to) << label;
+    if (c.wantText) {
+      EXPECT_EQ(dst.vt, VT_BSTR) << label;
+      if (dst.vt == VT_BSTR) {
+        std::u16string got(dst.bstrVal), want(c.wantText);
+        EXPECT_TRUE(got == want) << label << " gave " << std::string(got.begin(), got.end());
+      }
+    } else if (!std::isnan(c.want)) {
+      EXPECT_DOUBLE_EQ(Read(dst), c.want) << label;
+    }
+  }
+  if (FAILED(hr)) {
+    EXPECT_EQ(dst.vt, VT_EMPTY) << "a failed conversion leaves the destination: " << label;
+  }
+  VariantClear(&src);
+  VariantClear(&dst);
 }
 
 TEST(VariantChangeType, ConversionTable) {
@@ -211,29 +247,59 @@ TEST(VariantChangeType, ConversionTable) {
       {VT_NULL, 0, nullptr, VT_I4, DISP_E_TYPEMISMATCH, 0, nullptr},
       {VT_I4, 5, nullptr, VT_EMPTY, S_OK, NAN, nullptr},
   };
-  for (const Change& c : cases) {
-    VARIANT src = Make(c), dst;
-    VariantInit(&dst);
-    HRESULT hr = VariantChangeType(&dst, &src, 0, c.to);
-    std::string label = "from vt " + std::to_string(c.from) + " to vt " + std::to_string(c.to) + " value " +
-                        std::to_string(c.num);
-    if (c.text) label += " text " + std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
-    EXPECT_EQ(hr, c.hr) << label;
-    if (SUCCEEDED(hr) && SUCCEEDED(c.hr)) {
-      EXPECT_EQ(dst.vt, c.to) << label;
-      if (c.wantText) {
-        ASSERT_EQ(dst.vt, VT_BSTR) << label;
-        EXPECT_EQ(std::u16string(dst.bstrVal), std::u16string(c.wantText)) << label;
-      } else if (!std::isnan(c.want)) {
-        EXPECT_DOUBLE_EQ(Read(dst), c.want) << label;
-      }
-    }
-    if (FAILED(hr)) {
-      EXPECT_EQ(dst.vt, VT_EMPTY) << "a failed conversion leaves the destination: " << label;
-    }
-    VariantClear(&src);
-    VariantClear(&dst);
+  for (const Change& c : cases) ExpectChange(c, [&](VARIANT* dst, VARIANT* src) {
+      return VariantChangeType(dst, src, 0, c.to);
+    });
+}
+
+// Numbers, currency and dates to text and back in the locale's own forms: the
+// user default for VariantChangeType, the given locale for the Ex call.
+TEST(VariantChangeType, NumbersAndDatesFollowTheLocale) {
+  constexpr LCID kEnglish = 0x0409, kGerman = 0x0407;
+  struct LocaleCase {
+    LCID lcid;
+    Change change;
+  } cases[] = {
+      {kEnglish, {VT_R8, 2.5, nullptr, VT_BSTR, S_OK, 0, u"2.5"}},
+      {kEnglish, {VT_BSTR, 0, u"2.5", VT_R8, S_OK, 2.5, nullptr}},
+      {kEnglish, {VT_BSTR, 0, u"2,5", VT_R8, DISP_E_TYPEMISMATCH, 0, nullptr}},
+      {kEnglish, {VT_R4, 0.25f, nullptr, VT_BSTR, S_OK, 0, u"0.25"}},
+      {kEnglish, {VT_CY, 15000, nullptr, VT_BSTR, S_OK, 0, u"1.5"}},
+      {kEnglish, {VT_BSTR, 0, u"1.5", VT_CY, S_OK, 15000, nullptr}},
+      {kEnglish, {VT_DATE, 35723.5, nullptr, VT_BSTR, S_OK, 0, u"10/20/1997 12:00:00 PM"}},
+      {kEnglish, {VT_BSTR, 0, u"10/20/1997 12:00:00 PM", VT_DATE, S_OK, 35723.5, nullptr}},
+      {kEnglish, {VT_DATE, -200000, nullptr, VT_BSTR, S_OK, 0, u"5/31/1352"}},
+      {kGerman, {VT_R8, 2.5, nullptr, VT_BSTR, S_OK, 0, u"2,5"}},
+      {kGerman, {VT_BSTR, 0, u"2,5", VT_R8, S_OK, 2.5, nullptr}},
+      {kGerman, {VT_BSTR, 0, u" -1,25 ", VT_R8, S_OK, -1.25, nullptr}},
+      {kGerman, {VT_BSTR, 0, u"2.5", VT_R8, DISP_E_TYPEMISMATCH, 0, nullptr}},  // never read as 25 or 2.5
+      {kGerman, {VT_BSTR, 0, u"2,5", VT_I4, S_OK, 2, nullptr}},
+      {kGerman, {VT_R4, 0.25f, nullptr, VT_BSTR, S_OK, 0, u"0,25"}},
+      {kGerman, {VT_R8, -1.5e-7, nullptr, VT_BSTR, S_OK, 0, u"-1,5E-07"}},
+      {kGerman, {VT_R8, 42, nullptr, VT_BSTR, S_OK, 0, u"42"}},
+      {kGerman, {VT_CY, 15000, nullptr, VT_BSTR, S_OK, 0, u"1,5"}},
+      {kGerman, {VT_BSTR, 0, u"1,5", VT_CY, S_OK, 15000, nullptr}},
+      {kGerman, {VT_DATE, 35723.5, nullptr, VT_BSTR, S_OK, 0, u"20.10.1997 12:00:00"}},
+      {kGerman, {VT_DATE, 2.0, nullptr, VT_BSTR, S_OK, 0, u"01.01.1900"}},
+      {kGerman, {VT_DATE, 0.25, nullptr, VT_BSTR, S_OK, 0, u"06:00:00"}},
+      {kGerman, {VT_DATE, -200000, nullptr, VT_BSTR, S_OK, 0, u"31.05.1352"}},
+      {kGerman, {VT_BSTR, 0, u"20.10.1997 12:00:00", VT_DATE, S_OK, 35723.5, nullptr}},
+      {kGerman, {VT_BSTR, 0, u"20.10.97", VT_DATE, S_OK, 35723, nullptr}},
+      {kGerman, {VT_BSTR, 0, u"1997-10-20 18:00", VT_DATE, S_OK, 35723.75, nullptr}},
+      {kGerman, {VT_BSTR, 0, u"31.05.1352", VT_DATE, S_OK, -200000, nullptr}},
+      {kGerman, {VT_BSTR, 0, u"10/20/1997", VT_DATE, DISP_E_TYPEMISMATCH, 0, nullptr}},  // no 20th month
+  };
+  for (const auto& c : cases) {
+    LCID other = c.lcid == kGerman ? kEnglish : kGerman;
+    ASSERT_TRUE(kest::SetUserDefaultLCID(c.lcid));
+    ExpectChange(c.change, [&](VARIANT* dst, VARIANT* src) { return VariantChangeType(dst, src, 0, c.change.to); },
+                 "user default " + std::to_string(c.lcid) + ": ");
+    ASSERT_TRUE(kest::SetUserDefaultLCID(other));
+    ExpectChange(c.change,
+                 [&](VARIANT* dst, VARIANT* src) { return VariantChangeTypeEx(dst, src, c.lcid, 0, c.change.to); },
+                 "locale " + std::to_string(c.lcid) + ": ");
   }
+  kest::SetUserDefaultLCID(kEnglish);
 }
 
 TEST(VariantChangeType, InPlaceByReferenceAndFlags) {

@@ -144,36 +144,6 @@ struct CCreateContext {
   CFrameWnd* m_pCurrentFrame = NULL;
 };
 
-// Tool-tip requests of bars (the tool-tip control's notification).
-#ifndef TTN_NEEDTEXTA
-#define TTN_FIRST (0U - 520U)
-#define TTN_NEEDTEXTA (TTN_FIRST - 0)
-#endif
-#ifndef TTN_NEEDTEXTW
-#define TTN_NEEDTEXTW (TTN_FIRST - 10)
-#endif
-#ifndef TTF_IDISHWND
-#define TTF_IDISHWND 0x0001
-#endif
-#if !__has_include(<commctrl.h>)
-typedef struct tagTOOLTIPTEXTA {
-  NMHDR hdr;
-  LPSTR lpszText;
-  char szText[80];
-  HINSTANCE hinst;
-  UINT uFlags;
-  LPARAM lParam;
-} TOOLTIPTEXTA, *LPTOOLTIPTEXTA;
-typedef struct tagTOOLTIPTEXTW {
-  NMHDR hdr;
-  char16_t* lpszText;
-  char16_t szText[80];
-  HINSTANCE hinst;
-  UINT uFlags;
-  LPARAM lParam;
-} TOOLTIPTEXTW, *LPTOOLTIPTEXTW;
-#endif
-
 // --- control bars ---------------------------------------------------------------------------
 
 class CControlBar : public CWnd {

@@ -6,37 +6,6 @@
 
 #include <vector>
 
-#if !__has_include(<commctrl.h>)
-#define PSH_DEFAULT 0x00000000
-#define PSH_PROPTITLE 0x00000001
-#define PSH_USEHICON 0x00000002
-#define PSH_PROPSHEETPAGE 0x00000008
-#define PSH_WIZARD 0x00000020
-#define PSH_USEPSTARTPAGE 0x00000040
-#define PSH_NOAPPLYNOW 0x00000080
-#define PSH_HASHELP 0x00000200
-#define PSH_MODELESS 0x00000400
-
-typedef struct tagPROPSHEETHEADERA {
-  DWORD dwSize;
-  DWORD dwFlags;
-  HWND hwndParent;
-  HINSTANCE hInstance;
-  HICON hIcon;
-  LPCSTR pszCaption;
-  UINT nPages;
-  UINT nStartPage;
-} PROPSHEETHEADERA, PROPSHEETHEADER, *LPPROPSHEETHEADER;
-
-typedef struct tagPROPSHEETPAGEA {
-  DWORD dwSize;
-  DWORD dwFlags;
-  HINSTANCE hInstance;
-  LPCSTR pszTemplate;
-  LPCSTR pszTitle;
-  LPARAM lParam;
-} PROPSHEETPAGEA, PROPSHEETPAGE, *LPPROPSHEETPAGE;
-#endif
 #ifndef PSBTN_OK
 #define PSBTN_OK 3
 #define PSBTN_APPLYNOW 4

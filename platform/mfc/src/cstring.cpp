@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include <kest/casemap.h>
+
 #include "textutil.h"
 
 namespace {
@@ -226,7 +228,7 @@ CString AFXAPI operator+(LPCTSTR psz, const CString& b) {
 }
 
 int CString::Compare(LPCTSTR psz) const { return strcmp(m_pchData, psz ? psz : ""); }
-int CString::CompareNoCase(LPCTSTR psz) const { return kest::afx::CompareNoCase(m_pchData, psz ? psz : ""); }
+int CString::CompareNoCase(LPCTSTR psz) const { return kest::CompareNoCaseUtf8(m_pchData, psz ? psz : ""); }
 int CString::Collate(LPCTSTR psz) const { return Compare(psz); }
 int CString::CollateNoCase(LPCTSTR psz) const { return CompareNoCase(psz); }
 
@@ -265,8 +267,8 @@ CString CString::SpanExcluding(LPCTSTR set) const {
   return Left(static_cast<int>(strcspn(m_pchData, set ? set : "")));
 }
 
-void CString::MakeUpper() { kest::afx::MapCase(m_pchData, GetLength(), true); }
-void CString::MakeLower() { kest::afx::MapCase(m_pchData, GetLength(), false); }
+void CString::MakeUpper() { kest::MapCaseUtf8(m_pchData, static_cast<size_t>(GetLength()), true); }
+void CString::MakeLower() { kest::MapCaseUtf8(m_pchData, static_cast<size_t>(GetLength()), false); }
 void CString::MakeReverse() {
   // Byte-wise, as the single-byte framework does; multi-byte sequences are
   // kept whole so the result stays valid UTF-8.

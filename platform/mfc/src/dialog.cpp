@@ -2,9 +2,7 @@
 // from a resource or a template in memory.
 #include <afxwin.h>
 
-#if KEST_HAVE_WIN32CTL
 #include <kest/dialogs.h>
-#endif
 
 #include "wndpriv.h"
 
@@ -74,7 +72,6 @@ HWND OwnerFor(CWnd* parent) {
 }  // namespace
 
 BOOL CDialog::CreateFromTemplate(const void* tpl, size_t size, CWnd* pParentWnd, HINSTANCE hInst) {
-#if KEST_HAVE_WIN32CTL
   if (!tpl) return FALSE;
   if (pParentWnd) m_pParentWnd = pParentWnd;
   CWnd* outer = kest::afx::HookWindowCreate(this);
@@ -87,13 +84,6 @@ BOOL CDialog::CreateFromTemplate(const void* tpl, size_t size, CWnd* pParentWnd,
     return FALSE;
   }
   return TRUE;
-#else
-  (void)tpl;
-  (void)size;
-  (void)pParentWnd;
-  (void)hInst;
-  return FALSE;
-#endif
 }
 
 BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
@@ -131,7 +121,6 @@ BOOL CDialog::InitModalIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd) {
 }
 
 INT_PTR CDialog::DoModal() {
-#if KEST_HAVE_WIN32CTL
   const void* tpl;
   size_t size;
   HINSTANCE inst;
@@ -152,16 +141,11 @@ INT_PTR CDialog::DoModal() {
   }
   if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
   return r;
-#else
-  return -1;
-#endif
 }
 
 void CDialog::EndDialog(int nResult) {
   if (m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL)) EndModalLoop(nResult);
-#if KEST_HAVE_WIN32CTL
   ::EndDialog(m_hWnd, nResult);
-#endif
 }
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
@@ -187,11 +171,9 @@ void CDialog::OnClose() { Default(); }
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
   // Keys of the dialog's controls do the dialog's navigation.
-#if KEST_HAVE_WIN32CTL
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd &&
       (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
     return ::IsDialogMessageA(m_hWnd, pMsg);
-#endif
   return FALSE;
 }
 
@@ -205,11 +187,7 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
 }
 
 void CDialog::MapDialogRect(LPRECT lpRect) const {
-#if KEST_HAVE_WIN32CTL
   ::MapDialogRect(m_hWnd, lpRect);
-#else
-  (void)lpRect;
-#endif
 }
 DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
 void CDialog::SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }

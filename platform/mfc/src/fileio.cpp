@@ -8,15 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#if KEST_HAVE_WIN32KERNEL
 #include <winbase.h>
-#else
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kest::afx::fileio {
 
@@ -31,7 +23,6 @@ std::string FullPath(const char* path) {
   return p;
 }
 
-#if KEST_HAVE_WIN32KERNEL
 
 namespace {
 HANDLE H(UINT h) { return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(h)); }
@@ -140,161 +131,5 @@ bool Rename(const char* from, const char* to, LONG& err) {
   return true;
 }
 
-#else  // POSIX
-
-namespace {
-LONG ErrnoToWin(int e) {
-  switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EROFS: case EISDIR: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC: return ERROR_DISK_FULL;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    default: return ERROR_INVALID_FUNCTION;
-  }
-}
-// Exact name first, then a unique case-insensitive match per component.
-std::string Resolve(const char* path) {
-  std::string p = path ? path : "";
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  struct stat st;
-  if (p.empty() || stat(p.c_str(), &st) == 0) return p;
-  std::string out = p[0] == '/' ? "/" : "";
-  size_t i = p[0] == '/' ? 1 : 0;
-  while (i <= p.size()) {
-    size_t j = p.find('/', i);
-    if (j == std::string::npos) j = p.size();
-    std::string part = p.substr(i, j - i);
-    if (!part.empty()) {
-      std::string cand = out + part;
-      if (stat(cand.c_str(), &st) != 0) {
-        DIR* d = opendir(out.empty() ? "." : out.c_str());
-        std::string found;
-        int hits = 0;
-        if (d) {
-          while (dirent* e = readdir(d))
-            if (strcasecmp(e->d_name, part.c_str()) == 0) {
-              found = e->d_name;
-              ++hits;
-            }
-          closedir(d);
-        }
-        if (hits == 1) cand = out + found;
-      }
-      out = cand;
-      if (j < p.size()) out += "/";
-    }
-    i = j + 1;
-  }
-  return out;
-}
-}  // namespace
-
-bool Open(const char* path, UINT flags, UINT& hFile, LONG& err) {
-  int oflags = 0;
-  switch (flags & 3) {
-    case CFile::modeRead: oflags = O_RDONLY; break;
-    case CFile::modeWrite: oflags = O_WRONLY; break;
-    case CFile::modeReadWrite: oflags = O_RDWR; break;
-    default: err = ERROR_INVALID_PARAMETER; return false;
-  }
-  if (flags & CFile::modeCreate) oflags |= O_CREAT | ((flags & CFile::modeNoTruncate) ? 0 : O_TRUNC);
-  int fd = ::open(Resolve(path).c_str(), oflags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    err = ErrnoToWin(errno);
-    return false;
-  }
-  hFile = static_cast<UINT>(fd);
-  return true;
-}
-bool Read(UINT h, void* buf, UINT n, UINT& got, LONG& err) {
-  size_t total = 0;
-  while (total < n) {
-    ssize_t r = ::read(static_cast<int>(h), static_cast<char*>(buf) + total, n - total);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      err = ErrnoToWin(errno);
-      return false;
-    }
-    if (r == 0) break;
-    total += static_cast<size_t>(r);
-  }
-  got = static_cast<UINT>(total);
-  return true;
-}
-bool Write(UINT h, const void* buf, UINT n, LONG& err) {
-  size_t total = 0;
-  while (total < n) {
-    ssize_t w = ::write(static_cast<int>(h), static_cast<const char*>(buf) + total, n - total);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      err = ErrnoToWin(errno);
-      return false;
-    }
-    total += static_cast<size_t>(w);
-  }
-  return true;
-}
-long long Seek(UINT h, long long off, UINT from, LONG& err) {
-  int whence = from == CFile::current ? SEEK_CUR : from == CFile::end ? SEEK_END : SEEK_SET;
-  off_t r = ::lseek(static_cast<int>(h), off, whence);
-  if (r < 0) {
-    err = errno == EINVAL ? 131 /* negative seek */ : ErrnoToWin(errno);
-    return -1;
-  }
-  return r;
-}
-long long Length(UINT h, LONG& err) {
-  struct stat st;
-  if (fstat(static_cast<int>(h), &st) != 0) {
-    err = ErrnoToWin(errno);
-    return -1;
-  }
-  return st.st_size;
-}
-bool SetLength(UINT h, DWORD len, LONG& err) {
-  if (ftruncate(static_cast<int>(h), len) != 0) {
-    err = ErrnoToWin(errno);
-    return false;
-  }
-  return true;
-}
-bool Flush(UINT h, LONG& err) {
-  if (fsync(static_cast<int>(h)) != 0 && errno != EINVAL) {
-    err = ErrnoToWin(errno);
-    return false;
-  }
-  return true;
-}
-bool Close(UINT h, LONG& err) {
-  if (::close(static_cast<int>(h)) != 0) {
-    err = ErrnoToWin(errno);
-    return false;
-  }
-  return true;
-}
-bool Remove(const char* path, LONG& err) {
-  if (::unlink(Resolve(path).c_str()) != 0) {
-    err = ErrnoToWin(errno);
-    return false;
-  }
-  return true;
-}
-bool Rename(const char* from, const char* to, LONG& err) {
-  std::string t = to ? to : "";
-  for (char& c : t)
-    if (c == '\\') c = '/';
-  if (::rename(Resolve(from).c_str(), t.c_str()) != 0) {
-    err = ErrnoToWin(errno);
-    return false;
-  }
-  return true;
-}
-
-#endif
 
 }  // namespace kest::afx::fileio

@@ -8,12 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#if KEST_HAVE_WIN32KERNEL
 #include <winbase.h>
-#endif
-#if KEST_HAVE_WIN32RES
 #include <winresource.h>
-#endif
 
 namespace {
 struct Registry {
@@ -82,9 +78,7 @@ CWnd* AFXAPI AfxGetMainWnd() {
 }
 HINSTANCE AFXAPI AfxGetInstanceHandle() {
   AFX_MODULE_STATE* s = AfxGetModuleState();
-#if KEST_HAVE_WIN32KERNEL
   if (!s->m_hCurrentInstanceHandle && !s->m_bDLL) s->m_hCurrentInstanceHandle = GetModuleHandleA(NULL);
-#endif
   return s->m_hCurrentInstanceHandle;
 }
 HINSTANCE AFXAPI AfxGetResourceHandle() {
@@ -109,50 +103,33 @@ std::vector<HINSTANCE> SearchOrder() {
     HINSTANCE h = l->m_hResource ? l->m_hResource : l->m_hModule;
     if (h && std::find(order.begin(), order.end(), h) == order.end()) order.push_back(h);
   }
-#if KEST_HAVE_WIN32KERNEL
   // Last, the framework's own resources (tracker cursors, indicator texts,
   // standard messages), a resource module beside the library.
   static HINSTANCE self = LoadLibraryExA("mfcres.dll", NULL, LOAD_LIBRARY_AS_DATAFILE);
   if (self && std::find(order.begin(), order.end(), self) == order.end()) order.push_back(self);
-#endif
   return order;
 }
 }  // namespace
 
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) {
-#if KEST_HAVE_WIN32RES
   for (HINSTANCE h : SearchOrder())
     if (FindResourceA(h, lpszName, lpszType)) return h;
-#else
-  (void)lpszName;
-  (void)lpszType;
-#endif
   return AfxGetResourceHandle();
 }
 
 HINSTANCE AFXAPI AfxFindStringResourceHandle(UINT nID) {
-#if KEST_HAVE_WIN32RES
   char probe[4];
   for (HINSTANCE h : SearchOrder())
     if (LoadStringA(h, nID, probe, sizeof probe) > 0) return h;
-#else
-  (void)nID;
-#endif
   return NULL;
 }
 
 HINSTANCE AFXAPI AfxLoadLibrary(LPCTSTR lpszModuleName) {
-#if KEST_HAVE_WIN32KERNEL
   return LoadLibraryA(lpszModuleName);
-#else
-  (void)lpszModuleName;
-  return NULL;
-#endif
 }
 
 BOOL AFXAPI AfxFreeLibrary(HINSTANCE h) {
   if (!h) return FALSE;
-#if KEST_HAVE_WIN32KERNEL
   BOOL ok = FreeLibrary(h);
   char name[8];
   if (GetModuleFileNameA(h, name, sizeof name) == 0) {
@@ -170,9 +147,6 @@ BOOL AFXAPI AfxFreeLibrary(HINSTANCE h) {
     }
   }
   return ok;
-#else
-  return FALSE;
-#endif
 }
 
 

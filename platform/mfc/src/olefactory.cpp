@@ -3,14 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#if KEST_HAVE_WIN32KERNEL
 #include <winbase.h>
 #include <winreg.h>
-#endif
 #include <kest/hooks.h>
-#if KEST_HAVE_COM
 #include <objbase.h>
-#endif
 
 IMPLEMENT_DYNAMIC(COleObjectFactory, CCmdTarget)
 
@@ -67,7 +63,6 @@ CString GuidText(const GUID& g) {
            g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
   return s;
 }
-#if KEST_HAVE_WIN32KERNEL
 bool SetDefault(const CString& path, LPCTSTR value) {
   HKEY key = NULL;
   DWORD disp = 0;
@@ -84,11 +79,9 @@ void DeleteTree(const CString& path) {
   for (const char* c : kChildren) RegDeleteKeyA(HKEY_CLASSES_ROOT, path + c);
   RegDeleteKeyA(HKEY_CLASSES_ROOT, path);
 }
-#endif
 }  // namespace
 
 BOOL COleObjectFactory::UpdateRegistry(BOOL bRegister) {
-#if KEST_HAVE_WIN32KERNEL
   if (!m_lpszProgID || !*m_lpszProgID) return FALSE;
   CString clsid = GuidText(m_clsid);
   CString classKey = "CLSID\\" + clsid;
@@ -104,10 +97,6 @@ BOOL COleObjectFactory::UpdateRegistry(BOOL bRegister) {
             SetDefault(classKey, name) && SetDefault(classKey + "\\ProgID", m_lpszProgID) &&
             SetDefault(classKey + "\\InprocServer32", path);
   return ok ? TRUE : FALSE;
-#else
-  (void)bRegister;
-  return FALSE;
-#endif
 }
 
 CCmdTarget* COleObjectFactory::OnCreateObject() {
@@ -177,10 +166,6 @@ HRESULT AFXAPI AfxDllCanUnloadNow() {
 
 BOOL AFXAPI AfxOleInit() {
   if (kest::ShouldFail("AfxOleInit")) return FALSE;
-#if KEST_HAVE_COM
   return SUCCEEDED(OleInitialize(NULL)) ? TRUE : FALSE;
-#else
-  return TRUE;
-#endif
 }
 void AFXAPI AfxEnableControlContainer() {}

@@ -3,21 +3,14 @@
 
 #include <cstring>
 
-#if KEST_HAVE_WIN32RES
 #include <winresource.h>
-#endif
 
 int AFXAPI AfxLoadString(UINT nID, LPTSTR pszBuf, UINT nMaxBuf) {
   if (!pszBuf || nMaxBuf == 0) return 0;
   pszBuf[0] = '\0';
-#if KEST_HAVE_WIN32RES
   HINSTANCE h = AfxFindStringResourceHandle(nID);
   if (!h) return 0;
   return LoadStringA(h, nID, pszBuf, static_cast<int>(nMaxBuf));
-#else
-  (void)nID;
-  return 0;
-#endif
 }
 
 BOOL CString::LoadString(UINT nID) {

@@ -3,10 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#if KEST_HAVE_WIN32KERNEL
 #include <winbase.h>
 #include <winreg.h>
-#endif
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -72,7 +70,6 @@ void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
   SetRegistryKey(key);
 }
 
-#if KEST_HAVE_WIN32KERNEL
 
 HKEY CWinApp::GetAppRegistryKey() {
   if (!m_pszRegistryKey || !m_pszProfileName) return NULL;
@@ -207,22 +204,6 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE 
   return rc == ERROR_SUCCESS;
 }
 
-#else
-
-HKEY CWinApp::GetAppRegistryKey() { return NULL; }
-HKEY CWinApp::GetSectionKey(LPCTSTR) { return NULL; }
-UINT CWinApp::GetProfileInt(LPCTSTR, LPCTSTR, int nDefault) { return static_cast<UINT>(nDefault); }
-BOOL CWinApp::WriteProfileInt(LPCTSTR, LPCTSTR, int) { return FALSE; }
-CString CWinApp::GetProfileString(LPCTSTR, LPCTSTR, LPCTSTR lpszDefault) { return lpszDefault; }
-BOOL CWinApp::WriteProfileString(LPCTSTR, LPCTSTR, LPCTSTR) { return FALSE; }
-BOOL CWinApp::GetProfileBinary(LPCTSTR, LPCTSTR, BYTE** ppData, UINT* pBytes) {
-  if (ppData) *ppData = NULL;
-  if (pBytes) *pBytes = 0;
-  return FALSE;
-}
-BOOL CWinApp::WriteProfileBinary(LPCTSTR, LPCTSTR, LPBYTE, UINT) { return FALSE; }
-
-#endif
 
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow) {
   AFX_MODULE_STATE* s = AfxGetModuleState();

@@ -44,12 +44,8 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 #define CCS_NOPARENTALIGN 0x00000008L
 #define CCS_ADJUSTABLE 0x00000020L
 #define CCS_NODIVIDER 0x00000040L
-#ifndef CLR_NONE
 #define CLR_NONE 0xFFFFFFFFL
-#endif
-#ifndef CLR_DEFAULT
 #define CLR_DEFAULT 0xFF000000L
-#endif
 
 // --- image lists ------------------------------------------------------------------------
 struct _IMAGELIST;
@@ -189,9 +185,6 @@ typedef struct tagTOOLINFOA {
 #define TTN_GETDISPINFOW TTN_NEEDTEXTW
 #define TTN_SHOW (TTN_FIRST - 1)
 #define TTN_POP (TTN_FIRST - 2)
-// The framework's headers may have declared the request records already.
-#ifndef KEST_HAVE_TOOLTIPTEXT
-#define KEST_HAVE_TOOLTIPTEXT 1
 typedef struct tagTOOLTIPTEXTA {
   NMHDR hdr;
   LPSTR lpszText;
@@ -208,7 +201,6 @@ typedef struct tagTOOLTIPTEXTW {
   UINT uFlags;
   LPARAM lParam;
 } TOOLTIPTEXTW, *LPTOOLTIPTEXTW;
-#endif
 typedef TOOLTIPTEXTA NMTTDISPINFOA, *LPNMTTDISPINFOA, TOOLTIPTEXT, *LPTOOLTIPTEXT;
 typedef TOOLTIPTEXTW NMTTDISPINFOW, *LPNMTTDISPINFOW;
 

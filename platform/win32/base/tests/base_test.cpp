@@ -42,7 +42,7 @@ TEST(Rect, UnionIgnoresEmptyAndIntersectEmptiesDisjoint) {
 }
 
 TEST(HandleTable, StaleHandleIsRefusedAfterSlotReuse) {
-  kest::HandleTable<int> t;
+  kest::HandleTable<int> t{kest::HandleKind::Test};
   uint32_t h1 = t.Add(std::make_shared<int>(1));
   ASSERT_NE(h1, 0u);
   EXPECT_EQ(*t.Get(h1), 1);

@@ -25,7 +25,7 @@ struct Item {
   LPARAM lParam = 0;
   UINT state = 0;
 };
-HandleTable<Item> g_items;
+HandleTable<Item> g_items{HandleKind::TreeItem};
 
 struct Tree {
   std::vector<uint32_t> roots;

@@ -11,7 +11,7 @@
 
 namespace kest::gdi {
 
-HandleTable<DC> g_dcs;
+HandleTable<DC> g_dcs{HandleKind::DeviceContext};
 
 namespace {
 struct Metrics {

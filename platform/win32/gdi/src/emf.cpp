@@ -13,7 +13,7 @@ namespace kest::gdi {
 struct EmfData {
   std::vector<uint8_t> bytes;
 };
-HandleTable<EmfData> g_emfs;
+HandleTable<EmfData> g_emfs{HandleKind::EnhMetaFile};
 
 namespace {
 void Put32(std::vector<uint8_t>& b, uint32_t v) {

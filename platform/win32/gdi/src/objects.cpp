@@ -8,7 +8,7 @@
 
 namespace kest::gdi {
 
-HandleTable<Obj> g_objects;
+HandleTable<Obj> g_objects{HandleKind::GdiObject};
 
 HGDIOBJ AddObj(std::shared_ptr<Obj> o) {
   uint32_t v = g_objects.Add(std::move(o));

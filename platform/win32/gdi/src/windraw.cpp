@@ -448,7 +448,7 @@ struct IconObj {
   std::shared_ptr<BitmapObj> color, mask;
   ICONINFO info{};
 };
-kest::HandleTable<IconObj> g_icons;
+kest::HandleTable<IconObj> g_icons{kest::HandleKind::Icon};
 
 std::shared_ptr<BitmapObj> CopyBitmap(HBITMAP h) {
   auto b = GetObj<BitmapObj>(h, OBJ_BITMAP);

@@ -15,7 +15,7 @@ namespace kest::gdi {
 struct WmfData {
   std::vector<uint8_t> bytes;
 };
-HandleTable<WmfData> g_wmfs;
+HandleTable<WmfData> g_wmfs{HandleKind::MetaFile};
 
 namespace {
 void Put16(std::vector<uint8_t>& b, int v) {

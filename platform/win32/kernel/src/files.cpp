@@ -18,7 +18,7 @@
 namespace kest {
 
 HandleTable<KernelObject>& KernelObjects() {
-  static auto* t = new HandleTable<KernelObject>;
+  static auto* t = new HandleTable<KernelObject>(HandleKind::Kernel);
   return *t;
 }
 

@@ -21,21 +21,7 @@ struct Find : KernelObject {
   size_t next = 0;
 };
 
-// Splits UTF-8 text into code points folded to lower case.
-std::vector<uint32_t> Letters(const std::string& s) {
-  std::string f = FoldCase(s);
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < f.size();) {
-    unsigned char c = static_cast<unsigned char>(f[i]);
-    int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    if (i + n > f.size()) n = 1;
-    uint32_t cp = 0;
-    for (int k = 0; k < n; ++k) cp = (cp << 8) | static_cast<unsigned char>(f[i + k]);
-    out.push_back(cp);
-    i += n;
-  }
-  return out;
-}
+std::vector<uint32_t> Letters(const std::string& s) { return FoldedLetters(s); }
 
 bool Match(const std::vector<uint32_t>& p, size_t pi, const std::vector<uint32_t>& s, size_t si) {
   // Iterative matcher with backtracking to the last "*".

@@ -22,7 +22,7 @@ struct Block {
 
 struct Heap {
   std::mutex lock;
-  kest::HandleTable<Block> movable;
+  kest::HandleTable<Block> movable{kest::HandleKind::GlobalMemory};
   std::map<const void*, std::shared_ptr<Block>> fixed;
 };
 

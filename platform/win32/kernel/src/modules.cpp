@@ -34,7 +34,7 @@ struct Module {
 
 struct Loader {
   std::recursive_mutex lock;
-  HandleTable<Module> table;
+  HandleTable<Module> table{HandleKind::Module};
   std::map<void*, uint32_t> byDl;  // dlopen handle -> module handle
   uint32_t program = 0;
 };

@@ -162,4 +162,19 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
   return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  text.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    text.append(buf, static_cast<size_t>(r));
+  }
+  close(fd);
+  return true;
+}
+
 }  // namespace kest

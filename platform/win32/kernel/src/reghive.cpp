@@ -70,20 +70,7 @@ std::string DirOf(const std::string& f) {
   return s == std::string::npos ? "." : f.substr(0, s);
 }
 
-bool ReadFile(const std::string& file, std::string& out) {
-  out.clear();
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[65536];
-  for (;;) {
-    ssize_t r = read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    out.append(buf, static_cast<size_t>(r));
-  }
-  close(fd);
-  return true;
-}
+bool ReadFile(const std::string& file, std::string& out) { return ReadWholeFile(file, out); }
 
 // The machine tree always holds the class registrations' key, so that
 // HKEY_CLASSES_ROOT is a key that exists.
@@ -143,7 +130,7 @@ class FileLock {
 
 // Sets a damaged file aside and writes what could be read in its place. Called
 // with the file lock held.
-void SetAside(Hive& h, const Key& recovered) {
+void SetAside(Hive& h, const Key& recovered, const std::string& report) {
   std::string aside;
   for (int n = 1;; ++n) {
     aside = h.file + ".damaged-" + std::to_string(n);
@@ -156,6 +143,7 @@ void SetAside(Hive& h, const Key& recovered) {
   } else {
     std::fprintf(stderr, "registry: %s is damaged; kept what could be read\n", h.file.c_str());
   }
+  if (!report.empty()) std::fprintf(stderr, "%s", report.c_str());
   Save(h.file, recovered);
 }
 
@@ -176,7 +164,8 @@ void Refresh(HiveId id, bool locked) {
   std::string text;
   auto root = std::make_unique<Key>();
   bool exists = ReadFile(file, text);
-  if (exists && !text.empty() && !ParseRegistryText(text, *root)) {
+  std::string report;
+  if (exists && !text.empty() && !ParseRegistryText(text, *root, &report)) {
     std::unique_ptr<FileLock> lock;
     if (!locked) lock = std::make_unique<FileLock>(h);
     // Another process may have mended it meanwhile.
@@ -185,7 +174,7 @@ void Refresh(HiveId id, bool locked) {
     if (ReadFile(file, again) && again != text && ParseRegistryText(again, *fresh)) {
       root = std::move(fresh);
     } else if (again == text) {
-      SetAside(h, *root);
+      SetAside(h, *root, report);
     }
     now = Stat(file);
     counter = ReadCounter(h);

@@ -24,7 +24,7 @@ struct OpenKey {
 };
 
 HandleTable<OpenKey>& Keys() {
-  static auto* t = new HandleTable<OpenKey>;
+  static auto* t = new HandleTable<OpenKey>(HandleKind::RegistryKey);
   return *t;
 }
 

@@ -286,10 +286,35 @@ std::string FormatRegistryText(const Key& root) {
   return out;
 }
 
-bool ParseRegistryText(std::string_view text, Key& root) {
+namespace {
+
+// Whether a line whose keyword is damaged still has the shape of a value line:
+// a quoted name, then a known kind. Such a line is dropped alone; any other
+// damaged line may have been a key line, so it ends the current key.
+bool ShapedLikeValue(Line ln) {
+  std::string name;
+  if (!ln.Quoted(name)) return false;
+  std::string_view kind = ln.Word();
+  return kind == "sz" || kind == "dword" || kind == "hex";
+}
+
+void Note(std::string* report, size_t lineNo, std::string_view what) {
+  if (!report) return;
+  *report += "line " + std::to_string(lineNo) + ": ";
+  report->append(what);
+  *report += '\n';
+}
+
+}  // namespace
+
+bool ParseRegistryText(std::string_view text, Key& root, std::string* report) {
   bool clean = true, sawHeader = false, sawEnd = false;
   Key* current = &root;
   size_t pos = 0, lineNo = 0;
+  auto loseKey = [&](std::string_view why) {
+    Note(report, lineNo, why);
+    current = nullptr;
+  };
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     bool complete = nl != std::string_view::npos;
@@ -297,13 +322,17 @@ bool ParseRegistryText(std::string_view text, Key& root) {
     pos = complete ? nl + 1 : text.size();
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (!complete) clean = false;  // a cut last line
+    if (!complete) {
+      clean = false;  // a cut last line
+      Note(report, lineNo, "the file is cut short here");
+    }
     if (lineNo == 1) {
       if (raw == kHeader) {
         sawHeader = true;
         continue;
       }
       clean = false;
+      Note(report, lineNo, "no registry header");
     }
     if (sawEnd) {
       if (!raw.empty()) clean = false;
@@ -328,16 +357,29 @@ bool ParseRegistryText(std::string_view text, Key& root) {
         current = k;
       } else {
         clean = false;
-        current = nullptr;  // values of a damaged key line are dropped
+        loseKey("damaged key line; its values are dropped");
       }
     } else if (word == "val") {
-      if (!current || !ParseValue(ln, *current)) clean = false;
+      if (!current) {
+        clean = false;
+        Note(report, lineNo, "value dropped: its key is unknown");
+      } else if (!ParseValue(ln, *current)) {
+        clean = false;
+        Note(report, lineNo, "damaged value line dropped");
+      }
     } else if (word == "end" && ln.AtEnd() && complete) {
       sawEnd = true;
     } else {
       clean = false;
+      if (current && ShapedLikeValue(ln))
+        Note(report, lineNo, "damaged value line dropped");
+      else if (current)
+        loseKey("damaged line; the values after it up to the next key line are dropped");
+      else
+        Note(report, lineNo, "damaged line");
     }
   }
+  if (!sawEnd) Note(report, lineNo, "no end mark");
   return clean && sawHeader && sawEnd;
 }
 

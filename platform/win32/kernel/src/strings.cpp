@@ -1,7 +1,7 @@
 // lstr* string functions.
 #include <winbase.h>
 
-#include <kest/text.h>
+#include <kest/casemap.h>
 
 #include <cstring>
 
@@ -13,7 +13,7 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b) {
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
   if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
-  int r = kest::CompareNoCase(a, b);
+  int r = kest::CompareNoCaseUtf8(a, b);
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 

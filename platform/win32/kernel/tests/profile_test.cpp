@@ -1,11 +1,13 @@
 // Profile (.ini) files against the documented Win32 results.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <kest/testenv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <winbase.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +36,9 @@ class ProfileTest : public ::testing::Test {
     m_file = m_dir + "/exchange.ini";
     std::ofstream(m_file) << kFixture;
   }
+  // The file as another program sees it: pending changes are written first.
   std::string Text() const {
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
     std::ifstream in(m_file);
     std::stringstream s;
     s << in.rdbuf();
@@ -143,6 +147,7 @@ TEST_F(ProfileTest, FilesAreCreatedAndFoundByRelativeBackslashAndCaseInsensitive
   EXPECT_EQ(GetPrivateProfileStringA("s", "K", "", buf, sizeof buf, "sub/new.ini"), 1u);
   EXPECT_STREQ(buf, "v");
   ASSERT_EQ(chdir(oldDir), 0);
+  EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr));
   std::ifstream in(m_dir + "/Sub/New.INI");
   std::stringstream s;
   s << in.rdbuf();
@@ -161,3 +166,139 @@ TEST_F(ProfileTest, ReadOnlyFileRefusesWrites) {
   chmod(m_file.c_str(), 0644);
 }
 }  // namespace
+
+// --- the cached copy and its write-back --------------------------------------------------
+
+namespace {
+
+std::string Read(const std::string& path, const char* section, const char* key) {
+  char buf[128];
+  GetPrivateProfileStringA(section, key, "(none)", buf, sizeof buf, path.c_str());
+  return buf;
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A child process that answers requests one at a time: each request is a
+// letter, each answer a line of text.
+class Peer {
+ public:
+  template <class F>
+  explicit Peer(F&& serve) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) std::abort();
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(toChild[1]);
+      close(fromChild[0]);
+      char cmd;
+      while (read(toChild[0], &cmd, 1) == 1) {
+        std::string reply = serve(cmd) + "\n";
+        if (write(fromChild[1], reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) break;
+      }
+      _exit(0);  // leaves the parent's pending changes alone
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    m_to = toChild[1];
+    m_from = fromChild[0];
+  }
+  ~Peer() {
+    close(m_to);
+    close(m_from);
+    int st = 0;
+    waitpid(m_pid, &st, 0);
+  }
+  std::string Ask(char cmd) {
+    if (write(m_to, &cmd, 1) != 1) return "(gone)";
+    std::string reply;
+    char c;
+    while (read(m_from, &c, 1) == 1 && c != '\n') reply += c;
+    return reply;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_to = -1, m_from = -1;
+};
+
+}  // namespace
+
+TEST_F(ProfileTest, ChangesAreWrittenBackOnceAtTheFlushAnotherFileOrTheEnd) {
+  const std::string before = Text();
+  const ino_t inode = InodeOf(m_file);
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Count", "1", m_file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Count", "2", m_file.c_str()));
+  {
+    std::ifstream in(m_file);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), before) << "a burst stays in memory until it is written back";
+  }
+  EXPECT_EQ(Read(m_file, "Filter", "Count"), "2");  // this process sees its own changes at once
+
+  // The documented flush writes the burst by replacing the file whole.
+  EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_NE(InodeOf(m_file), inode);
+  EXPECT_NE(Text().find("Count=2\n"), std::string::npos);
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "Key", nullptr, m_file.c_str()));  // not a flush
+
+  // Taking up another file writes back the one held.
+  std::string other = m_dir + "/other.ini";
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Count", "3", m_file.c_str()));
+  EXPECT_EQ(Read(other, "S", "K"), "(none)");
+  std::ifstream in(m_file);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("Count=3\n"), std::string::npos);
+
+  // A process that ends writes back what it left pending.
+  pid_t pid = fork();
+  if (pid == 0) {
+    WritePrivateProfileStringA("Filter", "Count", "4", m_file.c_str());
+    std::exit(0);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_EQ(Read(m_file, "Filter", "Count"), "4");
+}
+
+TEST_F(ProfileTest, ChangesOfAnotherProcessAreSeenAndNeverLost) {
+  const std::string file = m_file;
+  Peer peer([&](char cmd) -> std::string {
+    switch (cmd) {
+      case 'r': return Read(file, "Filter", "Count");
+      case 'w':
+        WritePrivateProfileStringA("Filter", "FromPeer", "p", file.c_str());
+        return WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr) ? "ok" : "failed";
+      case 'p': return Read(file, "Filter", "FromParent");
+      default: return "?";
+    }
+  });
+  EXPECT_EQ(peer.Ask('r'), "12abc");  // the peer holds the file now
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "Count", "77", m_file.c_str()));
+  EXPECT_EQ(peer.Ask('r'), "12abc");  // not written back yet
+  EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(peer.Ask('r'), "77");  // seen as soon as it was flushed
+
+  // Both sides change the file at once: neither change is lost.
+  EXPECT_TRUE(WritePrivateProfileStringA("Filter", "FromParent", "q", m_file.c_str()));
+  EXPECT_EQ(peer.Ask('w'), "ok");
+  EXPECT_EQ(Read(m_file, "Filter", "FromPeer"), "p");  // the peer's change reaches the pending copy
+  EXPECT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(peer.Ask('p'), "q");
+  std::string text = Text();
+  EXPECT_NE(text.find("FromPeer=p\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("FromParent=q\n"), std::string::npos) << text;
+}
+
+TEST_F(ProfileTest, ARewriteOfTheSameSizeWithinOneClockTickIsSeen) {
+  EXPECT_EQ(Read(m_file, "Other", "X"), "1");
+  std::string changed = kFixture;
+  changed.replace(changed.find("X=1"), 3, "X=2");
+  std::ofstream(m_file, std::ios::trunc) << changed;  // same inode, same size, likely the same time stamp
+  EXPECT_EQ(Read(m_file, "Other", "X"), "2");
+}

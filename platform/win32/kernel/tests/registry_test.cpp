@@ -379,6 +379,71 @@ TEST_F(RegistryTest, DamagedFileIsSetAsideAndWhatCouldBeReadIsKept) {
   EXPECT_TRUE(fs::exists(m_dir + "/machine.reg.damaged-1"));
 }
 
+// Damage in one key's lines never moves a value under another key: each case
+// keeps every value of the undamaged keys under its own key, drops what it
+// cannot place and says so.
+TEST(RegistryText, DamageNeverFilesValuesUnderAnotherKey) {
+  kest::reg::Key sound;
+  for (const char* name : {"A", "B", "C"}) {
+    auto* k = sound.AddSubkey("Software")->AddSubkey(name);
+    k->SetValue("Name", 1, std::string("name of ") + name + '\0');
+    k->SetValue("Count", 4, std::string(name) + "\1\2\3");
+    k->SetValue("Tail", 3, std::string("tail of ") + name);
+  }
+  const std::string text = kest::reg::FormatRegistryText(sound);
+  auto lineOf = [&](const std::string& start) {
+    size_t at = text.find(start);
+    EXPECT_NE(at, std::string::npos) << start;
+    return at;
+  };
+  const size_t keyB = lineOf("key \"Software\" \"B\"");
+  const size_t countB = text.find("val \"Count\"", keyB);
+  auto changed = [&](size_t at, char c) {
+    std::string t = text;
+    t[at] = c;
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::string damaged;
+    std::vector<std::string> keptOfB;  // values of B that must survive under B
+    bool cKept;
+  } cases[] = {
+      {"key word of B changed", changed(keyB + 2, 'z'), {}, true},
+      {"quote of B's key line changed", changed(keyB + 15, 'x'), {}, true},
+      {"key line of B emptied of its path", changed(keyB + 3, '#'), {}, true},
+      {"value word in B changed", changed(countB + 1, 'x'), {"Name", "Tail"}, true},
+      {"value data in B changed", changed(text.find("dword", countB) + 7, 'g'), {"Name", "Tail"}, true},
+      {"cut inside B's key line", text.substr(0, keyB + 16), {}, false},
+      {"cut inside a value of B", text.substr(0, countB + 9), {"Name"}, false},
+  };
+  for (const auto& c : cases) {
+    kest::reg::Key back;
+    std::string report;
+    EXPECT_FALSE(kest::reg::ParseRegistryText(c.damaged, back, &report)) << c.name;
+    EXPECT_FALSE(report.empty()) << c.name;
+    auto* soft = back.FindSubkey("Software");
+    ASSERT_NE(soft, nullptr) << c.name;
+    for (const char* name : {"A", "B", "C"}) {
+      auto* want = sound.FindSubkey("Software")->FindSubkey(name);
+      auto* got = soft->FindSubkey(name);
+      std::vector<std::string> expected;
+      if (std::string(name) == "A" || (std::string(name) == "C" && c.cKept))
+        expected = {"Name", "Count", "Tail"};
+      else if (std::string(name) == "B")
+        expected = c.keptOfB;
+      size_t have = got ? got->values.size() : 0;
+      EXPECT_EQ(have, expected.size()) << c.name << ": key " << name << "\n" << report;
+      for (const auto& v : expected) {
+        auto* gv = got ? got->FindValue(v) : nullptr;
+        ASSERT_NE(gv, nullptr) << c.name << ": " << name << "\\" << v;
+        EXPECT_EQ(gv->data, want->FindValue(v)->data) << c.name << ": " << name << "\\" << v;
+        EXPECT_EQ(gv->type, want->FindValue(v)->type) << c.name << ": " << name << "\\" << v;
+      }
+    }
+  }
+}
+
 TEST(RegistryText, FormatThenParseGivesTheSameTree) {
   kest::reg::Key root;
   auto* k = root.AddSubkey("A")->AddSubkey("b\\c");

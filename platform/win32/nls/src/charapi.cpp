@@ -7,28 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <kest/casemap.h>
+
 #include "localedata.h"
 #include "unicase.h"
-#include "utf8.h"
+#include <kest/utf.h>
 
 namespace kest::nls {
 namespace {
-
-// Converts complete characters of s[0..n) in place; case partners of the table
-// have the same UTF-8 length, so nothing moves.
-void ConvertCase(char* s, size_t n, bool upper) {
-  auto p = reinterpret_cast<unsigned char*>(s);
-  for (size_t i = 0; i < n;) {
-    size_t at = i;
-    char32_t cp;
-    if (!DecodeUtf8(p, n, i, cp)) continue;
-    char32_t to = upper ? ToUpper(cp) : ToLower(cp);
-    if (to == cp) continue;
-    std::string enc;
-    AppendUtf8(enc, to);
-    if (enc.size() == i - at) std::memcpy(p + at, enc.data(), enc.size());
-  }
-}
 
 bool AsciiByte(CHAR ch, char32_t& cp) {
   auto b = static_cast<unsigned char>(ch);
@@ -67,11 +53,13 @@ SortKey MakeKey(const std::vector<char32_t>& text, DWORD flags) {
       continue;
     }
     char32_t lower = ToLower(cp);
-    uint8_t isUpper = IsUpper(cp) ? 1 : 0;
+    char32_t folded = FoldedCaseOf(cp);
+    // A lower-case variant form (final sigma) differs from its letter by case only.
+    uint8_t caseWeight = IsUpper(cp) ? 1 : (folded != lower ? 2 : 0);
     auto add = [&](char32_t base) {
       k.primary.push_back(PrimaryWeight(base));
-      k.accents.push_back(lower);
-      k.cases.push_back(isUpper);
+      k.accents.push_back(folded);
+      k.cases.push_back(caseWeight);
     };
     // Ligatures and the sharp s sort as their two letters.
     if (lower == 0xDF) {
@@ -84,7 +72,7 @@ SortKey MakeKey(const std::vector<char32_t>& text, DWORD flags) {
       add('o');
       add('e');
     } else {
-      add(SortBase(cp));
+      add(SortBase(folded));
     }
   }
   return k;
@@ -125,7 +113,7 @@ std::vector<char32_t> Decode8(const char* s, int n) {
   auto p = reinterpret_cast<const unsigned char*>(s);
   for (size_t i = 0; i < len;) {
     char32_t cp;
-    if (!DecodeUtf8(p, len, i, cp)) cp = kReplacement;
+    if (!DecodeUtf8(p, len, i, cp)) cp = kReplacementChar;
     out.push_back(cp);
   }
   return out;
@@ -140,7 +128,7 @@ std::vector<char32_t> Decode16(const char16_t* s, int n) {
   std::vector<char32_t> out;
   for (size_t i = 0; i < len;) {
     char32_t cp;
-    if (!DecodeUtf16(s, len, i, cp)) cp = kReplacement;
+    if (!DecodeUtf16(s, len, i, cp)) cp = kReplacementChar;
     out.push_back(cp);
   }
   return out;
@@ -149,7 +137,50 @@ std::vector<char32_t> Decode16(const char16_t* s, int n) {
 }  // namespace
 }  // namespace kest::nls
 
+namespace kest {
+
+char32_t LowerCaseOf(char32_t cp) { return nls::ToLower(cp); }
+char32_t UpperCaseOf(char32_t cp) { return nls::ToUpper(cp); }
+char32_t FoldedCaseOf(char32_t cp) { return nls::ToLower(nls::ToUpper(cp)); }
+
+void MapCaseUtf8(char* text, size_t n, bool upper) {
+  auto p = reinterpret_cast<unsigned char*>(text);
+  for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {  // the common case, without a decode
+      if (upper ? (p[i] >= 'a' && p[i] <= 'z') : (p[i] >= 'A' && p[i] <= 'Z')) p[i] ^= 0x20;
+      ++i;
+      continue;
+    }
+    size_t at = i;
+    char32_t cp;
+    if (!DecodeUtf8(p, n, i, cp)) continue;
+    char32_t to = upper ? UpperCaseOf(cp) : LowerCaseOf(cp);
+    if (to == cp) continue;
+    std::string enc;
+    AppendUtf8(enc, to);
+    if (enc.size() == i - at) std::memcpy(p + at, enc.data(), enc.size());
+  }
+}
+
+int CompareNoCaseUtf8(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x, y;
+    if (!DecodeUtf8(a, i, x)) x = kReplacementChar;
+    if (!DecodeUtf8(b, j, y)) y = kReplacementChar;
+    x = FoldedCaseOf(x);
+    y = FoldedCaseOf(y);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+}  // namespace kest
+
 using namespace kest::nls;
+using kest::DecodeUtf8;
 
 BOOL WINAPI IsCharLowerA(CHAR ch) {
   char32_t cp;
@@ -177,7 +208,7 @@ LPSTR WINAPI CharLowerA(LPSTR s) {
     char32_t cp = static_cast<char32_t>(reinterpret_cast<uintptr_t>(s) & 0xFF);
     return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(cp < 0x80 ? ToLower(cp) : cp));
   }
-  ConvertCase(s, std::strlen(s), false);
+  kest::MapCaseUtf8(s, std::strlen(s), false);
   return s;
 }
 
@@ -186,19 +217,19 @@ LPSTR WINAPI CharUpperA(LPSTR s) {
     char32_t cp = static_cast<char32_t>(reinterpret_cast<uintptr_t>(s) & 0xFF);
     return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(cp < 0x80 ? ToUpper(cp) : cp));
   }
-  ConvertCase(s, std::strlen(s), true);
+  kest::MapCaseUtf8(s, std::strlen(s), true);
   return s;
 }
 
 DWORD WINAPI CharLowerBuffA(LPSTR s, DWORD n) {
   if (!s) return 0;
-  ConvertCase(s, n, false);
+  kest::MapCaseUtf8(s, n, false);
   return n;
 }
 
 DWORD WINAPI CharUpperBuffA(LPSTR s, DWORD n) {
   if (!s) return 0;
-  ConvertCase(s, n, true);
+  kest::MapCaseUtf8(s, n, true);
   return n;
 }
 

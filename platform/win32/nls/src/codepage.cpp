@@ -8,7 +8,7 @@
 #include <string>
 
 #include "codepagetables.h"
-#include "utf8.h"
+#include <kest/utf.h>
 
 namespace kest::nls {
 namespace {
@@ -50,6 +50,7 @@ int Deliver(const Str& out, Ch* dst, int cch) {
 }  // namespace kest::nls
 
 using namespace kest::nls;
+using namespace kest;
 
 int WINAPI MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
   const char16_t* table;
@@ -68,7 +69,7 @@ int WINAPI MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR src, int cbSrc, LPWS
       char32_t c;
       if (!DecodeUtf8(p, n, i, c)) {
         if (flags & MB_ERR_INVALID_CHARS) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-        c = kReplacement;
+        c = kReplacementChar;
       }
       AppendUtf16(out, c);
     }
@@ -106,7 +107,7 @@ int WINAPI WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR src, int cchSrc, LP
       char32_t c;
       if (!DecodeUtf16(src, n, i, c)) {
         if (flags & WC_ERR_INVALID_CHARS) return Fail(ERROR_NO_UNICODE_TRANSLATION);
-        c = kReplacement;
+        c = kReplacementChar;
         used = true;
       }
       AppendUtf8(out, c);

@@ -10,7 +10,8 @@
 
 #include "localedata.h"
 #include "nlsstate.h"
-#include "utf8.h"
+#include <kest/nlsdates.h>
+#include <kest/utf.h>
 
 namespace kest::nls {
 namespace {
@@ -287,6 +288,25 @@ std::string Narrow(const char16_t* s) {
 
 }  // namespace
 }  // namespace kest::nls
+
+namespace kest {
+
+bool FormatShortDateAndTime(LCID lcid, const SYSTEMTIME& st, bool withDate, bool withTime, std::string& out) {
+  const nls::LocaleData* l = nls::FindLocale(lcid);
+  if (!l) return false;
+  bool dateOk = st.wYear >= 100 && st.wYear <= 9999 && st.wMonth >= 1 && st.wMonth <= 12 && st.wDay >= 1 &&
+                st.wDay <= nls::DaysInMonth(st.wYear, st.wMonth);
+  if ((withDate && !dateOk) || (withTime && !nls::ValidTime(st))) return false;
+  out.clear();
+  if (withDate) out = nls::FormatDate(*l, st, l->shortDate);
+  if (withTime) {
+    if (!out.empty()) out += ' ';
+    out += nls::FormatTime(*l, st, l->timeFormat, 0);
+  }
+  return true;
+}
+
+}  // namespace kest
 
 using namespace kest::nls;
 

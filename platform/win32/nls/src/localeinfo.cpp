@@ -11,7 +11,7 @@
 
 #include "localedata.h"
 #include "nlsstate.h"
-#include "utf8.h"
+#include <kest/utf.h>
 
 namespace kest {
 namespace {
@@ -239,6 +239,7 @@ int CopyOut(const std::u16string& value, char16_t* buf, int cch) { return CopyOu
 }  // namespace kest::nls
 
 using namespace kest::nls;
+using namespace kest;
 
 BOOL WINAPI EnumSystemLocalesA(LOCALE_ENUMPROCA proc, DWORD flags) {
   if (!proc) {

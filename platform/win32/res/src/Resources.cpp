@@ -20,7 +20,7 @@ struct ResRef {
 
 struct Handles {
   std::recursive_mutex lock;
-  kest::HandleTable<ResRef> table;
+  kest::HandleTable<ResRef> table{kest::HandleKind::Resource};
   std::map<std::pair<const KestResourceTable*, uint32_t>, std::pair<HMODULE, uint32_t>> known;
 };
 

@@ -253,7 +253,7 @@ struct Defer {
   std::vector<WINDOWPOS> items;
 };
 kest::HandleTable<Defer>& Defers() {
-  static kest::HandleTable<Defer> t;
+  static kest::HandleTable<Defer> t{kest::HandleKind::DeferWindowPos};
   return t;
 }
 }  // namespace

@@ -27,7 +27,7 @@ struct Menu {
   int parents = 0;  // items of other menus that hold it
 };
 HandleTable<Menu>& Menus() {
-  static HandleTable<Menu> t;
+  static HandleTable<Menu> t{HandleKind::Menu};
   return t;
 }
 std::shared_ptr<Menu> M(HMENU h) { return h ? Menus().Get(h) : nullptr; }
@@ -1116,7 +1116,7 @@ struct AccelTable {
   std::vector<ACCEL> entries;
 };
 kest::HandleTable<AccelTable>& Accels() {
-  static kest::HandleTable<AccelTable> t;
+  static kest::HandleTable<AccelTable> t{kest::HandleKind::Accelerator};
   return t;
 }
 HACCEL NewAccel(std::vector<ACCEL> e) {

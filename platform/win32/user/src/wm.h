@@ -96,7 +96,7 @@ struct QMsg {
 };
 
 struct State {
-  HandleTable<Wnd> windows;
+  HandleTable<Wnd> windows{HandleKind::Window};
   std::map<std::string, std::shared_ptr<WndClass>> classes;  // lower-case names
   std::map<ATOM, std::string> classAtoms;
   ATOM nextAtom = 0xC000;

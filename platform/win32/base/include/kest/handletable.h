@@ -1,28 +1,64 @@
-// A table of live objects addressed by handles: index plus generation, so that a
-// stale handle is refused instead of reaching a reused slot. Values fit 31 bits.
+// A table of live objects addressed by handles. A handle value carries the kind
+// of its table, the slot's generation and the slot index, so a stale handle and a
+// handle of another kind are both refused instead of reaching a live object.
+//
+// Layout (31 bits, so a value never collides with the predefined registry keys
+// and survives a round trip through a signed 32-bit integer):
+//   bits 26..30 kind, bits 19..25 generation, bits 0..18 slot index + 1.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace kest {
 
+// One value per table in the platform; 0 is never a valid kind.
+enum class HandleKind : uint32_t {
+  Window = 1,
+  Menu,
+  Accelerator,
+  DeferWindowPos,
+  GdiObject,
+  DeviceContext,
+  EnhMetaFile,
+  MetaFile,
+  Icon,
+  Resource,
+  TreeItem,
+  Kernel,
+  RegistryKey,
+  Module,
+  GlobalMemory,
+  Test,  // for tests of the table itself
+};
+
 template <class T>
 class HandleTable {
  public:
-  static constexpr uint32_t kIndexBits = 20;
+  static constexpr uint32_t kIndexBits = 19;
+  static constexpr uint32_t kGenBits = 7;
+  static constexpr uint32_t kKindBits = 5;
   static constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-  static constexpr uint32_t kGenMask = 0x7ffu;  // 11 bits
+  static constexpr uint32_t kGenMask = (1u << kGenBits) - 1;
+  static constexpr uint32_t kKindMask = (1u << kKindBits) - 1;
+  static_assert(kIndexBits + kGenBits + kKindBits == 31);
+
+  explicit HandleTable(HandleKind kind) : m_kind(static_cast<uint32_t>(kind) & kKindMask) {}
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
 
   // Stores the object and returns its handle value (never 0).
   uint32_t Add(std::shared_ptr<T> obj) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     uint32_t index;
     if (!m_free.empty()) {
-      index = m_free.back();
-      m_free.pop_back();
+      // The slot freed longest ago: a stale handle then meets a new generation
+      // only after every other free slot was reused.
+      index = m_free.front();
+      m_free.pop_front();
     } else {
       index = static_cast<uint32_t>(m_slots.size());
       if (index > kIndexMask - 1) return 0;
@@ -33,7 +69,7 @@ class HandleTable {
     return Encode(index, s.gen);
   }
 
-  // The object behind a handle, or null for 0, stale or foreign values.
+  // The object behind a handle, or null for 0, stale, foreign or other-kind values.
   std::shared_ptr<T> Get(uint32_t h) const {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     const Slot* s = Find(h);
@@ -41,7 +77,7 @@ class HandleTable {
   }
   template <class H>
   std::shared_ptr<T> Get(H h) const {
-    return Get(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)));
+    return Get(Narrow(reinterpret_cast<uintptr_t>(h)));
   }
 
   bool Remove(uint32_t h) {
@@ -60,13 +96,16 @@ class HandleTable {
   }
   template <class H>
   bool Remove(H h) {
-    return Remove(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)));
+    return Remove(Narrow(reinterpret_cast<uintptr_t>(h)));
   }
 
   template <class H>
   static H ToHandle(uint32_t v) {
     return reinterpret_cast<H>(static_cast<uintptr_t>(v));
   }
+
+  // Whether a value is shaped as a handle of this table (it may still be stale).
+  bool IsOwnKind(uint32_t h) const { return h != 0 && ((h >> (kIndexBits + kGenBits)) & kKindMask) == m_kind; }
 
   // Visits every live object (in slot order).
   template <class F>
@@ -90,9 +129,13 @@ class HandleTable {
     std::shared_ptr<T> obj;
     uint32_t gen = 1;
   };
-  static uint32_t Encode(uint32_t index, uint32_t gen) { return (gen << kIndexBits) | (index + 1); }
+  // A pointer-sized value with bits above the 31 of a handle is no handle at all.
+  static uint32_t Narrow(uintptr_t v) { return v > 0x7fffffffu ? 0 : static_cast<uint32_t>(v); }
+  uint32_t Encode(uint32_t index, uint32_t gen) const {
+    return (m_kind << (kIndexBits + kGenBits)) | (gen << kIndexBits) | (index + 1);
+  }
   const Slot* Find(uint32_t h) const {
-    if (h == 0) return nullptr;
+    if (!IsOwnKind(h)) return nullptr;
     uint32_t idx = (h & kIndexMask);
     if (idx == 0) return nullptr;
     idx -= 1;
@@ -103,9 +146,10 @@ class HandleTable {
     return &s;
   }
 
+  const uint32_t m_kind;
   mutable std::recursive_mutex m_lock;
   std::vector<Slot> m_slots;
-  std::vector<uint32_t> m_free;
+  std::deque<uint32_t> m_free;
 };
 
 }  // namespace kest

@@ -39,4 +39,7 @@ bool IsReadOnlyFile(const std::string& nativePath);
 // error (ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_WRITE_FAULT) on failure.
 bool WriteFileAtomically(const std::string& nativePath, const std::string& text);
 
+// Reads a whole file; false when it cannot be opened (the text is then empty).
+bool ReadWholeFile(const std::string& nativePath, std::string& text);
+
 }  // namespace kest

@@ -34,8 +34,10 @@ struct Key {
 
 // Reads the text form into `root` (which starts empty). Keeps everything that
 // could be read; returns false when some part was damaged or the end mark was
-// missing.
-bool ParseRegistryText(std::string_view text, Key& root);
+// missing. A damaged line that may have been a key line ends the current key:
+// values up to the next sound key line are dropped, never filed under another
+// key. `report`, when given, gets one line per thing dropped.
+bool ParseRegistryText(std::string_view text, Key& root, std::string* report = nullptr);
 // Writes the text form of a tree; ParseRegistryText reads it back unchanged.
 std::string FormatRegistryText(const Key& root);
 
