@@ -1871,21 +1871,3 @@ UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton);
 #define SBM_SETRANGEREDRAW 0x00E6
 #define SBM_SETSCROLLINFO 0x00E9
 #define SBM_GETSCROLLINFO 0x00EA
-
-// Codes of the common controls that travel through WM_NOTIFY and raw messages.
-#ifndef ACM_OPEN
-#define ACM_OPENA (WM_USER + 100)
-#define ACM_OPEN ACM_OPENA
-#define ACM_PLAY (WM_USER + 101)
-#define ACM_STOP (WM_USER + 102)
-#endif
-#ifndef TTN_NEEDTEXTA
-#define TTN_FIRST (0U - 520U)
-#define TTN_NEEDTEXTA (TTN_FIRST - 0)
-#define TTN_NEEDTEXTW (TTN_FIRST - 10)
-#define TTN_NEEDTEXT TTN_NEEDTEXTA
-#endif
-#ifndef LVN_COLUMNCLICK
-#define LVN_FIRST (0U - 100U)
-#define LVN_COLUMNCLICK (LVN_FIRST - 8)
-#endif
