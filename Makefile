@@ -3,7 +3,7 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
 
-.PHONY: setup configure build run test bench asan fuzz clean
+.PHONY: setup configure build run test check bench asan fuzz clean
 
 setup:
 	@bash setup/setup.sh
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The static check (cppcheck) over the configured sources; see cmake/static-check.sh.
+check: configure
+	@JOBS=$(JOBS) bash cmake/static-check.sh $(BUILD)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan

@@ -37,11 +37,66 @@ endif()
 if(KEST_FUZZ)
   target_compile_options(kest_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
-# Shared objects may leave platform symbols to the program that loads them.
-target_link_options(kest_options INTERFACE -Wl,--no-as-needed)
+# A shared library or plug-in declares every library it uses: an undefined symbol
+# fails its link instead of its first load. clang links the sanitizer runtime
+# into programs only, so its sanitized libraries leave those symbols open.
+if(NOT (KEST_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-z,defs")
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-z,defs")
+endif()
 
-find_package(GTest QUIET)
+# Required packages: a missing one stops configuration with the name of the
+# Debian package that provides it (setup/setup.sh installs them all).
+function(_kest_missing what debian)
+  message(FATAL_ERROR "${what} not found: install the Debian package ${debian} "
+                      "(bash setup/setup.sh installs every package listed in setup/debian-packages.txt)")
+endfunction()
+
+#   kest_find_package(<Package> DEBIAN <package> [find_package arguments])
+macro(kest_find_package _kp_name)
+  cmake_parse_arguments(_KP "" "DEBIAN" "" ${ARGN})
+  find_package(${_kp_name} ${_KP_UNPARSED_ARGUMENTS} QUIET)
+  if(NOT ${_kp_name}_FOUND)
+    _kest_missing("${_kp_name}" "${_KP_DEBIAN}")
+  endif()
+endmacro()
+
+#   kest_pkg_modules(<PREFIX> DEBIAN <package> <module>...)  imported target PkgConfig::<PREFIX>
+macro(kest_pkg_modules _kp_prefix)
+  cmake_parse_arguments(_KP "" "DEBIAN" "" ${ARGN})
+  find_package(PkgConfig QUIET)
+  if(NOT PKG_CONFIG_FOUND)
+    _kest_missing("pkg-config" "pkg-config")
+  endif()
+  if(NOT TARGET PkgConfig::${_kp_prefix})
+    pkg_check_modules(${_kp_prefix} QUIET IMPORTED_TARGET GLOBAL ${_KP_UNPARSED_ARGUMENTS})
+    if(NOT ${_kp_prefix}_FOUND)
+      _kest_missing("pkg-config module(s) ${_KP_UNPARSED_ARGUMENTS}" "${_KP_DEBIAN}")
+    endif()
+  endif()
+endmacro()
+
+#   kest_find_library(<VAR> <name> DEBIAN <package> [HEADER <file> [PATH_SUFFIXES ...]])
+#   sets <VAR> to the library and, with HEADER, <VAR>_INCLUDE_DIR to its directory.
+macro(kest_find_library _kl_var _kl_name)
+  cmake_parse_arguments(_KL "" "DEBIAN;HEADER" "PATH_SUFFIXES" ${ARGN})
+  find_library(${_kl_var} ${_kl_name})
+  if(NOT ${_kl_var})
+    _kest_missing("library ${_kl_name}" "${_KL_DEBIAN}")
+  endif()
+  if(_KL_HEADER)
+    find_path(${_kl_var}_INCLUDE_DIR ${_KL_HEADER} PATH_SUFFIXES ${_KL_PATH_SUFFIXES})
+    if(NOT ${_kl_var}_INCLUDE_DIR)
+      _kest_missing("header ${_KL_HEADER}" "${_KL_DEBIAN}")
+    endif()
+  endif()
+endmacro()
+
+kest_find_package(GTest DEBIAN "libgtest-dev and libgmock-dev")
 find_package(Threads REQUIRED)
+if(KEST_BENCH)
+  kest_find_package(benchmark DEBIAN libbenchmark-dev)
+endif()
 
 function(_kest_common target)
   cmake_parse_arguments(K "" "" "SOURCES;LIBS;INCLUDES;PRIVATE_LIBS" ${ARGN})
@@ -92,13 +147,19 @@ endfunction()
 # so tests and `make run` can create its classes by ProgID.
 function(kest_com_server name)
   kest_plugin(${name} MFCMODULE ${ARGN})
-  if(TARGET regsvr)
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-              $<TARGET_FILE:regsvr> /s $<TARGET_FILE:${name}>
-      COMMENT "Registering ${name}")
-    add_dependencies(${name} regsvr)
-  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:regsvr> /s $<TARGET_FILE:${name}>
+    COMMENT "Registering ${name}")
+  add_dependencies(${name} regsvr)
+endfunction()
+
+# A program that links libraries only for what their start-up code registers
+# (window classes, a display back end), or so that a plug-in loaded from
+# elsewhere finds them in the process, says so: every library it links stays
+# loaded although none of its symbols is used.
+function(kest_keep_loaded target)
+  target_link_options(${target} PRIVATE LINKER:--no-as-needed)
 endfunction()
 
 # One test program per tests/ folder. The label says what kind of test it is.
@@ -153,15 +214,12 @@ endfunction()
 set_property(GLOBAL PROPERTY KEST_BENCHES "")
 function(kest_bench name)
   cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  # Benchmarks are an option of the build (off in the sanitizer presets).
   if(NOT KEST_BENCH)
-    return()
-  endif()
-  find_package(benchmark QUIET)
-  if(NOT benchmark_FOUND)
     return()
   endif()
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE kest_options ${K_LIBS} benchmark::benchmark)
   set_property(GLOBAL APPEND PROPERTY KEST_BENCHES ${name})
 endfunction()
-include(${CMAKE_CURRENT_LIST_DIR}/KestResources.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/KestResources.cmake)

@@ -174,7 +174,7 @@ bool RowValues(Reader& r, const char* section, const std::vector<const char*>& f
 }
 
 template <class Set, class Make>
-bool ReadTable(Reader& r, const char* section, const char* countName, std::vector<const char*> fields,
+bool ReadTable(Reader& r, const char* section, const char* countName, const std::vector<const char*>& fields,
                Set& set, Make&& make) {
   return ReadRows(r, section, countName, fields, [&](long row, const std::vector<bool>& present, bool zeros) {
     std::vector<long> v;

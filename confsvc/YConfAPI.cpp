@@ -1,8 +1,6 @@
 #include "YConfAPI.h"
 
-#ifdef CONFSVC_HAVE_REGSVC
 #include <YRegistry.h>
-#endif
 
 IMPLEMENT_DYNCREATE(YConfAPI, CCmdTarget)
 // {7C2E4A32-1D58-4B6F-A307-5E91C42B6001}, as CLSID_YConfAPI.
@@ -14,13 +12,9 @@ BEGIN_INTERFACE_MAP(YConfAPI, CCmdTarget)
 END_INTERFACE_MAP()
 
 CString YConfAPI::InterfaceLanguage() {
-#ifdef CONFSVC_HAVE_REGSVC
   CString app;
   YRegistry::GetAppName(app);
   return YRegistry::GetProfileString(app, "International", "InitialLanguage", "xx");
-#else
-  return "xx";
-#endif
 }
 
 YConfAPI::YConfAPI() : m_store(InterfaceLanguage()) { AfxOleLockApp(); }

@@ -30,7 +30,7 @@ bool FieldsValid(int y, int mo, int d, int h, int mi, int s) {
   return h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
 }
 
-std::string Lower(std::string s) {
+std::string Lower(const std::string& s) {
   CString c(s.c_str(), static_cast<int>(s.size()));
   c.MakeLower();
   return std::string(c.GetString(), static_cast<size_t>(c.GetLength()));

@@ -389,7 +389,7 @@ class Builder {
     for (long w = 0; w < 4; ++w)
       add(std::string("Working time ") + (const char*[]){"per day", "per week", "per month", "per year"}[w],
           std::string("Arbeitszeit ") + (const char*[]){"pro Tag", "pro Woche", "pro Monat", "pro Jahr"}[w],
-          15, 20, "worktime", w < 2 ? 71 : 581, w < 2 ? 43 : 43);
+          15, 20, "worktime", w < 2 ? 71 : 581, 43);
     add("Planned duration", "Geplante Dauer", 15, 20, "duration", 536, 49);
     add("Actual duration", "Tatsächliche Dauer", 15, 20, "duration", 536, 49);
     add("Duration", "Dauer", 12, 0, "duration");
@@ -900,7 +900,6 @@ class Builder {
         ++zeros;
       }
       t.rows.push_back({d.number, id, id + 1, flag});
-      const std::string so = Obj(d.srcObj).en, sod = Obj(d.srcObj).de;
       Str(id, v[2], v[4]);
       Str(id + 1, v[3], v[5]);
       id += 2;
@@ -1170,7 +1169,7 @@ class Builder {
     for (const Row& s : styleRows) {
       if (oid > 3208) break;
       to.rows.push_back({oid++, s[0], 0, 1, 0});
-      if (oid <= 3208 && s[0] % 2 == 0 && oid < 3209) to.rows.push_back({oid++, s[0], 9, 0, 0});
+      if (oid <= 3208 && s[0] % 2 == 0) to.rows.push_back({oid++, s[0], 9, 0, 0});
     }
     for (size_t k = 0; oid <= 3208; ++k) to.rows.push_back({oid++, styleRows[k % styleRows.size()][0], 1, 2, 0});
     for (Row& r : to.rows) {

@@ -52,7 +52,7 @@ class ex_Db : public std::exception {
     AlreadyExists = 11,
     WrongClass = 12,
   };
-  ex_Db(long code, std::string detail = {});
+  ex_Db(long code, const std::string& detail = {});
   ~ex_Db() override;
   long GetErrorCode() const { return m_code; }
   // The message in the user-interface language, with the detail after it.

@@ -32,7 +32,7 @@ const bBrush_t kDefaultBrush{{1, 0xFFFFFF, 0, 0}};
 // The row of a new occurrence; it goes on top of the model's drawing order
 // as it stands when the row is written.
 mdb::RowInsert OccRow(long cls, uint32_t model, uint32_t def, long symbol, bPosition_t pos, bPosition_t size,
-                      uint32_t src, uint32_t dst, std::string points, uint32_t fss) {
+                      uint32_t src, uint32_t dst, const std::string& points, uint32_t fss) {
   return [=](Conn& c, uint32_t id) {
     int64_t z = c.NextZ(model);
     mdb::Stmt& s = c.Q(

@@ -40,7 +40,7 @@ const char* Text(long code) {
 }
 }  // namespace
 
-ex_Db::ex_Db(long code, std::string detail) : m_code(code), m_text(Text(code)) {
+ex_Db::ex_Db(long code, const std::string& detail) : m_code(code), m_text(Text(code)) {
   if (!detail.empty()) m_text += ": " + detail;
 }
 ex_Db::~ex_Db() = default;

@@ -11,9 +11,7 @@
 #include "conn.h"
 #include "server.h"
 
-#ifdef MODELDB_HAVE_REGISTRY
 #include <windows.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -27,7 +25,6 @@ void Wipe(std::string& s) {
 }
 
 std::string RegistryRoot() {
-#ifdef MODELDB_HAVE_REGISTRY
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kDataRootKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
   char buf[4096];
@@ -37,9 +34,6 @@ std::string RegistryRoot() {
   if (rc != ERROR_SUCCESS || type != REG_SZ) return {};
   buf[size < sizeof buf ? size : sizeof buf - 1] = 0;
   return buf;
-#else
-  return {};
-#endif
 }
 }  // namespace
 

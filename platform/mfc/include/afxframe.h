@@ -16,71 +16,7 @@ struct CPrintPreviewState;
 
 // --- ids and styles -------------------------------------------------------------------
 
-#ifndef AFX_IDW_PANE_FIRST
-#define AFX_IDW_PANE_FIRST 0xE900
-#define AFX_IDW_PANE_LAST 0xE9FF
-#define AFX_IDW_HSCROLL_FIRST 0xEA00
-#define AFX_IDW_VSCROLL_FIRST 0xEA10
-#define AFX_IDW_SIZE_BOX 0xEA20
-#define AFX_IDW_PANE_SAVE 0xEA21
-#endif
-#ifndef AFX_IDW_CONTROLBAR_FIRST
-#define AFX_IDW_CONTROLBAR_FIRST 0xE800
-#define AFX_IDW_CONTROLBAR_LAST 0xE8FF
-#define AFX_IDW_TOOLBAR 0xE800
-#define AFX_IDW_STATUS_BAR 0xE801
-#define AFX_IDW_PREVIEW_BAR 0xE802
-#define AFX_IDW_RESIZE_BAR 0xE803
-#define AFX_IDW_DOCKBAR_TOP 0xE81B
-#define AFX_IDW_DOCKBAR_LEFT 0xE81C
-#define AFX_IDW_DOCKBAR_RIGHT 0xE81D
-#define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
-#define AFX_IDW_DOCKBAR_FLOAT 0xE81F
-#endif
-#ifndef AFX_IDM_FIRST_MDICHILD
-#define AFX_IDM_FIRST_MDICHILD 0xFF00
-#endif
-#ifndef ID_SEPARATOR
-#define ID_SEPARATOR 0
-#endif
-
-// Standard command ids.
-#ifndef ID_FILE_NEW
-#define ID_FILE_NEW 0xE100
-#define ID_FILE_OPEN 0xE101
-#define ID_FILE_CLOSE 0xE102
-#define ID_FILE_SAVE 0xE103
-#define ID_FILE_SAVE_AS 0xE104
-#define ID_FILE_PAGE_SETUP 0xE105
-#define ID_FILE_PRINT_SETUP 0xE106
-#define ID_FILE_PRINT 0xE107
-#define ID_FILE_PRINT_DIRECT 0xE108
-#define ID_FILE_PRINT_PREVIEW 0xE109
-#endif
-#ifndef ID_WINDOW_NEW
-#define ID_WINDOW_NEW 0xE130
-#define ID_WINDOW_ARRANGE 0xE131
-#define ID_WINDOW_CASCADE 0xE132
-#define ID_WINDOW_TILE_HORZ 0xE133
-#define ID_WINDOW_TILE_VERT 0xE134
-#define ID_WINDOW_SPLIT 0xE135
-#endif
-#ifndef ID_APP_ABOUT
-#define ID_APP_ABOUT 0xE140
-#define ID_APP_EXIT 0xE141
-#define ID_HELP_INDEX 0xE142
-#define ID_HELP_FINDER 0xE143
-#define ID_HELP_USING 0xE144
-#define ID_CONTEXT_HELP 0xE145
-#define ID_HELP 0xE146
-#define ID_DEFAULT_HELP 0xE147
-#define ID_NEXT_PANE 0xE150
-#define ID_PREV_PANE 0xE151
-#endif
-#ifndef ID_VIEW_TOOLBAR
-#define ID_VIEW_TOOLBAR 0xE800
-#define ID_VIEW_STATUS_BAR 0xE801
-#endif
+#include "afxres.h"
 
 #ifndef FWS_ADDTOTITLE
 #define FWS_ADDTOTITLE 0x00008000L

@@ -108,6 +108,7 @@
 #define ID_INDICATOR_SCRL 0xE703
 #define ID_INDICATOR_OVR 0xE704
 #define ID_INDICATOR_REC 0xE705
+#define ID_INDICATOR_KANA 0xE706
 #endif
 
 // Buttons of the preview bar.

@@ -91,11 +91,13 @@ class CString {
   int FindOneOf(LPCTSTR pszCharSet) const;
 
   // printf conversions; "%p" gives upper-case hex, zero-padded, without prefix.
-  void AFX_CDECL Format(LPCTSTR pszFormat, ...);
+  // The sizes are the C++ ones: "%ld" takes a long (64 bits here), so a LONG
+  // or DWORD goes with "%d"/"%u"/"%x"; the compiler checks every literal format.
+  void AFX_CDECL Format(LPCTSTR pszFormat, ...) __attribute__((format(printf, 2, 3)));
   void AFX_CDECL Format(UINT nFormatID, ...);
-  void FormatV(LPCTSTR pszFormat, va_list args);
-  void AFX_CDECL AppendFormat(LPCTSTR pszFormat, ...);
-  void AppendFormatV(LPCTSTR pszFormat, va_list args);
+  void FormatV(LPCTSTR pszFormat, va_list args) __attribute__((format(printf, 2, 0)));
+  void AFX_CDECL AppendFormat(LPCTSTR pszFormat, ...) __attribute__((format(printf, 2, 3)));
+  void AppendFormatV(LPCTSTR pszFormat, va_list args) __attribute__((format(printf, 2, 0)));
 
   // Searches the module's resources, then the extension-module chain.
   BOOL LoadString(UINT nID);

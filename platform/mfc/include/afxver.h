@@ -45,8 +45,8 @@
 #define DEBUG_NEW new
 #define THIS_FILE __FILE__
 namespace kest {
-template <class... A>
-inline void TraceIgnore(const A&...) {}
+// Trace output is dropped, but its format is still checked as printf's.
+__attribute__((format(printf, 1, 2))) inline void TraceIgnore(const char*, ...) {}
 }  // namespace kest
 #define TRACE(...) ::kest::TraceIgnore(__VA_ARGS__)
 #define TRACE0(sz) ::kest::TraceIgnore(sz)

@@ -753,3 +753,19 @@ BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE hPSPage);
 INT_PTR WINAPI PropertySheetA(LPCPROPSHEETHEADERA lppsph);
 inline HPROPSHEETPAGE CreatePropertySheetPage(LPCPROPSHEETPAGEA p) { return CreatePropertySheetPageA(p); }
 inline INT_PTR PropertySheet(LPCPROPSHEETHEADERA h) { return PropertySheetA(h); }
+
+// --- classes and styles dialog templates may name; the controls are not built yet --------
+#define WC_HEADER "SysHeader32"
+#define UPDOWN_CLASS "msctls_updown32"
+#define TRACKBAR_CLASS "msctls_trackbar32"
+#define PROGRESS_CLASS "msctls_progress32"
+#define UDS_WRAP 0x0001
+#define UDS_SETBUDDYINT 0x0002
+#define UDS_ALIGNRIGHT 0x0004
+#define UDS_ALIGNLEFT 0x0008
+#define UDS_AUTOBUDDY 0x0010
+#define UDS_ARROWKEYS 0x0020
+#define UDS_HORZ 0x0040
+#define UDS_NOTHOUSANDS 0x0080
+#define PBS_SMOOTH 0x01
+#define PBS_VERTICAL 0x04

@@ -57,6 +57,9 @@ class DiskFiles : public FileAccess {
 struct Options {
   std::vector<std::string> includeDirs;
   std::vector<std::pair<std::string, std::string>> defines;  // name, value ("1" when none)
+  // Scripts skip windows.h, afxres.h, ... (their constants are built in); the
+  // tool that builds that table from the platform's headers reads them.
+  bool readSystemHeaders = false;
 };
 
 // A resource type or name: an ordinal, or an upper-cased text.

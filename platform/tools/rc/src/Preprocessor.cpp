@@ -297,7 +297,7 @@ void Preprocessor::Include(const std::string& spec, int file, int line, bool fro
   std::string name = spec.substr(1, spec.find(angle ? '>' : '"', 1) - 1);
   std::replace(name.begin(), name.end(), '\\', '/');
   if (name.empty()) Fail(file, line, "#include of an empty name");
-  if (IsSystemHeader(name)) return;
+  if (!m_options.readSystemHeaders && IsSystemHeader(name)) return;
   if (depth >= kMaxIncludeDepth) Fail(file, line, "includes nested too deeply");
 
   std::vector<std::string> candidates;

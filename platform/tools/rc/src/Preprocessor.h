@@ -26,7 +26,6 @@ class Preprocessor {
   std::string DirOf(int index) const;
   const std::vector<std::string>& IncludeDirs() const { return m_options.includeDirs; }
 
- private:
   struct Macro {
     bool function = false;
     std::vector<std::string> params;
@@ -34,6 +33,10 @@ class Preprocessor {
     int file = 0;
     int line = 0;
   };
+  // Every macro defined after Run, with the index of the file that defined it.
+  const std::map<std::string, Macro>& Macros() const { return m_macros; }
+
+ private:
   struct Cond {
     bool active;
     bool taken;
@@ -62,6 +65,10 @@ class Preprocessor {
 
 // The definitions every script sees: window, dialog and control styles,
 // virtual keys, dialog result ids, version constants, framework command ids.
+// kest-rc's table is generated at build time from the platform's headers
+// (tools/rc-table); the generator itself starts from RcDefinitions().
 const char* BuiltinDefinitions();
+// What the resource compiler defines of its own.
+const char* RcDefinitions();
 
 }  // namespace kestrc

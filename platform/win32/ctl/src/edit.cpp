@@ -4,10 +4,7 @@
 // inside a character. Multi-line text breaks at "\r\n" only (no word wrap).
 #include "ctl.h"
 
-#if defined(KEST_CTL_CLIPBOARD) && __has_include(<winclipboard.h>)
 #include <winclipboard.h>
-#define KEST_EDIT_CLIPBOARD 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -315,7 +312,6 @@ void Copy(HWND h, Edit& e) {
   if (StyleOf(h) & ES_PASSWORD) return;
   std::string s = Selected(e);
   if (s.empty()) return;
-#ifdef KEST_EDIT_CLIPBOARD
   if (!OpenClipboard(h)) return;
   EmptyClipboard();
   HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, s.size() + 1);
@@ -327,12 +323,10 @@ void Copy(HWND h, Edit& e) {
     }
   }
   CloseClipboard();
-#endif
 }
 
 std::string ClipboardText(HWND h) {
   std::string s;
-#ifdef KEST_EDIT_CLIPBOARD
   if (!OpenClipboard(h)) return s;
   HANDLE g = GetClipboardData(CF_TEXT);
   if (g) {
@@ -343,9 +337,6 @@ std::string ClipboardText(HWND h) {
     }
   }
   CloseClipboard();
-#else
-  (void)h;
-#endif
   return s;
 }
 

@@ -196,7 +196,6 @@ TEST_F(Edits, SelectionIsPaintedWhileFocused) {
   EXPECT_EQ(kest::wm::ClientPixel(e, {rc.right - 2, rc.bottom - 2}), GetSysColor(COLOR_WINDOW));
 }
 
-#ifdef KEST_CTL_CLIPBOARD
 TEST_F(Edits, ClipboardKeys) {
   HWND e = Edit(ES_AUTOHSCROLL, "copy");
   KeyWith(VK_CONTROL, 'A');
@@ -216,6 +215,5 @@ TEST_F(Edits, ClipboardKeys) {
   SendMessageA(e, WM_PASTE, 0, 0);
   EXPECT_EQ(Text(e), "copycopy") << "a password is never copied";
 }
-#endif
 
 }  // namespace

@@ -554,4 +554,4 @@ BOOL WINAPI DrawIconEx(HDC h, int x, int y, HICON hi, int cx, int cy, UINT, HBRU
   return TRUE;
 }
 
-BOOL WINAPI DrawIcon(HDC h, int x, int y, HICON hi) { return DrawIconEx(h, x, y, hi, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE * 0); }
+BOOL WINAPI DrawIcon(HDC h, int x, int y, HICON hi) { return DrawIconEx(h, x, y, hi, 0, 0, 0, nullptr, DI_NORMAL); }

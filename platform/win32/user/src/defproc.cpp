@@ -226,7 +226,7 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       HBRUSH br = w->cls ? w->cls->background : nullptr;
       if (!br) return 0;
       uintptr_t v = reinterpret_cast<uintptr_t>(br);
-      if (v > 0 && v <= KEST_COLOR_COUNT) br = GetSysColorBrush(static_cast<int>(v - 1));
+      if (v <= KEST_COLOR_COUNT) br = GetSysColorBrush(static_cast<int>(v - 1));
       RECT r = ClientRectOf(*w);
       FillRect(reinterpret_cast<HDC>(wp), &r, br);
       return 1;

@@ -466,7 +466,7 @@ BOOL WINAPI SetWindowPlacement(HWND h, const WINDOWPLACEMENT* p) {
     }
     RECT r = p->rcNormalPosition;
     SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_FRAMECHANGED | ((w->style & WS_VISIBLE) || cmd != SW_HIDE ? 0 : 0));
+                 SWP_NOZORDER | SWP_FRAMECHANGED);
     w->normalRc = p->rcNormalPosition;
     if (cmd != SW_HIDE && !(w->style & WS_VISIBLE)) ShowWindow(h, static_cast<int>(cmd));
   } else if (cmd == SW_HIDE) {

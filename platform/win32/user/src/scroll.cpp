@@ -39,7 +39,7 @@ void Normalize(ScrollBar& sb) {
 }
 
 void Redraw(HWND h) {
-  if (auto w = W(h)) DrawNonClient(h);
+  if (W(h)) DrawNonClient(h);
 }
 
 void SetVisible(HWND h, int bar, bool show) {

@@ -43,7 +43,7 @@ class Sink : public display::BackendSink {
   void CharInput(UINT ch) override { InjectChar(ch); }
   void CloseRequest(HWND h) override { PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0); }
   void ExposeRequest(HWND h, const RECT& rc) override {
-    if (auto w = W(h)) PresentWindow(h, rc);
+    if (W(h)) PresentWindow(h, rc);
   }
   void ConfigureRequest(HWND h, const RECT& r) override {
     SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
