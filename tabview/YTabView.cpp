@@ -276,6 +276,11 @@ void YTabView::SaveScrollbarState(CWnd* pane) {
   }
   tab.siVert.nPos = ::GetScrollPos(pane->m_hWnd, SB_VERT);
   tab.siHorz.nPos = ::GetScrollPos(pane->m_hWnd, SB_HORZ);
+  // A pane without its own bar in a direction keeps nothing there: restoring
+  // a range would give it the bar.
+  DWORD style = pane->GetStyle();
+  if (!(style & WS_VSCROLL)) tab.siVert = SCROLLINFO{};
+  if (!(style & WS_HSCROLL)) tab.siHorz = SCROLLINFO{};
 }
 
 void YTabView::RestoreScrollbarState(CWnd* pane) {
