@@ -206,6 +206,12 @@ TEST_F(ZoomViewTest, TheRubberBandZoomsIntoTheDraggedRectangleAndCentresIt) {
   CPoint centre = ToClient(view, centreModel);
   EXPECT_NEAR(centre.x, c.cx / 2, 2);
   EXPECT_NEAR(centre.y, c.cy / 2, 2);
+  // Twice the window, same aspect (the end beyond the window): half the zoom.
+  view->SetZoom(100);
+  view->ScrollToPosition(CPoint(0, 0));
+  view->InitRubberMode(CPoint(0, 0));
+  view->EndFreeZooming(CPoint(2 * c.cx, 2 * c.cy), FALSE);
+  EXPECT_EQ(view->GetAktZoom(), 50);
   // A tenth of the window at 100 % would be 1000 %: limited to 200.
   view->SetZoom(100);
   view->ScrollToPosition(CPoint(0, 0));
