@@ -322,7 +322,7 @@ void YTabView::RecalcLayout(BOOL splitterOnly) {
       bool thin = cx <= 1 || cy <= 1;
       CWnd::ModifyStyle(h, thin ? 0 : WS_BORDER, thin ? WS_BORDER : 0, 0);
     }
-    if (now != want) ::SetWindowPos(h, NULL, want.left, want.top, want.Width(), want.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!::EqualRect(&now, &want)) ::SetWindowPos(h, NULL, want.left, want.top, want.Width(), want.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   };
   int rowY = in.bottom + 1, rowH = c.bottom - in.bottom - 1;
   if (m_bHorzBar) {

@@ -419,7 +419,8 @@ void YBaseZoomView::OnTimer(UINT_PTR nIDEvent) {
     if (next.y > 0) next.y = 0;
     CPoint before = GetDeviceScrollPosition();
     ScrollToPosition(next);
-    if (GetDeviceScrollPosition() != before) SendScrollMessage();
+    CPoint after = GetDeviceScrollPosition();
+    if (after.x != before.x || after.y != before.y) SendScrollMessage();
   }
   if (m_bRubberTimerOn) {
     if (nIDEvent != m_nRubberTimer) return;

@@ -38,6 +38,7 @@ class CGXTabBeam : public CWnd {
   CGXTabBeam();
   ~CGXTabBeam() override;
 
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
   int GetCount() const { return static_cast<int>(m_tabs.size()); }
