@@ -92,8 +92,9 @@ class ViewMixinTest : public ::testing::Test {
     shell_.controller = &controller_;
   }
   void TearDown() override {
-    for (CFrameWnd* f : frames_)
-      if (::IsWindow(f->m_hWnd)) f->DestroyWindow();
+    // A frame deletes itself with its window, which a test may have closed already.
+    for (HWND f : frames_)
+      if (::IsWindow(f)) ::DestroyWindow(f);
     for (CoreDoc* d : docs_) delete d;
     if (::IsMenu(menu_)) ::DestroyMenu(menu_);
     kest::SetPopupMenuHook(nullptr);
@@ -155,7 +156,7 @@ class ViewMixinTest : public ::testing::Test {
     context.m_pCurrentDoc = doc;
     auto* frame = new CFrameWnd;
     EXPECT_TRUE(frame->Create(NULL, "mixin", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, NULL, NULL, 0, &context));
-    frames_.push_back(frame);
+    frames_.push_back(frame->m_hWnd);
     if (initialUpdate) frame->InitialUpdateFrame(doc, TRUE);
     auto* view = dynamic_cast<MixinView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST)));
     EXPECT_NE(view, nullptr);
@@ -170,7 +171,7 @@ class ViewMixinTest : public ::testing::Test {
   FakeBaseDoc baseDoc_{&g_log};
   FakeController controller_{&g_log};
   std::vector<CoreDoc*> docs_;
-  std::vector<CFrameWnd*> frames_;
+  std::vector<HWND> frames_;
 };
 
 TEST_F(ViewMixinTest, InitRegistersWithDocumentAndControllerAndDoneUndoesItInOrder) {
