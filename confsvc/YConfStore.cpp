@@ -2,6 +2,8 @@
 
 #include "FilterFile.h"
 
+#include <confapi/IConfAPI.h>
+
 #include <afxwin.h>
 #include <kest/msgboxhook.h>
 
@@ -57,18 +59,31 @@ B_Database& YConfStore::GetConfDatabase(const CString& server) {
   return ref;
 }
 
-bool YConfStore::AdminConfirmed(const CString& server) const {
-  return m_adminConfirmed.count(server) != 0;
+bool YConfStore::AdminConfirmed(const CString& server) {
+  if (m_adminConfirmed.count(server) != 0) return true;
+  m_strLastError = KEST_CONFAPI_ADMIN_REQUIRED;
+  return false;
+}
+
+void YConfStore::SetLastErrorText(const char* text) {
+  os_scoped_lock<os_critical_section> hold(m_critSection);
+  m_strLastError = text;
+}
+
+CString YConfStore::LastErrorText() const {
+  os_scoped_lock<os_critical_section> hold(const_cast<os_critical_section&>(m_critSection));
+  return m_strLastError;
 }
 
 int YConfStore::Guarded(const std::function<void()>& work) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
   try {
     work();
+    m_strLastError.Empty();
     return 0;
   } catch (const ex_Db& e) {
+    m_strLastError = e.GetErrorText();
     ShowDbError(e);
-  } catch (...) {
   }
   return 1;
 }
@@ -236,14 +251,19 @@ int YConfStore::ExportFilter(const CString& server, const CString& key, const CS
   os_scoped_lock<os_critical_section> hold(m_critSection);
   FilterRecord record;
   if (Guarded([&] { ReadWork(server, key, record); }) != 0) return 1;
-  return confsvc::WriteFilterFile(record, path);
+  if (confsvc::WriteFilterFile(record, path) == 0) return 0;
+  m_strLastError = "the filter exchange file could not be written";
+  return 1;
 }
 
 int YConfStore::ImportFilter(const CString& server, const CString& path) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
   if (!AdminConfirmed(server)) return 1;
   FilterRecord record;
-  if (!confsvc::ReadFilterFile(path, record)) return 1;
+  if (!confsvc::ReadFilterFile(path, record)) {
+    m_strLastError = "the filter exchange file is missing or damaged";
+    return 1;
+  }
   return Guarded([&] { StoreWork(server, record.key, record); });
 }
 

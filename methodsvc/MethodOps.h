@@ -21,7 +21,7 @@ class YMethodOps {
   virtual ~YMethodOps() = default;
 
   // List operations of the interfaces report on the list after the work.
-  static HRESULT ListResult(const ostk::list<long>& l) { return l.empty() ? 1 : 0; }
+  static HRESULT ListResult(const ostk::list<long>& l) { return l.empty() ? METH_NOT_FOUND : S_OK; }
 
   // --- the fourteen virtual operations, in their order ---
   virtual void GetAttrAllocs(long itemKind, long typeNumber, ostk::list<long>& out);
@@ -107,8 +107,8 @@ class YMethodOps {
   // Object type of a symbol (first row of the symbol), kNoObjType without one.
   static constexpr long kNoObjType = LONG_MIN;
   long SymbolObjType(long symbol) const;
-  // Group of a model type (first group row); 13 when it has none.
-  long ModelTypeGroupOr13(long modelType) const;
+  // Group of a model type (first group row); METH_FIRST_UNLISTED_GROUP when it has none.
+  long ModelTypeGroupOrUnlisted(long modelType) const;
 
   const MethodTables& Tables() const { return m_t; }
   const MethodIndexes& Indexes() const { return m_ix; }

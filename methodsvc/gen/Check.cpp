@@ -181,6 +181,13 @@ struct Checker {
     int usage0 = 0;
     for (const Row& r : c.Get("ModelSymbolTable").rows) usage0 += r[5] == 0;
     if (usage0 != 20) Fail("model symbols of usage 0: " + std::to_string(usage0));
+    // Object types are numbered 1 to 190 and symbols 1 to 405, with gaps.
+    auto spans = [&](const std::set<long>& numbers, long last, const std::string& what) {
+      if (numbers.empty() || *numbers.begin() != 1 || *numbers.rbegin() != last)
+        Fail(what + " numbers do not run from 1 to " + std::to_string(last));
+    };
+    spans(objTypes, 190, "object type");
+    spans(symbols, 405, "symbol");
     // Pictures for every symbol number, nothing in slot 0 and 406 to 499.
     for (long s : symbols)
       if (c.shapes[size_t(s)].empty()) Fail("symbol " + std::to_string(s) + " has no picture");
@@ -190,6 +197,29 @@ struct Checker {
     int pictures = 0;
     for (size_t i = 1; i <= 405; ++i) pictures += !c.shapes[i].empty();
     if (pictures != 405) Fail("pictures: " + std::to_string(pictures));
+
+    // The data types are given in full: number, name id and code text.
+    static const char* const kDataTypeCodes[16] = {"1", "2", "2", "1", "3", "3", "3", "3",
+                                                    "4", "4", "4", "4", "5", "6", "7", "8"};
+    const Table& dataTypes = c.Get("DataTypeTable");
+    for (size_t i = 0; i < dataTypes.rows.size() && i < 16; ++i) {
+      const Row want{long(i + 1), long(i), 0};
+      if (dataTypes.rows[i] != want || dataTypes.texts[i] != kDataTypeCodes[i])
+        Fail("DataTypeTable: row " + std::to_string(i + 1) + " is not (" + std::to_string(i + 1) + ", " +
+             std::to_string(i) + ", \"" + kDataTypeCodes[i] + "\")");
+    }
+
+    // The boolean values carry the words for false and true in both languages.
+    const std::pair<long, Text> booleanWords[] = {{kValueNo, {"No", "Nein"}}, {kValueYes, {"Yes", "Ja"}}};
+    for (const auto& [value, words] : booleanWords) {
+      bool named = false;
+      for (const Row& r : c.Get("AttrValueTable").rows)
+        if (r[0] == value) {
+          auto s = c.strings.find(r[1]);
+          named = s != c.strings.end() && s->second.en == words.en && s->second.de == words.de;
+        }
+      if (!named) Fail("attribute value " + std::to_string(value) + " is not \"" + words.en + "\"/\"" + words.de + "\"");
+    }
 
     // The rows the rest of the system names.
     Has("AttrTypeTable", {1, 16, 81, 1, 0, 0, 0, 0, 0});

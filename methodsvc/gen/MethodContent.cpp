@@ -177,7 +177,8 @@ class Builder {
   }
 
   void DataTypes() {
-    static const char* codes = "1223333344445678";
+    // One code character per data type, rows 1 to 16.
+    static const char* codes = "1221333344445678";
     static const char* names[16][2] = {
         {"Text", "Text"},
         {"Boolean", "Boolesch"},
@@ -268,7 +269,9 @@ class Builder {
     std::vector<long> order;
     for (const char* cat : {"FUN", "EVT", "ORG", "IT", "DATA", "PROD", "GOAL", "RISK", "MISC"})
       for (long o : objsByCat[cat]) order.push_back(o);
-    const long gapEvery = 11;  // retired symbol numbers keep their pictures
+    // Sixteen retired symbol numbers keep their pictures; they lie among the
+    // variants, so the numbers still end with a symbol (405).
+    const long gapEvery = 10;
     int gaps = 0;
     for (int pass = 0; pass < 2 && symbols.size() < wanted; ++pass)
       for (long o : order) {
@@ -283,10 +286,6 @@ class Builder {
         else
           AddSymbol(n++, o, true, " (actual)", " (Ist)");
       }
-    while (gaps < 16) {
-      retired.push_back(n++);
-      ++gaps;
-    }
     Table& t = Add("SymbolTable", "SymbolRecord", {1});
     long id = 2351;
     for (const SymbolDef& s : symbols) {
@@ -626,11 +625,14 @@ class Builder {
       }
     };
     list(4, {1, 2, 3});
-    list(6, {5, 6, 7});
-    tv.rows[3][3] = 102;  // the core process carries its share of the whole
+    // Whether a process is a core process: the boolean words, then "not applicable".
+    list(6, {kValueYes, kValueNo});
+    values(6, {"Not applicable"});
+    tv.rows[3][3] = 102;  // a core process carries its share of the whole
     tv.rows[3][4] = 100;
     const std::vector<long> scale = {11, 12, 13, 14, 42};
-    list(19, {1, 2, 3, 4});
+    list(19, {1, 2, 3});
+    values(19, {"Archived"});
     list(25, {15, 16, 17, 18, 19});
     list(30, scale);
     list(31, scale);
@@ -638,9 +640,11 @@ class Builder {
     list(35, {20, 21, 22});
     list(37, {33, 34, 35, 36, 37});
     list(38, scale);
-    list(39, {5, 6, 7});
+    values(39, {"Core process", "Support process", "Management process"});
     list(40, {20, 21, 22, 23, 24});
-    list(55, {1, 2, 3, 4, 8, 9, 10});
+    list(55, {1, 2, 3});
+    values(55, {"Archived"});
+    list(55, {8, 9, 10});
     for (long u : {70L, 204L, 746L}) list(u, {25, 26, 27});
     for (long u : {71L, 581L}) list(u, {43, 44, 45, 46});
     for (long u : {73L, 536L}) list(u, {49, 50, 51, 52, 53, 54});
@@ -1577,8 +1581,8 @@ class Builder {
         if (n >= 139 && n <= 142)
           named(10009, n, {"Planned duration", "Actual duration", "Duration", "Duration unit"});
         if (n == 150) named(10009, n, {"Participants", "Training costs (per execution)"});
-        if (n == 175 || n == 176) named(10009, n, {"Finding severity", "Audit trail"});
-        if (n == 180) named(10009, n, {"Service level agreement", "Support hours", "System availability (%)",
+        if (n == 184 || n == 185) named(10009, n, {"Finding severity", "Audit trail"});
+        if (n == 189) named(10009, n, {"Service level agreement", "Support hours", "System availability (%)",
                                        "Recovery time objective"});
       }
       if (translated.count(n)) {

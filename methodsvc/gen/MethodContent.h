@@ -12,6 +12,11 @@ namespace methgen {
 
 using Row = std::vector<long>;
 
+// The boolean data type's values: the attribute values named by the words for
+// false and true.
+constexpr long kValueNo = 4;
+constexpr long kValueYes = 5;
+
 struct Table {
   std::string name;      // table name in the component
   std::string rowType;   // record type in the component

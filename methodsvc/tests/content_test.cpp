@@ -38,12 +38,17 @@ TEST_F(Shipped, TablesGivenInFull) {
                                  {10010, 2000}, {10011, 2001}, {60002, 2002}, {10012, 2003}};
   EXPECT_EQ((Cells<ItemKindRecord, 2>(t.itemKinds, [](const ItemKindRecord& r) { return A2{r.code, r.name.Id()}; })),
             kinds);
-  const char* codes = "1223333344445678";
-  ASSERT_EQ(t.dataTypes.count, 16u);
-  for (size_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(t.dataTypes[i].number, long(i + 1));
-    EXPECT_EQ(t.dataTypes[i].name.Id(), long(i));
-    EXPECT_EQ(std::string(t.dataTypes[i].code), std::string(1, codes[i]));
+  // The data-type rows as the method defines them: number, name id, code.
+  struct DataTypeRow { long number, nameId; const char* code; };
+  const DataTypeRow dataTypes[] = {{1, 0, "1"},   {2, 1, "2"},   {3, 2, "2"},   {4, 3, "1"},
+                                   {5, 4, "3"},   {6, 5, "3"},   {7, 6, "3"},   {8, 7, "3"},
+                                   {9, 8, "4"},   {10, 9, "4"},  {11, 10, "4"}, {12, 11, "4"},
+                                   {13, 12, "5"}, {14, 13, "6"}, {15, 14, "7"}, {16, 15, "8"}};
+  ASSERT_EQ(t.dataTypes.count, std::size(dataTypes));
+  for (size_t i = 0; i < std::size(dataTypes); ++i) {
+    EXPECT_EQ(t.dataTypes[i].number, dataTypes[i].number);
+    EXPECT_EQ(t.dataTypes[i].name.Id(), dataTypes[i].nameId);
+    EXPECT_STREQ(t.dataTypes[i].code, dataTypes[i].code) << "data type " << dataTypes[i].number;
   }
   using A6 = std::array<long, 6>;
   const std::vector<A6> styles = {
@@ -65,7 +70,7 @@ TEST_F(Shipped, TablesGivenInFull) {
       {107, 40, 2, 1, 2},  {189, 141, 2, 1, 2}, {194, 149, 2, 1, 2}, {194, 279, 3, 1, 0}, {189, 142, 3, 1, 1},
       {204, 156, 4, 0, 0}, {194, 151, 4, 1, 3}, {186, 143, 6, 1, 0}, {105, 42, 8, 1, 2},  {106, 42, 8, 1, 2},
       {107, 42, 8, 1, 2},  {186, 141, 8, 1, 2}, {194, 150, 8, 1, 2}, {135, 28, 9, 1, 0},  {416, 979, 2, 1, 2}};
-  auto auxCells = [](const CxnAuxRecord& r) { return A5{r.cxnType, r.attrType, r.cell3, r.cell4, r.cell5}; };
+  auto auxCells = [](const CxnAuxRecord& r) { return A5{r.cxnType, r.attrType, r.pass3, r.pass4, r.pass5}; };
   EXPECT_EQ((Cells<CxnAuxRecord, 5>(t.cxnAux, auxCells)), aux);
   ASSERT_EQ(t.attrRanges.count, 1u);
   EXPECT_EQ(t.attrRanges[0].attrType, 199);
@@ -74,7 +79,7 @@ TEST_F(Shipped, TablesGivenInFull) {
   for (size_t i = 0; i < 25; ++i) {
     EXPECT_EQ(t.namedGroups[i].number, long(i + 1));
     EXPECT_EQ(t.namedGroups[i].name.Id(), 2742 + long(i));
-    EXPECT_EQ(t.namedGroups[i].zero, 0);
+    EXPECT_EQ(t.namedGroups[i].reserved, 0);
   }
   ASSERT_EQ(t.auxNames.count, 2u);
   EXPECT_EQ(t.auxNames[1].name.Id(), 2768);
@@ -108,7 +113,7 @@ TEST_F(Shipped, IndexesOverTheShippedTables) {
   ASSERT_EQ(ops.GetCxnOccRuleRow(3159, &occ), 0);
   for (const CxnOccRuleRecord& r : t.cxnOccRules)
     if (r.ruleId == 3159) {
-      EXPECT_EQ(occ.cell3, r.cell3) << "the first of the two rows";
+      EXPECT_EQ(occ.pass3, r.pass3) << "the first of the two rows";
       break;
     }
 }
