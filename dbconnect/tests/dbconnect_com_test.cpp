@@ -177,6 +177,15 @@ TEST_F(DbConnect, DatabasesAreCreatedListedOpenedClosedAndDeleted) {
   EXPECT_STREQ("models", h1->DbName());
   EXPECT_EQ(0, dbc->CloseDatabase(h1));
   EXPECT_EQ(1, dbc->GetOpenCount(&srv, &db));
+  // A database closed already, or one this service never handed out, is
+  // refused untouched.
+  B_Database foreign;
+  EXPECT_EQ(KEST_DBC_FAILED, dbc->CloseDatabase(h1));
+  EXPECT_EQ(KEST_DBC_FAILED, dbc->CloseDatabase(&foreign));
+  CString why;
+  EXPECT_EQ(0, dbc->GetLastErrorText(&why));
+  EXPECT_STREQ("not a database opened by this service", why);
+  EXPECT_EQ(1, dbc->GetOpenCount(&srv, &db));
   EXPECT_EQ(0, dbc->Logout(&srv, &db));
   EXPECT_EQ(1, dbc->GetOpenCount(&srv, &db));  // logging out closes nothing
   EXPECT_EQ(0, dbc->CloseDatabase(h2));
