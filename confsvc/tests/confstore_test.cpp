@@ -17,6 +17,8 @@
 #include <confapi/IConfAPI.h>
 #include "YConfStore.h"
 
+#include "ConfigServer.h"
+
 namespace {
 
 const char* kAdmin = "Cfg-Admin-Passphrase-1";
@@ -41,11 +43,7 @@ class ConfStoreTest : public ::testing::Test {
   void SetUp() override {
     static int n = 0;
     server = ("cfg" + std::to_string(++n)).c_str();
-    B_Database::CreateSrv(server, kAdmin);
-    B_Database db;
-    db.CreateDb(server, kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-    db.CloseDb();
+    kest::testing::NewConfigServer(server, kAdmin);
     g_boxes.clear();
     kest::SetMessageBoxHook(RecordBox, nullptr);
     store = std::make_unique<YConfStore>("en");
@@ -285,12 +283,7 @@ TEST_F(ConfStoreTest, ExportAndImportCarryAFilterToAnotherServer) {
   EXPECT_EQ(1u, g_boxes.size());
 
   CString second = server + "b";
-  B_Database::CreateSrv(second, kAdmin);
-  {
-    B_Database db;
-    db.CreateDb(second, kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer(second, kAdmin);
   ASSERT_EQ(0, store->IsAdminUserOk(second, kAdmin));
   ASSERT_EQ(0, store->ImportFilter(second, file.c_str()));
   FilterRecord back;
@@ -384,12 +377,7 @@ TEST_F(ConfStoreTest, HandlesOfFailedOpensAreFreedAndEveryDatabaseIsClosed) {
     EXPECT_EQ(0u, s.OpenDatabaseCount());
   }
   CString second = server + "b";
-  B_Database::CreateSrv(second, kAdmin);
-  {
-    B_Database db;
-    db.CreateDb(second, kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer(second, kAdmin);
   int closed = 0;
   {
     CountingStore s;

@@ -19,24 +19,13 @@
 #include <functional>
 #include <string>
 
+#include "ComCreate.h"
 #include "FailingAllocation.h"
 
 namespace {
 
-IUnknown* Create(const char16_t* progId) {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(progId, &clsid))) return nullptr;
-  void* out = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &out))) return nullptr;
-  return static_cast<IUnknown*>(out);
-}
-
-template <class I>
-I* Query(IUnknown* from, REFIID iid) {
-  void* out = nullptr;
-  if (!from || FAILED(from->QueryInterface(iid, &out))) return nullptr;
-  return static_cast<I*>(out);
-}
+IUnknown* Create(const char16_t* progId) { return kest::testing::CreateByProgId<IUnknown>(progId, IID_IUnknown); }
+using kest::testing::Query;
 
 // Runs `call` with the next allocation failing; the call must have reached an
 // allocation, and answers what it returns.

@@ -11,6 +11,8 @@
 #include "YMethodManager.h"
 #include "fakes.h"
 
+#include "ConfigServer.h"
+
 namespace {
 
 class ManagerTest : public ::testing::Test {
@@ -107,12 +109,7 @@ TEST_F(ManagerTest, WithoutConfigurationServiceNullIsNeverASuccess) {
 // failed read's message box may ask the same manager again on this thread.
 TEST_F(ManagerTest, RealServiceFiltersAndToleratesReentryFromItsMessageBox) {
   const char* admin = "Mgr-Admin-Passphrase-4";
-  B_Database::CreateSrv("mgrsrv", admin);
-  {
-    B_Database db;
-    db.CreateDb("mgrsrv", kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer("mgrsrv", admin);
   auto* mgr = new YMethodManager();
   IMethodManager* m = Open(mgr);
   IConfAPI* api = nullptr;
