@@ -89,22 +89,18 @@ void YMethodOps::GetModelTypes(ostk::list<long>& out) {
 
 void YMethodOps::GetCxnTypes(long modelType, long src, long dst, long srcObjType, long dstObjType,
                              ostk::list<long>& out) {
-  std::vector<std::int32_t> exact;
-  for (std::int32_t id : ModelRuleSet(modelType)) {
-    const CxnRuleStyleRecord* s = Indexed(m_ix[IX_CXNRULESTYLE], m_t.cxnRuleStyles, id);
-    if (!s) continue;
-    if (s->sourceSymbol == src && s->targetSymbol == dst) {
-      exact.push_back(s->ruleId);
-    } else if ((s->sourceSymbol == 0 || s->sourceSymbol == src) &&
-               (s->targetSymbol == 0 || s->targetSymbol == dst)) {
-      const CxnRuleRecord* r = Indexed(m_ix[IX_CXNRULE], m_t.cxnRules, s->ruleId);
-      if (r && r->sourceObjType == srcObjType && r->targetObjType == dstObjType)
-        out.push_back(r->cxnType);
-    }
-  }
-  for (std::int32_t ruleId : exact)
-    if (const CxnRuleRecord* r = Indexed(m_ix[IX_CXNRULE], m_t.cxnRules, ruleId))
-      out.push_back(r->cxnType);
+  // A style row fixing both ends as asked admits its connection type; one
+  // that leaves an end open (0) admits it only between the rule's object types.
+  const ModelRuleIndex& rules = Rules();
+  auto take = [&](long s, long t, bool exact) {
+    if (const auto* entries = rules.Ends(modelType, s, t))
+      for (const ModelRuleIndex::Entry& e : *entries)
+        if (exact || (e.sourceObjType == srcObjType && e.targetObjType == dstObjType)) out.push_back(e.cxnType);
+  };
+  take(src, dst, true);
+  if (src != 0) take(0, dst, false);
+  if (dst != 0) take(src, 0, false);
+  if (src != 0 && dst != 0) take(0, 0, false);
   SortUnique(out);
 }
 
@@ -155,7 +151,7 @@ long YMethodOps::IsAssignInFilter(long, long) { return METH_ADMITTED; }
 
 // ---------------------------------------------------------------- helpers
 
-std::vector<std::int32_t> YMethodOps::ModelRuleSet(long modelType) const {
+std::vector<std::int32_t> YMethodOps::CollectRuleSet(long modelType) const {
   std::vector<std::int32_t> ids;
   VisitKey(m_ix[IX_MODELCXNRULE_MODEL], modelType, [&](std::int32_t r) {
     const ModelCxnRuleRecord& m = m_t.modelCxnRules[r];
@@ -169,6 +165,17 @@ std::vector<std::int32_t> YMethodOps::ModelRuleSet(long modelType) const {
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
+}
+
+const ModelRuleIndex& YMethodOps::Rules() const {
+  std::call_once(m_rulesBuilt, [this] {
+    m_rules = std::make_unique<ModelRuleIndex>(m_t, m_ix, [this](long m) { return CollectRuleSet(m); });
+  });
+  return *m_rules;
+}
+
+const std::vector<std::int32_t>& YMethodOps::ModelRuleSet(long modelType) const {
+  return Rules().RuleSet(modelType);
 }
 
 long YMethodOps::SymbolObjType(long symbol) const {

@@ -7,11 +7,14 @@
 
 #include "MethodIndexes.h"
 #include "MethodTables.h"
+#include "ModelRuleIndex.h"
 
 #include <ostk/containers.h>
 #include <winerror.h>
 
 #include <climits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class YMethodOps {
@@ -103,7 +106,7 @@ class YMethodOps {
   HRESULT GetAssignment(long objType, long modelType, AssignRecord* rec) const;
 
   // Sorted, duplicate-free style-row ids that a model type admits.
-  std::vector<std::int32_t> ModelRuleSet(long modelType) const;
+  const std::vector<std::int32_t>& ModelRuleSet(long modelType) const;
   // Object type of a symbol (first row of the symbol), kNoObjType without one.
   static constexpr long kNoObjType = LONG_MIN;
   long SymbolObjType(long symbol) const;
@@ -116,4 +119,12 @@ class YMethodOps {
  protected:
   const MethodTables& m_t;
   const MethodIndexes& m_ix;
+
+ private:
+  // The rule sets of every model type, resolved at the first rule question.
+  const ModelRuleIndex& Rules() const;
+  std::vector<std::int32_t> CollectRuleSet(long modelType) const;
+
+  mutable std::once_flag m_rulesBuilt;
+  mutable std::unique_ptr<ModelRuleIndex> m_rules;
 };

@@ -162,8 +162,8 @@ struct Checker {
       auto k = typesOfKind.find(r[1]);
       if (k != typesOfKind.end() ? !k->second.count(r[2]) : r[2] != 0)
         Fail("allocation " + std::to_string(r[0]) + ": type number");
-      if (r[3] == 1 && attrTypes.count(r[4])) reachable.insert(r[4]);
-      else if (r[3] == 2 && groups.count(r[4])) reachable.insert(groups[r[4]].begin(), groups[r[4]].end());
+      if (r[3] == kEntryOne && attrTypes.count(r[4])) reachable.insert(r[4]);
+      else if (r[3] == kEntryGroup && groups.count(r[4])) reachable.insert(groups[r[4]].begin(), groups[r[4]].end());
       else Fail("allocation " + std::to_string(r[0]) + ": names nothing");
     }
     if (fifth.size() != 759) Fail("distinct allocated numbers: " + std::to_string(fifth.size()));

@@ -388,7 +388,7 @@ class Builder {
     for (long w = 0; w < 4; ++w)
       add(std::string("Working time ") + (const char*[]){"per day", "per week", "per month", "per year"}[w],
           std::string("Arbeitszeit ") + (const char*[]){"pro Tag", "pro Woche", "pro Monat", "pro Jahr"}[w],
-          15, 20, "worktime", w < 2 ? 71 : 581, w < 2 ? 43 : 43);
+          15, 20, "worktime", w < 2 ? 71 : 581, 43);
     add("Planned duration", "Geplante Dauer", 15, 20, "duration", 536, 49);
     add("Actual duration", "Tatsächliche Dauer", 15, 20, "duration", 536, 49);
     add("Duration", "Dauer", 12, 0, "duration");
@@ -834,7 +834,7 @@ class Builder {
     // Every model type with a process category is also listed under the
     // process-views group.
     for (const ModelDef& m : models)
-      if (tg.rows.size() < 118 && m.groups[0] != 0 && m.groups[0] < 13 && m.cats.count("FUN") &&
+      if (tg.rows.size() < 118 && m.groups[0] != 0 && m.groups[0] < kFirstUnlistedGroup && m.cats.count("FUN") &&
           std::find(m.groups.begin(), m.groups.end(), 22) == m.groups.end() && m.groups[0] != 1)
         tg.rows.push_back({14 + (m.groups[0] % 9), 10005, m.number});
   }
@@ -904,7 +904,6 @@ class Builder {
         ++zeros;
       }
       t.rows.push_back({d.number, id, id + 1, flag});
-      const std::string so = Obj(d.srcObj).en, sod = Obj(d.srcObj).de;
       Str(id, v[2], v[4]);
       Str(id + 1, v[3], v[5]);
       id += 2;
@@ -1122,15 +1121,19 @@ class Builder {
         long state = 0;
         if (m.number == 1 && k == 65) { chosen[k] = 55; state = -1; }
         if (m.number == 1 && k == 68) { chosen[k] = 852; state = 1; }
-        rows.push_back({++id, m.number, 1, chosen[k], state, 7});
+        rows.push_back({++id, m.number, kEntryOne, chosen[k], state, 7});
       }
-      // Data models take the data group, organisation models the organisation group.
-      const long grp = m.cats.count("DATA") && m.cats.size() <= 2 ? 1
-                       : m.cats.count("ORG") && m.cats.size() <= 2 ? 2
-                       : m.cats.count("IT") && m.cats.size() <= 2 ? 3
-                       : m.cats.count("RISK") ? 4
-                       : m.cats.count("GOAL") && m.cats.size() <= 2 ? 6 : 0;
-      if (grp) rows.push_back({++id, m.number, 2, grp, 0, 7});
+      // Data models take the data group, organisation models the organisation
+      // group, and so on for the model types of at most two categories; risk
+      // models take the risk group whatever else they hold.
+      const bool narrow = m.cats.size() <= 2;
+      long grp = 0;
+      if (narrow && m.cats.count("DATA")) grp = 1;
+      else if (narrow && m.cats.count("ORG")) grp = 2;
+      else if (narrow && m.cats.count("IT")) grp = 3;
+      else if (m.cats.count("RISK")) grp = 4;
+      else if (narrow && m.cats.count("GOAL")) grp = 6;
+      if (grp) rows.push_back({++id, m.number, kEntryGroup, grp, 0, 7});
     }
     // Fill to size with rows that the model types keep listed but inactive.
     for (const ModelDef& m : models) {
@@ -1139,7 +1142,7 @@ class Builder {
         bool there = false;
         for (const Row& r : rows)
           if (r[1] == m.number && r[3] == s && r[2] == 1) { there = true; break; }
-        if (!there) rows.push_back({0, m.number, 1, s, -1, 7});
+        if (!there) rows.push_back({0, m.number, kEntryOne, s, -1, 7});
       }
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
@@ -1151,7 +1154,7 @@ class Builder {
       if (next == 3000) ++next;
       r[0] = next++;
     }
-    while (rows.size() < total) rows.push_back({next++, 106, 1, 1, -1, 7});
+    while (rows.size() < total) rows.push_back({next++, 106, kEntryOne, 1, -1, 7});
     rows.resize(total);
     // Model type 13 shares the data-model group at row 323.
     for (Row& r : rows)
@@ -1174,7 +1177,7 @@ class Builder {
     for (const Row& s : styleRows) {
       if (oid > 3208) break;
       to.rows.push_back({oid++, s[0], 0, 1, 0});
-      if (oid <= 3208 && s[0] % 2 == 0 && oid < 3209) to.rows.push_back({oid++, s[0], 9, 0, 0});
+      if (oid <= 3208 && s[0] % 2 == 0) to.rows.push_back({oid++, s[0], 9, 0, 0});
     }
     for (size_t k = 0; oid <= 3208; ++k) to.rows.push_back({oid++, styleRows[k % styleRows.size()][0], 1, 2, 0});
     for (Row& r : to.rows) {
@@ -1331,7 +1334,7 @@ class Builder {
       // Palettes: rules for process chains, the organisation palette for org charts.
       long pal = m.cats.count("RULE") ? 6 : m.cats.count("ORG") ? 2 : m.cats.count("DATA") ? 3 : 0;
       if (m.number == 100) pal = 7;
-      if (pal) rows.push_back({++rid, m.number, 2, pal, 0, 7});
+      if (pal) rows.push_back({++rid, m.number, kEntryGroup, pal, 0, 7});
     }
     // Presentation order puts the palette of model type 100 at 949; ids skip
     // the withdrawn ones.
@@ -1346,7 +1349,7 @@ class Builder {
     rows.resize(std::min<size_t>(rows.size(), 995));
     while (rows.size() < 995) {
       while (withdrawn.count(next)) ++next;
-      rows.push_back({next++, 103, 1, 102 + long(rows.size() % 50), 0, 7});
+      rows.push_back({next++, 103, kEntryOne, 102 + long(rows.size() % 50), 0, 7});
     }
     for (Row& r : rows)
       if (r[0] == 949) r = {949, 100, 2, 7, 0, 7};
@@ -1432,29 +1435,29 @@ class Builder {
     auto alloc = [&](long kind, long type, long entry, long item) {
       auto& v = byType[{kind, type}];
       if (v.empty()) order.push_back({kind, type});
-      if (std::find(v.begin(), v.end(), std::make_pair(entry, item)) == v.end()) v.push_back({entry, item});
+      if (std::ranges::find(v, std::make_pair(entry, item)) == v.end()) v.push_back({entry, item});
     };
     auto named = [&](long kind, long type, std::initializer_list<const char*> names) {
-      for (const char* n : names) alloc(kind, type, 1, AttrNamed(n));
+      for (const char* n : names) alloc(kind, type, kEntryOne, AttrNamed(n));
     };
     auto prefixed = [&](long kind, long type, const std::string& prefix) {
       for (auto& [num, a] : attrs)
-        if (a.en.rfind(prefix, 0) == 0) alloc(kind, type, 1, num);
+        if (a.en.rfind(prefix, 0) == 0) alloc(kind, type, kEntryOne, num);
     };
     auto family = [&](long kind, long type, const std::string& fam, std::initializer_list<const char*> suffixes) {
       for (auto& [num, a] : attrs)
         if (a.family.rfind(fam, 0) == 0)
           for (const char* s : suffixes)
-            if (EndsWith(a.en, s)) alloc(kind, type, 1, num);
+            if (EndsWith(a.en, s)) alloc(kind, type, kEntryOne, num);
     };
 
     // Filters, databases, users and the other untyped kinds; occurrences,
     // attribute texts, free texts and OLE objects carry their display properties.
-    for (long a : {1000L, 1L, 2L, 5L, 7L, 8L, 9L, 10L, 53L}) alloc(10001, 0, 1, a);
-    alloc(10003, 0, 2, 3);
-    for (long a : {1L, 2L, 5L, 7L, 8L}) alloc(10003, 0, 1, a);
+    for (long a : {1000L, 1L, 2L, 5L, 7L, 8L, 9L, 10L, 53L}) alloc(10001, 0, kEntryOne, a);
+    alloc(10003, 0, kEntryGroup, 3);
+    for (long a : {1L, 2L, 5L, 7L, 8L}) alloc(10003, 0, kEntryOne, a);
     for (long kind : {10004L, 10002L, 10006L, 10007L, 9L, 10011L, 60002L, 10010L, 10012L})
-      for (long a : {1L, 2L, 7L, 8L, 9L}) alloc(kind, 0, 1, a);
+      for (long a : {1L, 2L, 7L, 8L, 9L}) alloc(kind, 0, kEntryOne, a);
     named(10002, 0, {"First name", "Last name", "Login", "E-mail address", "Telephone number"});
     prefixed(10011, 0, "Object occurrence: ");
     prefixed(60002, 0, "Attribute text: ");
@@ -1465,7 +1468,7 @@ class Builder {
     // the free-form diagram and the business process diagram (with lanes)
     // are styled in the model itself.
     for (const ModelDef& m : models) {
-      alloc(10005, m.number, 2, 1);
+      alloc(10005, m.number, kEntryGroup, 1);
       if (m.cats.count("FUN") && m.cats.count("EVT"))
         named(10005, m.number, {"Simulation start", "Simulation end", "Warm-up period", "Random seed"});
       if (m.number == 103) {  // the free-form diagram styles everything
@@ -1482,10 +1485,10 @@ class Builder {
     for (const CxnDef& d : cxns) cxnByNumber[d.number] = &d;
     auto flow = [](const std::string& cat) { return cat == "FUN" || cat == "EVT" || cat == "RULE"; };
     for (const CxnDef& d : cxns) {
-      alloc(10008, d.number, 1, 2);
+      alloc(10008, d.number, kEntryOne, 2);
       if (flow(d.srcCat) && flow(d.dstCat)) named(10008, d.number, {"Branch probability", "Transport time (average)"});
     }
-    for (const Row& r : c.Get("CxnAuxTable").rows) alloc(10008, r[0], 1, r[1]);
+    for (const Row& r : c.Get("CxnAuxTable").rows) alloc(10008, r[0], kEntryOne, r[1]);
 
     // Object types: the general group first, then what their kind needs,
     // then the documentation group.
@@ -1494,19 +1497,19 @@ class Builder {
     for (const ObjType& o : objs) {
       const long n = o.number;
       const std::string& cat = o.cat;
-      alloc(10009, n, 2, 1);
+      alloc(10009, n, kEntryGroup, 1);
       if (cat == "ORG") {
         if (o.shape == "person")  // how fast a person answers
           named(10009, n, {"Response time (minimum)", "Response time (average)", "Response time (maximum)"});
-        alloc(10009, n, 2, 3);
-        alloc(10009, n, 2, 4);
+        alloc(10009, n, kEntryGroup, 3);
+        alloc(10009, n, kEntryGroup, 4);
         named(10009, n, {"Working time unit", "Calendar time unit", "Shift model", "Availability (%)",
                          "Utilization target"});
         if (n == 43 || n == 44 || n == 3) named(10009, n, {"Number of employees"});
       } else if (cat == "FUN") {
-        alloc(10009, n, 2, 2);
-        alloc(10009, n, 2, 4);
-        alloc(10009, n, 2, 6);
+        alloc(10009, n, kEntryGroup, 2);
+        alloc(10009, n, kEntryGroup, 4);
+        alloc(10009, n, kEntryGroup, 6);
         named(10009, n, {"Executions per day", "Executions per week", "Executions per month", "Executions per year",
                          "Cases per day", "Cases per year", "Time unit", "Duration unit"});
         if (operational.count(n)) {
@@ -1517,7 +1520,7 @@ class Builder {
         if (accounted.count(n)) {
           family(10009, n, "cost:", {" (per execution)", " (per year)"});
           for (auto& [num, a] : attrs)
-            if (a.family == "rating-why") alloc(10009, n, 1, num);
+            if (a.family == "rating-why") alloc(10009, n, kEntryOne, num);
         }
       } else if (cat == "EVT") {
         named(10009, n, {"Probability of occurrence", "Cases per day", "Cases per year"});
@@ -1525,7 +1528,7 @@ class Builder {
       } else if (cat == "RULE") {
         named(10009, n, {"Branch probability", "Distribution", "Distribution parameter 1", "Distribution parameter 2"});
       } else if (cat == "LOC") {
-        alloc(10009, n, 2, 3);
+        alloc(10009, n, kEntryGroup, 3);
       } else if (cat == "DATA") {
         if (std::set<long>{25, 29, 38, 157, 33, 138}.count(n))
           named(10009, n, {"Data format", "Field length", "Decimal places", "Nullable", "Primary key", "Default value",
@@ -1539,21 +1542,21 @@ class Builder {
         if (std::set<long>{8, 9, 10, 23, 28, 39, 40, 41, 159}.count(n))
           named(10009, n, {"Retention period", "Personal data", "Data owner"});
       } else if (cat == "IT") {
-        alloc(10009, n, 2, 7);
-        alloc(10009, n, 2, 4);
+        alloc(10009, n, kEntryGroup, 7);
+        alloc(10009, n, kEntryGroup, 4);
         if ((n >= 81 && n <= 91) || n == 170)
-          for (const std::string& a : kMachineAttrs) alloc(10009, n, 1, AttrNamed(a));
+          for (const std::string& a : kMachineAttrs) alloc(10009, n, kEntryOne, AttrNamed(a));
         if (std::set<long>{17, 20, 21, 94, 95, 96, 164}.count(n))
-          for (const std::string& a : kProgramAttrs) alloc(10009, n, 1, AttrNamed(a));
+          for (const std::string& a : kProgramAttrs) alloc(10009, n, kEntryOne, AttrNamed(a));
       } else if (cat == "PROD" || cat == "RES") {
-        alloc(10009, n, 2, 9);
-        alloc(10009, n, 2, 4);
+        alloc(10009, n, kEntryGroup, 9);
+        alloc(10009, n, kEntryGroup, 4);
         named(10009, n, {"Weight unit", "Capacity unit", "Stock weight unit"});
         if (cat == "RES") named(10009, n, {"Availability (%)", "Utilization target", "Shift model"});
       } else if (cat == "GOAL") {
         if (n == 62)
           for (auto& [num, a] : attrs)
-            if (a.family == "goal") alloc(10009, n, 1, num);
+            if (a.family == "goal") alloc(10009, n, kEntryOne, num);
         if (n == 60) named(10009, n, {"Target value", "Actual value", "Target date", "Goal perspective", "Goal level",
                                       "Trend"});
         if (n == 61) named(10009, n, {"Goal perspective", "Goal level", "Trend"});
@@ -1561,7 +1564,7 @@ class Builder {
         if (n == 64) named(10009, n, {"Goal perspective", "Goal level", "Target date"});
         if (n == 65) named(10009, n, {"Target date", "Goal perspective"});
       } else if (cat == "RISK") {
-        alloc(10009, n, 2, 6);
+        alloc(10009, n, kEntryGroup, 6);
         if (n == 66) named(10009, n, {"Risk probability", "Risk impact", "Risk rating", "Risk owner", "Expected loss",
                                       "Maximum loss", "Mitigation", "Residual risk"});
         if (n == 67) named(10009, n, {"Control type", "Control frequency", "Control objective", "Control owner",
@@ -1571,11 +1574,11 @@ class Builder {
         if (n == 70) named(10009, n, {"Risk rating", "Risk owner"});
         if (n == 71) named(10009, n, {"Regulatory reference", "Audit trail"});
       } else if (cat == "COST") {
-        alloc(10009, n, 2, 4);
+        alloc(10009, n, kEntryGroup, 4);
         if (n == 117 || n == 121 || n == 122) family(10009, n, "cost:", {" (per year)"});
         if (n == 119 || n == 120) family(10009, n, "cost:", {" (per execution)"});
       } else {  // MISC
-        alloc(10009, n, 2, 6);
+        alloc(10009, n, kEntryGroup, 6);
         if (n >= 124 && n <= 126) named(10009, n, {"Shift model", "Working time unit", "Calendar time unit"});
         if (n == 123) named(10009, n, {"Time unit", "Duration unit"});
         if (n >= 139 && n <= 142)
@@ -1587,9 +1590,9 @@ class Builder {
       }
       if (translated.count(n)) {
         for (auto& [num, a] : attrs)
-          if (a.family.rfind("lang-", 0) == 0) alloc(10009, n, 1, num);
+          if (a.family.rfind("lang-", 0) == 0) alloc(10009, n, kEntryOne, num);
       }
-      alloc(10009, n, 2, 8);
+      alloc(10009, n, kEntryGroup, 8);
     }
 
     // The user-defined attribute slots are offered to the connection types

@@ -12,6 +12,14 @@ namespace methgen {
 
 using Row = std::vector<long>;
 
+// What an allocation, a model's symbol row or a model's rule row names: one
+// attribute type, symbol or style row, or a group of them.
+constexpr long kEntryOne = 1;
+constexpr long kEntryGroup = 2;
+
+// Model-type groups below this one are listed and assignable.
+constexpr long kFirstUnlistedGroup = 13;
+
 // The boolean data type's values: the attribute values named by the words for
 // false and true.
 constexpr long kValueNo = 4;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -161,4 +162,65 @@ TEST_F(Shipped, PictureSlotsCoverEverySymbolNumberOnly) {
   EXPECT_EQ(ops.PictureSlot(500), nullptr);
   EXPECT_EQ(ops.PictureSlot(-1), nullptr);
   for (long n = 1; n <= 405; ++n) EXPECT_NE(ops.PictureSlot(n), nullptr) << n;
+}
+
+namespace {
+
+// The connection types between two symbols by the rule's plain reading: walk
+// the model type's style rows; one fixing both ends as asked admits its type,
+// one leaving an end open (0) admits it only between the rule's object types.
+std::set<long> CxnTypesByWalk(const MethodTables& t, const YMethodOps& ops, long model, long src, long dst,
+                              long srcObj, long dstObj) {
+  static const auto styles = [&] {
+    std::map<long, CxnRuleStyleRecord> m;
+    for (const CxnRuleStyleRecord& s : t.cxnRuleStyles) m.emplace(s.styleRowId, s);
+    return m;
+  }();
+  static const auto rules = [&] {
+    std::map<long, CxnRuleRecord> m;
+    for (const CxnRuleRecord& r : t.cxnRules) m.emplace(r.ruleId, r);
+    return m;
+  }();
+  std::set<long> out;
+  for (std::int32_t id : ops.ModelRuleSet(model)) {
+    auto s = styles.find(id);
+    if (s == styles.end()) continue;
+    auto r = rules.find(s->second.ruleId);
+    if (r == rules.end()) continue;
+    const long ss = s->second.sourceSymbol, ts = s->second.targetSymbol;
+    const bool exact = ss == src && ts == dst;
+    const bool open = (ss == 0 || ss == src) && (ts == 0 || ts == dst);
+    if (exact || (open && r->second.sourceObjType == srcObj && r->second.targetObjType == dstObj))
+      out.insert(r->second.cxnType);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Shipped, CxnTypesOfEverySymbolPairMatchTheRulesPlainReading) {
+  // Every model type's own symbols and "any symbol" (0) at either end.
+  for (const ModelTypeRecord& m : t.modelTypes) {
+    ostk::list<long> symbols;
+    ops.GetModelSymbols(m.number, symbols);
+    std::set<long> ends(symbols.begin(), symbols.end());
+    ends.insert(0);
+    for (long a : ends)
+      for (long b : ends) {
+        const long ao = a ? ops.SymbolObjType(a) : 0, bo = b ? ops.SymbolObjType(b) : 0;
+        ostk::list<long> got;
+        ops.GetCxnTypes(m.number, a, b, ao, bo, got);
+        ASSERT_EQ(std::set<long>(got.begin(), got.end()), CxnTypesByWalk(t, ops, m.number, a, b, ao, bo))
+            << "model type " << m.number << ", symbols " << a << " -> " << b;
+      }
+  }
+}
+
+TEST_F(Shipped, NumbersRunToTheLastObjectTypeAndSymbol) {
+  ostk::list<long> objTypes;
+  ops.GetObjTypes(objTypes);
+  EXPECT_EQ(objTypes.back(), 190);
+  SymbolRecord last{};
+  EXPECT_EQ(ops.GetSymbol(405, &last), S_OK) << "slot 405 draws a symbol";
+  EXPECT_EQ(ops.GetSymbol(406, &last), METH_NOT_FOUND);
 }
