@@ -24,7 +24,7 @@ class ManagerTest : public ::testing::Test {
   void TearDown() override {
     kest::SetMessageBoxHook(nullptr, nullptr);
     kest::ClearForcedFailures();
-    EXPECT_EQ(0, FakeMethod::live);
+    EXPECT_EQ(0, FilteredFakeMethod::live);
   }
   // The manager through its interface; the object goes with the last reference.
   static IMethodManager* Open(YMethodManager* m) {
@@ -63,7 +63,7 @@ TEST_F(ManagerTest, SameServerAndKeyGiveTheSameMethodReadOnce) {
 
   for (IAttr* x : {b, c, d}) x->Release();
   EXPECT_EQ(0u, m->Release());  // the manager releases its cached methods once
-  EXPECT_EQ(1, FakeMethod::live);  // the client's still works
+  EXPECT_EQ(1, FilteredFakeMethod::live);  // the client's still works
   EXPECT_EQ(0, OpsOf(a).IsModelTypeInFilter(4));
   EXPECT_EQ(0u, a->Release());
   EXPECT_EQ(1u, conf.refs);
