@@ -1,5 +1,6 @@
 #include "FilterFile.h"
 
+#include <confapi/IConfAPI.h>
 #include <method/MethodRecords.h>
 #include <windows.h>
 
@@ -238,7 +239,7 @@ int WriteFilterFile(const FilterRecord& rec, const char* path) {
     return w.Put("AttrTbl", Row("ITN", i), e.itemType) && w.Put("AttrTbl", Row("ItemNum", i), e.itemKind) &&
            w.Put("AttrTbl", Row("ATN", i), e.attrType) && w.Put("AttrTbl", Row("ordernum", i), e.orderNum);
   });
-  return w.Failed() ? 1 : 0;
+  return w.Failed() ? kConfFailed : kConfDone;
 }
 
 bool ReadFilterFile(const char* path, FilterRecord& rec) {

@@ -80,12 +80,12 @@ int YConfStore::Guarded(const std::function<void()>& work) {
   try {
     work();
     m_strLastError.Empty();
-    return 0;
+    return kConfDone;
   } catch (const ex_Db& e) {
     m_strLastError = e.GetErrorText();
     ShowDbError(e);
   }
-  return 1;
+  return kConfFailed;
 }
 
 int YConfStore::GetFilterList(const CString& server, long localeId, ostk::list<FilterListEntry>& entries) {
@@ -232,13 +232,13 @@ int YConfStore::ReadFilter(const CString& server, const CString& key, FilterReco
 
 int YConfStore::StoreFilter(const CString& server, const CString& key, const FilterRecord& record) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
-  if (!AdminConfirmed(server)) return 1;
+  if (!AdminConfirmed(server)) return kConfFailed;
   return Guarded([&] { StoreWork(server, key, record); });
 }
 
 int YConfStore::DeleteFilter(const CString& server, const CString& key) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
-  if (!AdminConfirmed(server)) return 1;
+  if (!AdminConfirmed(server)) return kConfFailed;
   return Guarded([&] {
     B_KestRoot root = B_KestRoot::GetKestRoot(GetConfDatabase(server), 0);
     B_Filter f = root.GetFilter(key, 0);
@@ -250,19 +250,19 @@ int YConfStore::DeleteFilter(const CString& server, const CString& key) {
 int YConfStore::ExportFilter(const CString& server, const CString& key, const CString& path) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
   FilterRecord record;
-  if (Guarded([&] { ReadWork(server, key, record); }) != 0) return 1;
-  if (confsvc::WriteFilterFile(record, path) == 0) return 0;
+  if (Guarded([&] { ReadWork(server, key, record); }) != kConfDone) return kConfFailed;
+  if (confsvc::WriteFilterFile(record, path) == kConfDone) return kConfDone;
   m_strLastError = "the filter exchange file could not be written";
-  return 1;
+  return kConfFailed;
 }
 
 int YConfStore::ImportFilter(const CString& server, const CString& path) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
-  if (!AdminConfirmed(server)) return 1;
+  if (!AdminConfirmed(server)) return kConfFailed;
   FilterRecord record;
   if (!confsvc::ReadFilterFile(path, record)) {
     m_strLastError = "the filter exchange file is missing or damaged";
-    return 1;
+    return kConfFailed;
   }
   return Guarded([&] { StoreWork(server, record.key, record); });
 }
@@ -273,9 +273,9 @@ int YConfStore::IsAdminUserOk(const CString& server, const CString& password) {
   int r = Guarded([&] { answer = B_Database::isAdminUserOk(server, password); });
   if (r == 0 && answer == 0) {
     m_adminConfirmed.insert(server);
-    return 0;
+    return kConfDone;
   }
   // A refused check withdraws an earlier confirmation.
   m_adminConfirmed.erase(server);
-  return 1;
+  return kConfFailed;
 }

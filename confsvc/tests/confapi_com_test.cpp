@@ -41,6 +41,13 @@ TEST(ConfApiServer, CreatedByProgIdStoresAndReadsFilters) {
   r.key = "Web";
   r.modelTypes = {4};
   EXPECT_EQ(1, api->StoreFilter("comsrv", "Web", r));  // no administrator yet
+  // The same object says why, to the dialog that asked.
+  IConfAPIError* why = nullptr;
+  ASSERT_EQ(S_OK, api->QueryInterface(IID_IConfAPIError, reinterpret_cast<void**>(&why)));
+  CString text;
+  EXPECT_EQ(0, why->GetLastErrorText(text));
+  EXPECT_STREQ(KEST_CONFAPI_ADMIN_REQUIRED, text);
+  why->Release();
   EXPECT_EQ(0, api->IsAdminUserOk("comsrv", kAdmin));
   EXPECT_EQ(0, api->StoreFilter("comsrv", "Web", r));
   FilterRecord back;
