@@ -132,7 +132,7 @@ enum class Field {
   kOptional,   // absent reads as 0
 };
 
-struct FieldSpec {
+struct FieldRule {
   const char* name;  // entry-name prefix of the row
   Field need;
 };
@@ -142,7 +142,7 @@ struct FieldSpec {
 // row that lacks a type number, damages the file. Rows beyond the count are
 // not read. `insert` gets a row's number and which fields the file holds, and
 // returns false for a damaged row.
-bool ReadRows(Reader& r, const char* section, const char* countName, const std::vector<FieldSpec>& fields,
+bool ReadRows(Reader& r, const char* section, const char* countName, const std::vector<FieldRule>& fields,
               const std::function<bool(long row, const std::vector<bool>& present)>& insert) {
   std::vector<std::string> names = r.Names(section);
   std::string countUpper = Upper(countName);
@@ -173,7 +173,7 @@ bool ReadRows(Reader& r, const char* section, const char* countName, const std::
 }
 
 // Reads the integer fields of one row; a type number of 0 damages the row.
-bool RowValues(Reader& r, const char* section, const std::vector<FieldSpec>& fields, long row,
+bool RowValues(Reader& r, const char* section, const std::vector<FieldRule>& fields, long row,
                const std::vector<bool>& present, std::vector<long>& v) {
   v.assign(fields.size(), 0);
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -185,7 +185,7 @@ bool RowValues(Reader& r, const char* section, const std::vector<FieldSpec>& fie
 
 // `make` builds the element from the row's values; `valid` may refuse it.
 template <class Set, class Make>
-bool ReadTable(Reader& r, const char* section, const char* countName, std::vector<FieldSpec> fields, Set& set,
+bool ReadTable(Reader& r, const char* section, const char* countName, std::vector<FieldRule> fields, Set& set,
                Make&& make) {
   return ReadRows(r, section, countName, fields, [&](long row, const std::vector<bool>& present) {
     std::vector<long> v;
@@ -279,8 +279,8 @@ bool ReadFilterFile(const char* path, FilterRecord& rec) {
       attrsOk;
   if (!ok) return false;
 
-  const std::vector<FieldSpec> textFields = {{"Attr", kType}, {"Tag", kType}, {"Value", kOpt}};
-  const std::vector<FieldSpec> numberFields = {{"Attr", kType}, {"Tag", kType}};
+  const std::vector<FieldRule> textFields = {{"Attr", kType}, {"Tag", kType}, {"Value", kOpt}};
+  const std::vector<FieldRule> numberFields = {{"Attr", kType}, {"Tag", kType}};
   ok = ReadRows(r, "KeyAttrTbl", "NumOfAttrs", textFields, [&](long row, const std::vector<bool>& present) {
     std::vector<long> v;
     std::vector<bool> numbers(present.begin(), present.begin() + 2);
