@@ -1,5 +1,7 @@
 #include "FilterFile.h"
 
+#include <confapi/IConfAPI.h>
+#include <method/MethodRecords.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -123,14 +125,25 @@ bool RowNumber(const std::string& name, const std::string& prefix, long& row) {
   return true;
 }
 
-// The rows 1..count of one table. Only rows with at least one entry in the file
-// are read; every row number without one gives a single element of zeros, in
-// its place in row order, so the result is that of reading every row number
-// in turn with absent fields as 0 (a set keeps the first of equal keys).
-// `fields` are the entry-name prefixes of a row; `insert` gets a row's values
-// (and for text fields the row number) and returns false for a damaged row.
-bool ReadRows(Reader& r, const char* section, const char* countName, const std::vector<const char*>& fields,
-              const std::function<bool(long row, const std::vector<bool>& present, bool zeros)>& insert) {
+// How a row's field must be present in the file.
+enum class Field {
+  kType,       // names a type of the method: present and non-zero
+  kTypeOrAny,  // names a type, or 0 for any (the symbols of a connection)
+  kOptional,   // absent reads as 0
+};
+
+struct FieldRule {
+  const char* name;  // entry-name prefix of the row
+  Field need;
+};
+
+// The rows 1..count of one table. Every row up to the count must be there
+// with each of its type numbers: a count larger than the rows present, or a
+// row that lacks a type number, damages the file. Rows beyond the count are
+// not read. `insert` gets a row's number and which fields the file holds, and
+// returns false for a damaged row.
+bool ReadRows(Reader& r, const char* section, const char* countName, const std::vector<FieldRule>& fields,
+              const std::function<bool(long row, const std::vector<bool>& present)>& insert) {
   std::vector<std::string> names = r.Names(section);
   std::string countUpper = Upper(countName);
   bool hasCount = false;
@@ -143,45 +156,47 @@ bool ReadRows(Reader& r, const char* section, const char* countName, const std::
   for (auto& n : names)
     for (size_t f = 0; f < fields.size(); ++f) {
       long row = 0;
-      if (RowNumber(n, Upper(fields[f]), row) && row >= 1 && row <= count) {
+      if (RowNumber(n, Upper(fields[f].name), row) && row >= 1 && row <= count) {
         auto& p = rows[row];
         p.resize(fields.size());
         p[f] = true;
       }
     }
-  long expected = 1;
-  bool zerosDone = false;
+  // The map holds only rows 1..count, so fewer entries mean a row is missing.
+  if (rows.size() < static_cast<size_t>(count)) return false;
   for (auto& [row, present] : rows) {
-    if (row > expected && !zerosDone) {
-      if (!insert(expected, {}, true)) return false;
-      zerosDone = true;
-    }
-    if (!insert(row, present, false)) return false;
-    expected = row + 1;
+    for (size_t f = 0; f < fields.size(); ++f)
+      if (fields[f].need != Field::kOptional && !present[f]) return false;
+    if (!insert(row, present)) return false;
   }
-  if (expected <= count && !zerosDone && !insert(expected, {}, true)) return false;
   return true;
 }
 
-// Reads the integer fields of one row (all 0 for the zero element).
-bool RowValues(Reader& r, const char* section, const std::vector<const char*>& fields, long row,
-               const std::vector<bool>& present, bool zeros, std::vector<long>& v) {
+// Reads the integer fields of one row; a type number of 0 damages the row.
+bool RowValues(Reader& r, const char* section, const std::vector<FieldRule>& fields, long row,
+               const std::vector<bool>& present, std::vector<long>& v) {
   v.assign(fields.size(), 0);
-  if (zeros) return true;
-  for (size_t f = 0; f < fields.size(); ++f)
-    if (!r.Number(section, Row(fields[f], row), present[f], v[f])) return false;
+  for (size_t f = 0; f < fields.size(); ++f) {
+    if (!r.Number(section, Row(fields[f].name, row), present[f], v[f])) return false;
+    if (fields[f].need == Field::kType && v[f] == 0) return false;
+  }
   return true;
 }
 
+// `make` builds the element from the row's values; `valid` may refuse it.
 template <class Set, class Make>
-bool ReadTable(Reader& r, const char* section, const char* countName, const std::vector<const char*>& fields,
+bool ReadTable(Reader& r, const char* section, const char* countName, const std::vector<FieldRule>& fields,
                Set& set, Make&& make) {
-  return ReadRows(r, section, countName, fields, [&](long row, const std::vector<bool>& present, bool zeros) {
+  return ReadRows(r, section, countName, fields, [&](long row, const std::vector<bool>& present) {
     std::vector<long> v;
-    if (!RowValues(r, section, fields, row, present, zeros, v)) return false;
+    if (!RowValues(r, section, fields, row, present, v)) return false;
     set.insert(make(v));
     return true;
   });
+}
+
+bool CarriesTypeNumber(long itemKind) {
+  return itemKind == METH_KIND_MODEL || itemKind == METH_KIND_CXNDEF || itemKind == METH_KIND_OBJDEF;
 }
 
 }  // namespace
@@ -224,7 +239,7 @@ int WriteFilterFile(const FilterRecord& rec, const char* path) {
     return w.Put("AttrTbl", Row("ITN", i), e.itemType) && w.Put("AttrTbl", Row("ItemNum", i), e.itemKind) &&
            w.Put("AttrTbl", Row("ATN", i), e.attrType) && w.Put("AttrTbl", Row("ordernum", i), e.orderNum);
   });
-  return w.Failed() ? 1 : 0;
+  return w.Failed() ? kConfFailed : kConfDone;
 }
 
 bool ReadFilterFile(const char* path, FilterRecord& rec) {
@@ -242,35 +257,42 @@ bool ReadFilterFile(const char* path, FilterRecord& rec) {
   if (!r.Number("Info", "FullMethodFlag", hasFlag, flag)) return false;
   rec.fullMethod = static_cast<int32_t>(flag);
 
+  constexpr Field kType = Field::kType, kAny = Field::kTypeOrAny, kOpt = Field::kOptional;
+  bool attrsOk = true;
   bool ok =
-      ReadTable(r, "ModelTbl", "NumOfModels", {"Model"}, rec.modelTypes, [](auto& v) { return v[0]; }) &&
-      ReadTable(r, "OTNTbl", "NumOfOTN", {"OTN"}, rec.objTypes, [](auto& v) { return v[0]; }) &&
-      ReadTable(r, "AssignTbl", "NumOfAssigns", {"OTN", "MTN"}, rec.assigns,
+      ReadTable(r, "ModelTbl", "NumOfModels", {{"Model", kType}}, rec.modelTypes, [](auto& v) { return v[0]; }) &&
+      ReadTable(r, "OTNTbl", "NumOfOTN", {{"OTN", kType}}, rec.objTypes, [](auto& v) { return v[0]; }) &&
+      ReadTable(r, "AssignTbl", "NumOfAssigns", {{"OTN", kType}, {"MTN", kType}}, rec.assigns,
                 [](auto& v) { return FilterAssign{v[0], v[1]}; }) &&
-      ReadTable(r, "StnTbl", "NumOfStns", {"MTN", "STN", "ordernum"}, rec.symbols,
+      ReadTable(r, "StnTbl", "NumOfStns", {{"MTN", kType}, {"STN", kType}, {"ordernum", kOpt}}, rec.symbols,
                 [](auto& v) { return FilterSymbol{v[0], v[1], v[2]}; }) &&
-      ReadTable(r, "CxnTbl", "AttrTblCxns", {"MTN", "CXN", "srcSTN", "destSTN", "ordernum"}, rec.cxns,
-                [](auto& v) { return FilterCxn{v[0], v[1], v[2], v[3], v[4]}; }) &&
-      ReadTable(r, "AttrTbl", "NumOfAttrs", {"ITN", "ItemNum", "ATN", "ordernum"}, rec.attrs,
-                [](auto& v) { return FilterAttr{v[0], v[1], v[2], v[3]}; });
+      ReadTable(r, "CxnTbl", "AttrTblCxns",
+                {{"MTN", kType}, {"CXN", kType}, {"srcSTN", kAny}, {"destSTN", kAny}, {"ordernum", kOpt}},
+                rec.cxns, [](auto& v) { return FilterCxn{v[0], v[1], v[2], v[3], v[4]}; }) &&
+      // Only models, object and connection definitions have type numbers;
+      // the other item kinds carry 0 there.
+      ReadTable(r, "AttrTbl", "NumOfAttrs", {{"ITN", kAny}, {"ItemNum", kType}, {"ATN", kType}, {"ordernum", kOpt}},
+                rec.attrs, [&](auto& v) {
+                  if (v[0] == 0 && CarriesTypeNumber(v[1])) attrsOk = false;
+                  return FilterAttr{v[0], v[1], v[2], v[3]};
+                }) &&
+      attrsOk;
   if (!ok) return false;
 
-  const std::vector<const char*> textFields = {"Attr", "Tag", "Value"};
-  const std::vector<const char*> numberFields = {"Attr", "Tag"};
-  ok = ReadRows(r, "KeyAttrTbl", "NumOfAttrs", textFields,
-                [&](long row, const std::vector<bool>& present, bool zeros) {
-                  std::vector<long> v;
-                  std::vector<bool> numbers(present.begin(), present.begin() + (zeros ? 0 : 2));
-                  if (!RowValues(r, "KeyAttrTbl", numberFields, row, numbers, zeros, v)) return false;
-                  FilterKeyAttr t;
-                  t.filterKey = key.c_str();
-                  t.attrType = v[0];
-                  t.localeId = v[1];
-                  if (!zeros && present[2])
-                    t.value = r.Text("KeyAttrTbl", Row("Value", row), "", kMaxEntryText + 1).c_str();
-                  rec.keyAttrs.insert(t);
-                  return true;
-                });
+  const std::vector<FieldRule> textFields = {{"Attr", kType}, {"Tag", kType}, {"Value", kOpt}};
+  const std::vector<FieldRule> numberFields = {{"Attr", kType}, {"Tag", kType}};
+  ok = ReadRows(r, "KeyAttrTbl", "NumOfAttrs", textFields, [&](long row, const std::vector<bool>& present) {
+    std::vector<long> v;
+    std::vector<bool> numbers(present.begin(), present.begin() + 2);
+    if (!RowValues(r, "KeyAttrTbl", numberFields, row, numbers, v)) return false;
+    FilterKeyAttr t;
+    t.filterKey = key.c_str();
+    t.attrType = v[0];
+    t.localeId = v[1];
+    if (present[2]) t.value = r.Text("KeyAttrTbl", Row("Value", row), "", kMaxEntryText + 1).c_str();
+    rec.keyAttrs.insert(t);
+    return true;
+  });
   if (!ok) return false;
   rec.key = key.c_str();
   return true;

@@ -13,7 +13,10 @@ int WriteFilterFile(const FilterRecord& record, const char* path);
 
 // Reads a file into an empty record. False, with the record to be discarded,
 // for a file that is missing or damaged: no key (or "ERROR", empty, longer
-// than 511 characters) or a present number that is not a 32-bit decimal.
+// than 511 characters), a present number that is not a 32-bit decimal, a
+// count larger than the rows present, or a row whose type number is missing
+// or 0 where no type has that number. Of a section written twice, the first
+// counts (the profile-file rule).
 bool ReadFilterFile(const char* path, FilterRecord& record);
 
 // Longest key and text an entry carries back from a file.

@@ -26,9 +26,16 @@ class YConfAPI : public CCmdTarget {
     STDMETHOD_(int, ImportFilter)(const CString& server, const CString& path) override;
     STDMETHOD_(int, IsAdminUserOk)(const CString& server, const CString& password) override;
   END_INTERFACE_PART(ConfAPI)
+
+  BEGIN_INTERFACE_PART(ConfAPIError, IConfAPIError)
+    STDMETHOD_(int, GetLastErrorText)(CString& text) override;
+  END_INTERFACE_PART(ConfAPIError)
   DECLARE_INTERFACE_MAP()
 
  private:
+  template <class Body>
+  int Call(Body&& body);
+
   static CString InterfaceLanguage();
   YConfStore m_store;
 };

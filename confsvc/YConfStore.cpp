@@ -2,6 +2,8 @@
 
 #include "FilterFile.h"
 
+#include <confapi/IConfAPI.h>
+
 #include <afxwin.h>
 #include <kest/msgboxhook.h>
 
@@ -57,20 +59,33 @@ B_Database& YConfStore::GetConfDatabase(const CString& server) {
   return ref;
 }
 
-bool YConfStore::AdminConfirmed(const CString& server) const {
-  return m_adminConfirmed.count(server) != 0;
+bool YConfStore::AdminConfirmed(const CString& server) {
+  if (m_adminConfirmed.count(server) != 0) return true;
+  m_strLastError = KEST_CONFAPI_ADMIN_REQUIRED;
+  return false;
+}
+
+void YConfStore::SetLastErrorText(const char* text) {
+  os_scoped_lock<os_critical_section> hold(m_critSection);
+  m_strLastError = text;
+}
+
+CString YConfStore::LastErrorText() const {
+  os_scoped_lock<os_critical_section> hold(const_cast<os_critical_section&>(m_critSection));
+  return m_strLastError;
 }
 
 int YConfStore::Guarded(const std::function<void()>& work) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
   try {
     work();
-    return 0;
+    m_strLastError.Empty();
+    return kConfDone;
   } catch (const ex_Db& e) {
+    m_strLastError = e.GetErrorText();
     ShowDbError(e);
-  } catch (...) {
   }
-  return 1;
+  return kConfFailed;
 }
 
 int YConfStore::GetFilterList(const CString& server, long localeId, ostk::list<FilterListEntry>& entries) {
@@ -217,13 +232,13 @@ int YConfStore::ReadFilter(const CString& server, const CString& key, FilterReco
 
 int YConfStore::StoreFilter(const CString& server, const CString& key, const FilterRecord& record) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
-  if (!AdminConfirmed(server)) return 1;
+  if (!AdminConfirmed(server)) return kConfFailed;
   return Guarded([&] { StoreWork(server, key, record); });
 }
 
 int YConfStore::DeleteFilter(const CString& server, const CString& key) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
-  if (!AdminConfirmed(server)) return 1;
+  if (!AdminConfirmed(server)) return kConfFailed;
   return Guarded([&] {
     B_KestRoot root = B_KestRoot::GetKestRoot(GetConfDatabase(server), 0);
     B_Filter f = root.GetFilter(key, 0);
@@ -235,15 +250,20 @@ int YConfStore::DeleteFilter(const CString& server, const CString& key) {
 int YConfStore::ExportFilter(const CString& server, const CString& key, const CString& path) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
   FilterRecord record;
-  if (Guarded([&] { ReadWork(server, key, record); }) != 0) return 1;
-  return confsvc::WriteFilterFile(record, path);
+  if (Guarded([&] { ReadWork(server, key, record); }) != kConfDone) return kConfFailed;
+  if (confsvc::WriteFilterFile(record, path) == kConfDone) return kConfDone;
+  m_strLastError = "the filter exchange file could not be written";
+  return kConfFailed;
 }
 
 int YConfStore::ImportFilter(const CString& server, const CString& path) {
   os_scoped_lock<os_critical_section> hold(m_critSection);
-  if (!AdminConfirmed(server)) return 1;
+  if (!AdminConfirmed(server)) return kConfFailed;
   FilterRecord record;
-  if (!confsvc::ReadFilterFile(path, record)) return 1;
+  if (!confsvc::ReadFilterFile(path, record)) {
+    m_strLastError = "the filter exchange file is missing or damaged";
+    return kConfFailed;
+  }
   return Guarded([&] { StoreWork(server, record.key, record); });
 }
 
@@ -253,9 +273,9 @@ int YConfStore::IsAdminUserOk(const CString& server, const CString& password) {
   int r = Guarded([&] { answer = B_Database::isAdminUserOk(server, password); });
   if (r == 0 && answer == 0) {
     m_adminConfirmed.insert(server);
-    return 0;
+    return kConfDone;
   }
   // A refused check withdraws an earlier confirmation.
   m_adminConfirmed.erase(server);
-  return 1;
+  return kConfFailed;
 }

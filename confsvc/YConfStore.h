@@ -34,6 +34,10 @@ class YConfStore {
   // administrator of the server for the writing operations of this object.
   int IsAdminUserOk(const CString& server, const CString& password);
 
+  // Why the last operation failed; empty after one that succeeded.
+  CString LastErrorText() const;
+  void SetLastErrorText(const char* text);
+
   size_t OpenDatabaseCount() const { return m_mapDatabases.size(); }
 
  protected:
@@ -44,7 +48,8 @@ class YConfStore {
 
  private:
   B_Database& GetConfDatabase(const CString& server);
-  bool AdminConfirmed(const CString& server) const;
+  // False, with the refusal as the last error, without a confirmed administrator.
+  bool AdminConfirmed(const CString& server);
   void ReadWork(const CString& server, const CString& key, FilterRecord& record);
   void StoreWork(const CString& server, const CString& key, const FilterRecord& record);
   // Runs one operation inside the critical section, turning database errors
@@ -54,4 +59,5 @@ class YConfStore {
   os_critical_section m_critSection{0};
   ostk::map<CString, std::unique_ptr<B_Database>> m_mapDatabases;
   ostk::set<CString> m_adminConfirmed;
+  CString m_strLastError;
 };

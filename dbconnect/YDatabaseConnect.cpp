@@ -1,6 +1,7 @@
 #include "YDatabaseConnect.h"
 
 #include <YRegistry.h>
+#include <afxserver.h>
 #include <dbconnect/IMethodProvider.h>
 
 #include <cstdlib>
@@ -21,19 +22,27 @@ const CString& Str(const CString* p) {
   return p ? *p : empty;
 }
 
-// No exception leaves an interface operation: what the model database throws
-// is handled inside; anything else (out of memory) becomes a failure.
-template <class R, class F>
-R Guarded(R failure, F&& f) {
-  try {
-    return f();
-  } catch (CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return failure;
+
+// Operations that answer a result code answer E_OUTOFMEMORY when memory ran
+// out; the text of GetLoginFilter has no room for it.
+template <class R>
+R OutOfMemoryResult(R failure) {
+  if constexpr (std::is_same_v<R, HRESULT>)
+    return E_OUTOFMEMORY;
+  else
+    return failure;
 }
 }  // namespace
+
+// No exception leaves an interface operation: exhausted memory answers
+// E_OUTOFMEMORY, anything else the interface's failure; a database error's
+// text stays as the last error.
+template <class R, class F>
+R YDatabaseConnect::Guarded(R failure, F&& f) {
+  return AfxServerBoundary(AfxServerResults<R>{OutOfMemoryResult(failure), failure}, f, [&](const std::exception& e) {
+    if (const auto* db = dynamic_cast<const ex_Db*>(&e)) m_core.CaptureError(*db);
+  });
+}
 
 // Locks the module, then starts the model database library for this object; a
 // failing start leaves a usable object.
@@ -64,22 +73,8 @@ YDatabaseConnect::~YDatabaseConnect() {
 
 // --- IUnknown of both parts ------------------------------------------------------------
 
-#define KEST_DBC_UNKNOWN(part)                                                        \
-  STDMETHODIMP_(ULONG) YDatabaseConnect::X##part::AddRef() {                          \
-    METHOD_PROLOGUE(YDatabaseConnect, part)                                           \
-    return pThis->ExternalAddRef();                                                   \
-  }                                                                                   \
-  STDMETHODIMP_(ULONG) YDatabaseConnect::X##part::Release() {                         \
-    METHOD_PROLOGUE(YDatabaseConnect, part)                                           \
-    return pThis->ExternalRelease();                                                  \
-  }                                                                                   \
-  STDMETHODIMP YDatabaseConnect::X##part::QueryInterface(REFIID iid, LPVOID* ppvObj) { \
-    METHOD_PROLOGUE(YDatabaseConnect, part)                                           \
-    return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppvObj));         \
-  }
-KEST_DBC_UNKNOWN(DatabaseConnect)
-KEST_DBC_UNKNOWN(DatabaseWatch)
-#undef KEST_DBC_UNKNOWN
+IMPLEMENT_SERVER_IUNKNOWN(YDatabaseConnect, DatabaseConnect)
+IMPLEMENT_SERVER_IUNKNOWN(YDatabaseConnect, DatabaseWatch)
 
 // --- IDatabaseConnect ---------------------------------------------------------------------
 
@@ -87,118 +82,120 @@ KEST_DBC_UNKNOWN(DatabaseWatch)
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::SetMethodProvider(IUnknown* provider) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!provider) return 0;
-  provider->AddRef();
-  // The provider's slot 3 gives the manager; earlier ones are not released.
-  CORE.SetMethodManager(static_cast<IMethodProvider*>(provider)->GetMethodManager());
-  provider->Release();
-  return 0;
+  if (!provider) return S_OK;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] {
+    provider->AddRef();
+    // The provider's slot 3 gives the manager; earlier ones are not released.
+    CORE.SetMethodManager(static_cast<IMethodProvider*>(provider)->GetMethodManager());
+    provider->Release();
+    return S_OK;
+  });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetServerList(ostk::list<ServerEntry>* out) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!out) return 1;
-  return Guarded<HRESULT>(1, [&] { return CORE.GetServerList(*out); });
+  if (!out) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetServerList(*out); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::AddServer(const ServerEntry* entry) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!entry) return 1;
-  return Guarded<HRESULT>(1, [&] { return CORE.AddServer(*entry); });
+  if (!entry) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.AddServer(*entry); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::RemoveServer(const CString* name) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.RemoveServer(Str(name)); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.RemoveServer(Str(name)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::ChangeServer(const CString* name, const CString* text) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.ChangeServer(Str(name), Str(text)); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.ChangeServer(Str(name), Str(text)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::ExistServer(const CString* server, BOOL* exists) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
   BOOL found = FALSE;
-  Guarded<HRESULT>(0, [&] { return CORE.ExistServer(Str(server), found); });
+  pThis->Guarded<HRESULT>(S_OK, [&] { return CORE.ExistServer(Str(server), found); });
   if (exists) *exists = found;
-  return 0;
+  return S_OK;
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetDatabaseList(const CString* server, ostk::list<CString>* out) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!out) return 1;
-  return Guarded<HRESULT>(1, [&] { return CORE.GetDatabaseList(Str(server), *out); });
+  if (!out) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetDatabaseList(Str(server), *out); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::CreateDatabase(const CString* server, const CString* database,
                                                                 const CString* adminPassword) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.CreateDatabase(Str(server), Str(database), Str(adminPassword)); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.CreateDatabase(Str(server), Str(database), Str(adminPassword)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::DeleteDatabase(const CString* server, const CString* database,
                                                                 const CString* adminPassword) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.DeleteDatabase(Str(server), Str(database), Str(adminPassword)); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.DeleteDatabase(Str(server), Str(database), Str(adminPassword)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::Reserved(void*, void*, void*, void*) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return 1;
+  return KEST_DBC_FAILED;
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::OpenDatabase(const CString* server, const CString* database,
                                                               B_Database** out) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!out) return 1;
+  if (!out) return KEST_DBC_FAILED;
   *out = nullptr;
-  return Guarded<HRESULT>(1, [&] { return CORE.OpenDatabase(Str(server), Str(database), *out); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.OpenDatabase(Str(server), Str(database), *out); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::CloseDatabase(B_Database* database) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.CloseDatabase(database); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.CloseDatabase(database); });
 }
 
 STDMETHODIMP_(long) YDatabaseConnect::XDatabaseConnect::GetOpenCount(const CString* server, const CString* database) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return CORE.GetOpenCount(Str(server), Str(database));
+  return pThis->Guarded<long>(S_OK, [&] { return CORE.GetOpenCount(Str(server), Str(database)); });
 }
 
 STDMETHODIMP_(BOOL) YDatabaseConnect::XDatabaseConnect::IsLoggedIn(const CString* server, const CString* database) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return CORE.IsLoggedIn(Str(server), Str(database));
+  return pThis->Guarded<BOOL>(FALSE, [&] { return CORE.IsLoggedIn(Str(server), Str(database)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::Login(const CString* server, const CString* database,
                                                        const CString* user, const CString* password, BOOL forget) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.Login(Str(server), Str(database), Str(user), Str(password), forget); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.Login(Str(server), Str(database), Str(user), Str(password), forget); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::Logout(const CString* server, const CString* database) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return CORE.Logout(Str(server), Str(database));
+  return pThis->Guarded<HRESULT>(S_OK, [&] { return CORE.Logout(Str(server), Str(database)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetLoginUser(const CString* server, const CString* database,
                                                               CString* user) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!user) return 1;
-  return Guarded<HRESULT>(1, [&] { return CORE.GetLoginUser(Str(server), Str(database), *user); });
+  if (!user) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetLoginUser(Str(server), Str(database), *user); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetCurrentLogin(CString* user, CString* password, CString* filter) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!user || !password || !filter) return 1;
-  return Guarded<HRESULT>(1, [&] { return CORE.GetCurrentLogin(*user, *password, *filter); });
+  if (!user || !password || !filter) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetCurrentLogin(*user, *password, *filter); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::SetLanguageID(DWORD lcid) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  Guarded<HRESULT>(0, [&] { return CORE.SetLanguageID(lcid); });
-  return 0;
+  pThis->Guarded<HRESULT>(S_OK, [&] { return CORE.SetLanguageID(lcid); });
+  return S_OK;
 }
 
 STDMETHODIMP_(DWORD) YDatabaseConnect::XDatabaseConnect::GetLanguageID() {
@@ -209,31 +206,31 @@ STDMETHODIMP_(DWORD) YDatabaseConnect::XDatabaseConnect::GetLanguageID() {
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::SetLoginFilter(const CString* server, const CString* database,
                                                                 const CString* filter) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.SetLoginFilter(Str(server), Str(database), Str(filter)); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.SetLoginFilter(Str(server), Str(database), Str(filter)); });
 }
 
 STDMETHODIMP_(CString) YDatabaseConnect::XDatabaseConnect::GetLoginFilter(const CString* server,
                                                                          const CString* database) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<CString>(CString(), [&] { return CORE.GetLoginFilter(Str(server), Str(database)); });
+  return pThis->Guarded<CString>(CString(), [&] { return CORE.GetLoginFilter(Str(server), Str(database)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetMethod(const CString* server, const CString* database,
                                                            IUnknown** out) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  return Guarded<HRESULT>(1, [&] { return CORE.GetMethod(Str(server), Str(database), out); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetMethod(Str(server), Str(database), out); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetLastErrorText(CString* out) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!out) return 1;
-  return Guarded<HRESULT>(1, [&] { return CORE.GetLastErrorText(*out); });
+  if (!out) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetLastErrorText(*out); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseConnect::GetLastErrorCode(long* out) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseConnect)
-  if (!out) return 1;
-  return CORE.GetLastErrorCode(*out);
+  if (!out) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return CORE.GetLastErrorCode(*out); });
 }
 
 #undef CORE
@@ -247,57 +244,57 @@ STDMETHODIMP YDatabaseConnect::XDatabaseWatch::AdviseObjects(IUnknown* sink, con
                                                              ostk::list<B_OID>* objects) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
   static const ostk::list<B_OID> none;
-  return Guarded<HRESULT>(1, [&] { return HUB.AdviseObjects(sink, Str(keyB), Str(keyA), mask, objects ? *objects : none); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return HUB.AdviseObjects(sink, Str(keyB), Str(keyA), mask, objects ? *objects : none); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::AdviseObject(IUnknown* sink, const CString* keyB, const CString* keyA,
                                                             DWORD mask, const B_OID* object) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
-  if (!object) return 1;
-  return Guarded<HRESULT>(1, [&] { return HUB.AdviseObject(sink, Str(keyB), Str(keyA), mask, *object); });
+  if (!object) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return HUB.AdviseObject(sink, Str(keyB), Str(keyA), mask, *object); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::AdviseDatabase(IUnknown* sink, const CString* keyB,
                                                               const CString* keyA, DWORD mask) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
-  return Guarded<HRESULT>(1, [&] { return HUB.AdviseDatabase(sink, Str(keyB), Str(keyA), mask); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return HUB.AdviseDatabase(sink, Str(keyB), Str(keyA), mask); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::UnadviseObjects(IUnknown* sink, const CString* keyB,
                                                                const CString* keyA, ostk::list<B_OID>* objects) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
   static const ostk::list<B_OID> none;
-  return Guarded<HRESULT>(1, [&] { return HUB.UnadviseObjects(sink, Str(keyB), Str(keyA), objects ? *objects : none); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return HUB.UnadviseObjects(sink, Str(keyB), Str(keyA), objects ? *objects : none); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::UnadviseObject(IUnknown* sink, const CString* keyB,
                                                               const CString* keyA, const B_OID* object) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
-  if (!object) return 1;
-  return Guarded<HRESULT>(1, [&] { return HUB.UnadviseObject(sink, Str(keyB), Str(keyA), *object); });
+  if (!object) return KEST_DBC_FAILED;
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return HUB.UnadviseObject(sink, Str(keyB), Str(keyA), *object); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::UnadviseAll(IUnknown* sink) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
-  return Guarded<HRESULT>(1, [&] { return HUB.UnadviseAll(sink); });
+  return pThis->Guarded<HRESULT>(KEST_DBC_FAILED, [&] { return HUB.UnadviseAll(sink); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::UnadviseDatabase(IUnknown* sink, const CString* keyB,
                                                                 const CString* keyA) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
-  return Guarded<HRESULT>(0, [&] { return HUB.UnadviseDatabase(sink, Str(keyB), Str(keyA)); });
+  return pThis->Guarded<HRESULT>(S_OK, [&] { return HUB.UnadviseDatabase(sink, Str(keyB), Str(keyA)); });
 }
 
 STDMETHODIMP YDatabaseConnect::XDatabaseWatch::NotifyChange(IUnknown* sender, CString* keyB, CString* keyA,
                                                             ostk::list<DbChangeRecord>* changes) {
   METHOD_PROLOGUE(YDatabaseConnect, DatabaseWatch)
-  if (!changes) return 0;
+  if (!changes) return S_OK;
   // A sink may release the last client reference to this object: it lives
   // until the round is over.
   pThis->ExternalAddRef();
-  Guarded<HRESULT>(0, [&] { return HUB.NotifyChange(sender, keyB, keyA, *changes); });
+  pThis->Guarded<HRESULT>(S_OK, [&] { return HUB.NotifyChange(sender, keyB, keyA, *changes); });
   pThis->ExternalRelease();
-  return 0;
+  return S_OK;
 }
 
 #undef HUB

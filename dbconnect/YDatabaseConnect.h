@@ -64,6 +64,9 @@ class YDatabaseConnect : public CCmdTarget {
   DECLARE_INTERFACE_MAP()
 
  private:
+  template <class R, class F>
+  R Guarded(R failure, F&& f);
+
   bool m_bDbInit;
   // Destroyed after the body of the destructor has shut the database library
   // down: the hub then releases the sinks it still holds.

@@ -1,5 +1,7 @@
 #include "YDbChangeHub.h"
 
+#include <dbconnect/IDatabaseConnect.h>
+
 YDbChangeHub::~YDbChangeHub() {
   // Taken out first: a sink released here may still call the hub.
   auto objects = std::move(m_objectSinks);
@@ -38,21 +40,21 @@ void YDbChangeHub::RemoveSink(SinkMap& sinks, IUnknown* sink, Released& released
 
 HRESULT YDbChangeHub::AdviseObjects(IUnknown* sink, const CString& keyB, const CString& keyA, DWORD mask,
                                     const ostk::list<B_OID>& objects) {
-  if (!sink) return 1;
+  if (!sink) return KEST_DBC_FAILED;
   ObjectMap& objs = m_objectSinks[MakeKey(keyB, keyA)];
   for (const B_OID& oid : objects) AddObject(objs, sink, mask, oid);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbChangeHub::AdviseObject(IUnknown* sink, const CString& keyB, const CString& keyA, DWORD mask,
                                    const B_OID& object) {
-  if (!sink) return 1;
+  if (!sink) return KEST_DBC_FAILED;
   AddObject(m_objectSinks[MakeKey(keyB, keyA)], sink, mask, object);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbChangeHub::AdviseDatabase(IUnknown* sink, const CString& keyB, const CString& keyA, DWORD mask) {
-  if (!sink) return 1;
+  if (!sink) return KEST_DBC_FAILED;
   SinkMap& sinks = m_databaseSinks[MakeKey(keyB, keyA)];
   auto it = sinks.find(sink);
   if (it == sinks.end()) {
@@ -60,14 +62,14 @@ HRESULT YDbChangeHub::AdviseDatabase(IUnknown* sink, const CString& keyB, const 
     it = sinks.emplace(sink, 0).first;
   }
   it->second |= mask;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbChangeHub::UnadviseObjects(IUnknown* sink, const CString& keyB, const CString& keyA,
                                       const ostk::list<B_OID>& objects) {
-  if (!sink) return 1;
+  if (!sink) return KEST_DBC_FAILED;
   auto k = m_objectSinks.find(MakeKey(keyB, keyA));
-  if (k == m_objectSinks.end()) return 1;
+  if (k == m_objectSinks.end()) return KEST_DBC_FAILED;
   Released released;
   for (const B_OID& oid : objects) {
     auto o = k->second.find(oid);
@@ -80,22 +82,22 @@ HRESULT YDbChangeHub::UnadviseObjects(IUnknown* sink, const CString& keyB, const
     }
   }
   ReleaseAll(released);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbChangeHub::UnadviseObject(IUnknown* sink, const CString& keyB, const CString& keyA,
                                      const B_OID& object) {
-  if (!sink) return 1;
+  if (!sink) return KEST_DBC_FAILED;
   auto k = m_objectSinks.find(MakeKey(keyB, keyA));
-  if (k == m_objectSinks.end()) return 1;
+  if (k == m_objectSinks.end()) return KEST_DBC_FAILED;
   auto o = k->second.find(object);
-  if (o == k->second.end()) return 1;
+  if (o == k->second.end()) return KEST_DBC_FAILED;
   Released released;
   RemoveSink(o->second, sink, released);
   if (o->second.empty()) k->second.erase(o);
   if (k->second.empty()) m_objectSinks.erase(k);
   ReleaseAll(released);
-  return 0;
+  return S_OK;
 }
 
 void YDbChangeHub::UnadviseDatabase(IUnknown* sink, const Key& key, Released& released) {
@@ -118,11 +120,11 @@ HRESULT YDbChangeHub::UnadviseDatabase(IUnknown* sink, const CString& keyB, cons
   Released released;
   UnadviseDatabase(sink, MakeKey(keyB, keyA), released);
   ReleaseAll(released);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbChangeHub::UnadviseAll(IUnknown* sink) {
-  if (!sink) return 1;
+  if (!sink) return KEST_DBC_FAILED;
   Released released;
   std::vector<Key> keys;
   for (auto& [key, objs] : m_objectSinks) keys.push_back(key);
@@ -130,7 +132,7 @@ HRESULT YDbChangeHub::UnadviseAll(IUnknown* sink) {
     if (!m_objectSinks.count(key)) keys.push_back(key);
   for (const Key& key : keys) UnadviseDatabase(sink, key, released);
   ReleaseAll(released);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbChangeHub::NotifyChange(IUnknown* sender, CString* keyB, CString* keyA,
@@ -168,7 +170,7 @@ HRESULT YDbChangeHub::NotifyChange(IUnknown* sender, CString* keyB, CString* key
     target->Release();
   }
   for (auto& [sink, records] : collected) sink->Release();
-  return 0;
+  return S_OK;
 }
 
 DWORD YDbChangeHub::ObjectMask(IUnknown* sink, const CString& keyB, const CString& keyA,

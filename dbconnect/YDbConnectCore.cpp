@@ -1,5 +1,7 @@
 #include "YDbConnectCore.h"
 
+#include <dbconnect/IDatabaseConnect.h>
+
 #include <memory>
 #include <string>
 
@@ -35,29 +37,29 @@ void YDbConnectCore::LoadServerList() {
 }
 
 HRESULT YDbConnectCore::GetServerList(ostk::list<ServerEntry>& out) const {
-  if (m_servers.empty()) return 1;
+  if (m_servers.empty()) return KEST_DBC_FAILED;
   out.clear();
   for (auto& [entry, dbs] : m_servers) out.push_back(entry);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::AddServer(const ServerEntry& entry) {
-  if (m_servers.count(entry)) return 1;
-  if (!YServerRegistry::Write(entry)) return 1;
+  if (m_servers.count(entry)) return KEST_DBC_FAILED;
+  if (!YServerRegistry::Write(entry)) return KEST_DBC_FAILED;
   m_servers.emplace(entry, DatabaseMap());
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::RemoveServer(const CString& name) {
   auto s = FindServer(name);
-  if (s == m_servers.end()) return 1;
-  if (!YServerRegistry::Delete(name)) return 1;
+  if (s == m_servers.end()) return KEST_DBC_FAILED;
+  if (!YServerRegistry::Delete(name)) return KEST_DBC_FAILED;
   m_servers.erase(s);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::ChangeServer(const CString& name, const CString& text) {
-  if (FindServer(name) == m_servers.end()) return 1;
+  if (FindServer(name) == m_servers.end()) return KEST_DBC_FAILED;
   // The listed text stays: objects made later read the new one.
   return YServerRegistry::Write(ServerEntry(name, text)) ? 0 : 1;
 }
@@ -70,7 +72,7 @@ HRESULT YDbConnectCore::ExistServer(const CString& server, BOOL& exists) {
     CaptureError(e);
     exists = FALSE;
   }
-  return 0;
+  return S_OK;
 }
 
 // --- databases -------------------------------------------------------------------
@@ -78,7 +80,7 @@ HRESULT YDbConnectCore::ExistServer(const CString& server, BOOL& exists) {
 HRESULT YDbConnectCore::GetDatabaseList(const CString& server, ostk::list<CString>& out) {
   out.clear();
   auto s = FindServer(server);
-  if (s == m_servers.end()) return 1;
+  if (s == m_servers.end()) return KEST_DBC_FAILED;
   try {
     B_Database::ExistSrv(server);
     std::list<std::string> names;
@@ -91,17 +93,17 @@ HRESULT YDbConnectCore::GetDatabaseList(const CString& server, ostk::list<CStrin
   } catch (const ex_Db& e) {
     CaptureError(e);
     out.clear();
-    return 1;
+    return KEST_DBC_FAILED;
   }
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::CreateDatabase(const CString& server, const CString& database,
                                        const CString& adminPassword) {
   auto s = FindServer(server);
-  if (s == m_servers.end()) return 1;
+  if (s == m_servers.end()) return KEST_DBC_FAILED;
   try {
-    if (B_Database::isAdminUserOk(server, adminPassword) != 0) return 1;
+    if (B_Database::isAdminUserOk(server, adminPassword) != 0) return KEST_DBC_FAILED;
     auto db = std::make_unique<B_Database>();
     db->CreateDb(server, database);
     db->InitializeDatabase(0, 0);
@@ -110,17 +112,17 @@ HRESULT YDbConnectCore::CreateDatabase(const CString& server, const CString& dat
     s->second.emplace(database, LoginRecord());
   } catch (const ex_Db& e) {
     CaptureError(e);
-    return 1;
+    return KEST_DBC_FAILED;
   }
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::DeleteDatabase(const CString& server, const CString& database,
                                        const CString& adminPassword) {
   auto s = FindServer(server);
-  if (s == m_servers.end()) return 1;
+  if (s == m_servers.end()) return KEST_DBC_FAILED;
   try {
-    if (B_Database::isAdminUserOk(server, adminPassword) != 0) return 1;
+    if (B_Database::isAdminUserOk(server, adminPassword) != 0) return KEST_DBC_FAILED;
     auto db = std::make_unique<B_Database>();
     db->OpenDb(server, database);
     db->DeleteDb();
@@ -128,37 +130,47 @@ HRESULT YDbConnectCore::DeleteDatabase(const CString& server, const CString& dat
     s->second.erase(database);
   } catch (const ex_Db& e) {
     CaptureError(e);
-    return 1;
+    return KEST_DBC_FAILED;
   }
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::OpenDatabase(const CString& server, const CString& database, B_Database*& out) {
   out = nullptr;
-  if (!IsLoggedIn(server, database)) return 1;
+  if (!IsLoggedIn(server, database)) return KEST_DBC_FAILED;
   auto db = std::make_unique<B_Database>();
   try {
     db->OpenDb(server, database);
   } catch (const ex_Db& e) {
     CaptureError(e);
-    return 1;
+    return KEST_DBC_FAILED;
   }
+  m_handedOut.insert(db.get());
   out = db.release();
   FindRecord(server, database)->OpenCount++;
-  return 0;
+  return S_OK;
 }
 
+// Only a database this service handed out is closed: any other pointer is
+// refused untouched, so a stray or repeated close cannot free foreign memory.
 HRESULT YDbConnectCore::CloseDatabase(B_Database* database) {
-  if (!database) return 0;
+  if (!database) return S_OK;
+  auto it = m_handedOut.find(database);
+  if (it == m_handedOut.end()) {
+    m_strLastError = "not a database opened by this service";
+    m_lLastError = 0;
+    return KEST_DBC_FAILED;
+  }
+  m_handedOut.erase(it);
   try {
     CString server(database->SrvName()), name(database->DbName());
     delete database;
     if (LoginRecord* r = FindRecord(server, name)) r->OpenCount--;
   } catch (const ex_Db& e) {
     CaptureError(e);
-    return 1;
+    return KEST_DBC_FAILED;
   }
-  return 0;
+  return S_OK;
 }
 
 long YDbConnectCore::GetOpenCount(const CString& server, const CString& database) const {
@@ -183,7 +195,7 @@ HRESULT YDbConnectCore::Login(const CString& server, const CString& database, co
     refusal = db.isUserOk(user, password);
   } catch (const ex_Db& e) {
     CaptureError(e);
-    return 1;
+    return KEST_DBC_FAILED;
   }
   if (refusal != 0) return static_cast<HRESULT>(static_cast<uint32_t>(refusal) | 0x80000000u);
 
@@ -201,38 +213,38 @@ HRESULT YDbConnectCore::Login(const CString& server, const CString& database, co
     GetDatabaseList(server, names);
   }
   LoginRecord* r = FindRecord(server, database);
-  if (!r) return 1;
+  if (!r) return KEST_DBC_FAILED;
   r->User = user;
   r->LoggedIn = TRUE;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::Logout(const CString& server, const CString& database) {
   if (LoginRecord* r = FindRecord(server, database)) r->LoggedIn = FALSE;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::GetLoginUser(const CString& server, const CString& database, CString& user) const {
   const LoginRecord* r = FindRecord(server, database);
-  if (!r || !r->LoggedIn) return 1;
+  if (!r || !r->LoggedIn) return KEST_DBC_FAILED;
   user = r->User;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::GetCurrentLogin(CString& user, CString& password, CString& filter) const {
-  if (m_strLoginUser.IsEmpty()) return 1;
+  if (m_strLoginUser.IsEmpty()) return KEST_DBC_FAILED;
   user = m_strLoginUser;
   password = m_loginPassword.c_str();
   filter = m_strLoginFilter;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::SetLoginFilter(const CString& server, const CString& database, const CString& filter) {
   LoginRecord* r = FindRecord(server, database);
-  if (!r || !r->LoggedIn) return 1;
+  if (!r || !r->LoggedIn) return KEST_DBC_FAILED;
   r->Filter = filter;
   m_strLoginFilter = filter;
-  return 0;
+  return S_OK;
 }
 
 CString YDbConnectCore::GetLoginFilter(const CString& server, const CString& database) const {
@@ -242,7 +254,7 @@ CString YDbConnectCore::GetLoginFilter(const CString& server, const CString& dat
 
 HRESULT YDbConnectCore::GetMethod(const CString& server, const CString& database, IUnknown** out) {
   const LoginRecord* r = FindRecord(server, database);
-  if (!r || !r->LoggedIn || !m_pMethodManager || !out) return 1;
+  if (!r || !r->LoggedIn || !m_pMethodManager || !out) return KEST_DBC_FAILED;
   IAttr* method = nullptr;
   HRESULT hr = r->Filter.IsEmpty() ? m_pMethodManager->CreateFullMethod(&method)
                                    : m_pMethodManager->GetFilteredMethod(&method, CString(server), CString(r->Filter));
@@ -255,17 +267,17 @@ HRESULT YDbConnectCore::GetMethod(const CString& server, const CString& database
 HRESULT YDbConnectCore::SetLanguageID(DWORD lcid) {
   m_dwLanguageID = lcid;
   YServerRegistry::WriteLanguageID(lcid);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::GetLastErrorText(CString& out) const {
-  if (m_strLastError.IsEmpty()) return 1;
+  if (m_strLastError.IsEmpty()) return KEST_DBC_FAILED;
   out = m_strLastError;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YDbConnectCore::GetLastErrorCode(long& out) const {
-  if (m_lLastError == 0) return 1;
+  if (m_lLastError == 0) return KEST_DBC_FAILED;
   out = m_lLastError;
-  return 0;
+  return S_OK;
 }

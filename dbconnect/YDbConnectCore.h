@@ -4,6 +4,8 @@
 // Everything that touches a database goes to the model database library.
 #pragma once
 
+#include <set>
+
 #include <afx.h>
 #include <dbconnect/ServerEntry.h>
 #include <methodmgr/IMethodManager.h>
@@ -77,6 +79,8 @@ class YDbConnectCore {
   const LoginRecord* FindRecord(const CString& server, const CString& database) const;
 
   ServerMap m_servers;
+  // The databases OpenDatabase handed out and CloseDatabase has not taken back.
+  std::set<B_Database*> m_handedOut;
   // Not reference-counted: the provider keeps the manager alive.
   IMethodManager* m_pMethodManager = nullptr;
   DWORD m_dwLanguageID = 1033;

@@ -7,11 +7,11 @@ namespace {
 // Copies the row found by a unique index into the caller's record.
 template <class Row>
 HRESULT CopyIndexed(const LookupIndex& ix, const MethTable<Row>& t, long key, Row* rec) {
-  if (key < INT32_MIN || key > INT32_MAX) return 1;
+  if (key < INT32_MIN || key > INT32_MAX) return METH_NOT_FOUND;
   const std::int32_t r = ix.Find(static_cast<std::int32_t>(key));
-  if (r < 0) return 1;
+  if (r < 0) return METH_NOT_FOUND;
   if (rec) *rec = t[r];
-  return 0;
+  return S_OK;
 }
 
 // Copies the first row in table order that satisfies `pred`.
@@ -20,9 +20,9 @@ HRESULT CopyFirst(const MethTable<Row>& t, Row* rec, Pred pred) {
   for (const Row& row : t)
     if (pred(row)) {
       if (rec) *rec = row;
-      return 0;
+      return S_OK;
     }
-  return 1;
+  return METH_NOT_FOUND;
 }
 
 template <class Row>
@@ -54,9 +54,9 @@ bool Contains(const ostk::list<long>* l, long v) {
 void YMethodOps::GetAttrAllocs(long itemKind, long typeNumber, ostk::list<long>& out) {
   for (const AttrAllocRecord& a : m_t.attrAllocs) {
     if (a.itemKind != itemKind || a.typeNumber != typeNumber) continue;
-    if (a.entryKind == 1) {
+    if (a.entryKind == METH_ENTRY_ONE) {
       out.push_back(a.item);
-    } else if (a.entryKind == 2) {
+    } else if (a.entryKind == METH_ENTRY_GROUP) {
       for (const AttrGroupMemberRow& m : m_t.attrGroupMembers)
         if (m.group == a.item) out.push_back(m.attrType);
     }
@@ -69,9 +69,9 @@ void YMethodOps::GetModelSymbols(long modelType, ostk::list<long>& out) {
   std::vector<Element> elems;
   VisitKey(m_ix[IX_MODELSYMBOL_MODEL], modelType, [&](std::int32_t r) {
     const ModelSymbolRecord& ms = m_t.modelSymbols[r];
-    if (ms.entryKind == 1) {
+    if (ms.entryKind == METH_ENTRY_ONE) {
       elems.push_back({ms.item, ms.rowId, 0});
-    } else if (ms.entryKind == 2) {
+    } else if (ms.entryKind == METH_ENTRY_GROUP) {
       for (const PaletteSymbolRow& p : m_t.paletteSymbols)
         if (p.group == ms.item) elems.push_back({p.symbol, ms.rowId, p.rowId});
     }
@@ -84,27 +84,23 @@ void YMethodOps::GetModelSymbols(long modelType, ostk::list<long>& out) {
 
 void YMethodOps::GetModelTypes(ostk::list<long>& out) {
   for (const ModelTypeRecord& m : m_t.modelTypes)
-    if (ModelTypeGroupOr13(m.number) < 13) out.push_back(m.number);
+    if (ModelTypeGroupOrUnlisted(m.number) < METH_FIRST_UNLISTED_GROUP) out.push_back(m.number);
 }
 
 void YMethodOps::GetCxnTypes(long modelType, long src, long dst, long srcObjType, long dstObjType,
                              ostk::list<long>& out) {
-  std::vector<std::int32_t> exact;
-  for (std::int32_t id : ModelRuleSet(modelType)) {
-    const CxnRuleStyleRecord* s = Indexed(m_ix[IX_CXNRULESTYLE], m_t.cxnRuleStyles, id);
-    if (!s) continue;
-    if (s->sourceSymbol == src && s->targetSymbol == dst) {
-      exact.push_back(s->ruleId);
-    } else if ((s->sourceSymbol == 0 || s->sourceSymbol == src) &&
-               (s->targetSymbol == 0 || s->targetSymbol == dst)) {
-      const CxnRuleRecord* r = Indexed(m_ix[IX_CXNRULE], m_t.cxnRules, s->ruleId);
-      if (r && r->sourceObjType == srcObjType && r->targetObjType == dstObjType)
-        out.push_back(r->cxnType);
-    }
-  }
-  for (std::int32_t ruleId : exact)
-    if (const CxnRuleRecord* r = Indexed(m_ix[IX_CXNRULE], m_t.cxnRules, ruleId))
-      out.push_back(r->cxnType);
+  // A style row fixing both ends as asked admits its connection type; one
+  // that leaves an end open (0) admits it only between the rule's object types.
+  const ModelRuleIndex& rules = Rules();
+  auto take = [&](long s, long t, bool exact) {
+    if (const auto* entries = rules.Ends(modelType, s, t))
+      for (const ModelRuleIndex::Entry& e : *entries)
+        if (exact || (e.sourceObjType == srcObjType && e.targetObjType == dstObjType)) out.push_back(e.cxnType);
+  };
+  take(src, dst, true);
+  if (src != 0) take(0, dst, false);
+  if (dst != 0) take(src, 0, false);
+  if (src != 0 && dst != 0) take(0, 0, false);
   SortUnique(out);
 }
 
@@ -115,7 +111,7 @@ void YMethodOps::GetCxnTypesForSymbols(long modelType, long src, long dst, ostk:
 void YMethodOps::GetAssignableModelTypes(long objType, ostk::list<long>& out) {
   for (const AssignRecord& a : m_t.assigns)
     if (a.objKind == METH_KIND_OBJDEF && a.objType == objType && a.modelKind == METH_KIND_MODEL &&
-        ModelTypeGroupOr13(a.modelType) < 13)
+        ModelTypeGroupOrUnlisted(a.modelType) < METH_FIRST_UNLISTED_GROUP)
       out.push_back(a.modelType);
 }
 
@@ -129,39 +125,39 @@ long YMethodOps::FindAttrAlloc(long itemKind, long typeNumber, long attrType, lo
   memberId = 0;
   for (const AttrAllocRecord& a : m_t.attrAllocs) {
     if (a.itemKind != itemKind || a.typeNumber != typeNumber) continue;
-    if (a.entryKind == 1 && a.item == attrType) {
+    if (a.entryKind == METH_ENTRY_ONE && a.item == attrType) {
       allocId = a.allocId;
-      return 0;
+      return S_OK;
     }
-    if (a.entryKind == 2) {
+    if (a.entryKind == METH_ENTRY_GROUP) {
       for (const AttrGroupMemberRow& m : m_t.attrGroupMembers)
         if (m.group == a.item && m.attrType == attrType) {
           allocId = a.allocId;
           memberId = m.rowId;
-          return 0;
+          return S_OK;
         }
     }
   }
-  return 1;
+  return METH_NOT_FOUND;
 }
 
 // The full method admits everything.
-long YMethodOps::IsAttrInFilter(long, long, long) { return 0; }
-long YMethodOps::IsCxnInFilter(long, long, long, long) { return 0; }
-long YMethodOps::IsSymbolInFilter(long, long) { return 0; }
-long YMethodOps::IsModelTypeInFilter(long) { return 0; }
-long YMethodOps::IsObjTypeInFilter(long) { return 0; }
-long YMethodOps::IsAssignInFilter(long, long) { return 0; }
+long YMethodOps::IsAttrInFilter(long, long, long) { return METH_ADMITTED; }
+long YMethodOps::IsCxnInFilter(long, long, long, long) { return METH_ADMITTED; }
+long YMethodOps::IsSymbolInFilter(long, long) { return METH_ADMITTED; }
+long YMethodOps::IsModelTypeInFilter(long) { return METH_ADMITTED; }
+long YMethodOps::IsObjTypeInFilter(long) { return METH_ADMITTED; }
+long YMethodOps::IsAssignInFilter(long, long) { return METH_ADMITTED; }
 
 // ---------------------------------------------------------------- helpers
 
-std::vector<std::int32_t> YMethodOps::ModelRuleSet(long modelType) const {
+std::vector<std::int32_t> YMethodOps::CollectRuleSet(long modelType) const {
   std::vector<std::int32_t> ids;
   VisitKey(m_ix[IX_MODELCXNRULE_MODEL], modelType, [&](std::int32_t r) {
     const ModelCxnRuleRecord& m = m_t.modelCxnRules[r];
-    if (m.entryKind == 1) {
+    if (m.entryKind == METH_ENTRY_ONE) {
       if (m.state == 0) ids.push_back(m.item);
-    } else if (m.entryKind == 2) {
+    } else if (m.entryKind == METH_ENTRY_GROUP) {
       for (const CxnRuleGroupRow& g : m_t.cxnRuleGroups)
         if (g.group == m.item) ids.push_back(g.styleRowId);
     }
@@ -171,13 +167,24 @@ std::vector<std::int32_t> YMethodOps::ModelRuleSet(long modelType) const {
   return ids;
 }
 
+const ModelRuleIndex& YMethodOps::Rules() const {
+  std::call_once(m_rulesBuilt, [this] {
+    m_rules = std::make_unique<ModelRuleIndex>(m_t, m_ix, [this](long m) { return CollectRuleSet(m); });
+  });
+  return *m_rules;
+}
+
+const std::vector<std::int32_t>& YMethodOps::ModelRuleSet(long modelType) const {
+  return Rules().RuleSet(modelType);
+}
+
 long YMethodOps::SymbolObjType(long symbol) const {
   const SymbolRecord* s = Indexed(m_ix[IX_SYMBOL], m_t.symbols, symbol);
   return s ? s->objType : kNoObjType;
 }
 
-long YMethodOps::ModelTypeGroupOr13(long modelType) const {
-  long group = 13;
+long YMethodOps::ModelTypeGroupOrUnlisted(long modelType) const {
+  long group = METH_FIRST_UNLISTED_GROUP;
   GetModelTypeGroup(modelType, &group);
   return group;
 }
@@ -186,7 +193,7 @@ long YMethodOps::ModelTypeGroupOr13(long modelType) const {
 
 HRESULT YMethodOps::GetAttrAllocCount(long* count) const {
   if (count) *count = static_cast<long>(m_t.attrAllocs.count);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetAttrAlloc(long number, AttrAllocRecord* rec) const {
@@ -271,7 +278,7 @@ HRESULT YMethodOps::GetValidCxnTypesForObjs(long modelType, const ostk::list<lon
   }
   out->sort();
   out->unique();
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetCxnRulesForObjTypes(long srcObjType, long dstObjType,
@@ -294,7 +301,7 @@ HRESULT YMethodOps::GetCxnRuleStyle(long modelType, long src, long dst, long cxn
       rule = &r;
       break;
     }
-  if (!rule) return 1;
+  if (!rule) return METH_NOT_FOUND;
   bool stored = false;
   long style = 0;
   for (std::int32_t id : ModelRuleSet(modelType)) {
@@ -302,7 +309,7 @@ HRESULT YMethodOps::GetCxnRuleStyle(long modelType, long src, long dst, long cxn
     if (!s || s->ruleId != rule->ruleId) continue;
     if (s->sourceSymbol == src && s->targetSymbol == dst) {
       if (lineStyle) *lineStyle = s->lineStyle;
-      return 0;
+      return S_OK;
     }
     if ((s->sourceSymbol == src && s->targetSymbol == 0) ||
         (s->sourceSymbol == 0 && s->targetSymbol == dst)) {
@@ -313,9 +320,9 @@ HRESULT YMethodOps::GetCxnRuleStyle(long modelType, long src, long dst, long cxn
       stored = true;
     }
   }
-  if (!stored) return 1;
+  if (!stored) return METH_NOT_FOUND;
   if (lineStyle) *lineStyle = style;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetCxnOccRule(long modelType, long src, long dst, long cxnType,
@@ -341,9 +348,9 @@ HRESULT YMethodOps::GetCxnOccRule(long modelType, long src, long dst, long cxnTy
         Indexed(m_ix[IX_CXNOCCRULE], m_t.cxnOccRules, m_t.modelCxnOccRules[r].ruleId);
     if (occ && std::binary_search(admitted.begin(), admitted.end(), occ->styleRowId)) found = occ;
   });
-  if (!found) return 1;
+  if (!found) return METH_NOT_FOUND;
   if (rec) *rec = *found;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetValidDestSymbols(long modelType, long src, long srcObjType,
@@ -361,7 +368,7 @@ HRESULT YMethodOps::GetValidDestSymbols(long modelType, long src, long srcObjTyp
       if (sym.objType == r->targetObjType) out->push_back(sym.number);
   }
   SortUnique(*out);
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetModelCxnRuleList(long modelType, long dst, long srcObjType, long dstObjType,
@@ -369,9 +376,9 @@ HRESULT YMethodOps::GetModelCxnRuleList(long modelType, long dst, long srcObjTyp
   std::vector<std::pair<std::int32_t, std::int32_t>> styleRows;  // (style-row id, state)
   for (const ModelCxnRuleRecord& m : m_t.modelCxnRules) {
     if (m.modelType != modelType) continue;
-    if (m.entryKind == 1) {
+    if (m.entryKind == METH_ENTRY_ONE) {
       styleRows.push_back({m.item, m.state});
-    } else if (m.entryKind == 2) {
+    } else if (m.entryKind == METH_ENTRY_GROUP) {
       for (const CxnRuleGroupRow& g : m_t.cxnRuleGroups)
         if (g.group == m.item) styleRows.push_back({g.styleRowId, m.state});
     }
@@ -387,7 +394,7 @@ HRESULT YMethodOps::GetModelCxnRuleList(long modelType, long dst, long srcObjTyp
         out->push_back({r.cxnType, state});
         break;
       }
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetModelCxnRuleRow(long item, ModelCxnRuleRecord* rec) const {
@@ -477,7 +484,7 @@ HRESULT YMethodOps::GetModelTypesOfGroups(const ostk::list<long>* groups, ostk::
 
 HRESULT YMethodOps::GetModelTypeGroups(long modelType, ostk::list<long>* out) const {
   for (const ModelTypeGroupRow& r : m_t.modelTypeGroups)
-    if (r.itemKind == METH_KIND_MODEL && r.modelType == modelType && r.group > 13 && r.group <= 23)
+    if (r.itemKind == METH_KIND_MODEL && r.modelType == modelType && r.group > METH_FIRST_UNLISTED_GROUP && r.group <= METH_LAST_LISTED_GROUP)
       out->push_back(r.group);
   return ListResult(*out);
 }
@@ -502,9 +509,9 @@ HRESULT YMethodOps::FindSymbolRule(long modelType, long symbol, SymbolRuleRecord
         Indexed(m_ix[IX_SYMBOLRULE], m_t.symbolRules, m_t.modelSymbolRules[r].ruleId);
     if (rule && rule->symbol == symbol) found = rule;
   });
-  if (!found) return 1;
+  if (!found) return METH_NOT_FOUND;
   if (rec) *rec = *found;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetSymbolRuleRow(long ruleId, SymbolRuleRecord* rec) const {
@@ -518,13 +525,13 @@ HRESULT YMethodOps::GetModelSymbolProps(long objType, long symbol, long attrType
     if (r.objType != objType || r.attrType != attrType) continue;
     if (r.symbol != 0 && r.symbol == symbol) {
       if (rec) *rec = r;
-      return 0;
+      return S_OK;
     }
     if (r.symbol == 0) anySymbol = &r;  // the last such row wins
   }
-  if (!anySymbol) return 1;
+  if (!anySymbol) return METH_NOT_FOUND;
   if (rec) *rec = *anySymbol;
-  return 0;
+  return S_OK;
 }
 
 HRESULT YMethodOps::GetCxnOccRuleRow(long ruleId, CxnOccRuleRecord* rec) const {
@@ -538,10 +545,10 @@ HRESULT YMethodOps::FindModelSymbol(long modelType, long symbol, long* modelSymb
   VisitKey(m_ix[IX_MODELSYMBOL_MODEL], modelType, [&](std::int32_t r) {
     if (found) return;
     const ModelSymbolRecord& ms = m_t.modelSymbols[r];
-    if (ms.entryKind == 1 && ms.item == symbol) {
+    if (ms.entryKind == METH_ENTRY_ONE && ms.item == symbol) {
       rowId = ms.rowId;
       found = true;
-    } else if (ms.entryKind == 2) {
+    } else if (ms.entryKind == METH_ENTRY_GROUP) {
       for (const PaletteSymbolRow& p : m_t.paletteSymbols)
         if (p.group == ms.item && p.symbol == symbol) {
           rowId = ms.rowId;
@@ -553,22 +560,22 @@ HRESULT YMethodOps::FindModelSymbol(long modelType, long symbol, long* modelSymb
   });
   if (modelSymbolRowId) *modelSymbolRowId = rowId;
   if (paletteRowId) *paletteRowId = paletteId;
-  return found ? 0 : 1;
+  return found ? S_OK : METH_NOT_FOUND;
 }
 
 HRESULT YMethodOps::GetModelTypeGroup(long modelType, long* group) const {
   for (const ModelTypeGroupRow& r : m_t.modelTypeGroups)
     if (r.itemKind == METH_KIND_MODEL && r.modelType == modelType) {
       if (group) *group = r.group;
-      return 0;
+      return S_OK;
     }
-  return 1;
+  return METH_NOT_FOUND;
 }
 
 HRESULT YMethodOps::GetSymbolLayoutFull(long symbol, long attrType, long variant,
                                         ostk::list<long>* out) const {
   SymbolRecord sym;
-  if (GetSymbol(symbol, &sym) != 0) return 1;
+  if (GetSymbol(symbol, &sym) != S_OK) return METH_NOT_FOUND;
   ostk::list<long> layouts, fallback;
   GetGroupSymbolLayouts(sym.group, &layouts);
   for (long id : layouts) {
@@ -587,12 +594,12 @@ HRESULT YMethodOps::GetSymbolLayoutFull(long symbol, long attrType, long variant
 HRESULT YMethodOps::IsSymbolInModelType(long symbol, long modelType) const {
   for (const ModelSymbolRecord& ms : m_t.modelSymbols) {
     if (ms.modelType != modelType) continue;
-    if (ms.entryKind == 1 && ms.item == symbol && ms.usage != 0) return 0;
-    if (ms.entryKind == 2)
+    if (ms.entryKind == METH_ENTRY_ONE && ms.item == symbol && ms.usage != 0) return S_OK;
+    if (ms.entryKind == METH_ENTRY_GROUP)
       for (const PaletteSymbolRow& p : m_t.paletteSymbols)
-        if (p.group == ms.item && p.symbol == symbol) return 0;
+        if (p.group == ms.item && p.symbol == symbol) return S_OK;
   }
-  return 1;
+  return METH_NOT_FOUND;
 }
 
 // ---------------------------------------------------------------- object types

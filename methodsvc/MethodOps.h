@@ -7,11 +7,14 @@
 
 #include "MethodIndexes.h"
 #include "MethodTables.h"
+#include "ModelRuleIndex.h"
 
 #include <ostk/containers.h>
 #include <winerror.h>
 
 #include <climits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class YMethodOps {
@@ -21,7 +24,7 @@ class YMethodOps {
   virtual ~YMethodOps() = default;
 
   // List operations of the interfaces report on the list after the work.
-  static HRESULT ListResult(const ostk::list<long>& l) { return l.empty() ? 1 : 0; }
+  static HRESULT ListResult(const ostk::list<long>& l) { return l.empty() ? METH_NOT_FOUND : S_OK; }
 
   // --- the fourteen virtual operations, in their order ---
   virtual void GetAttrAllocs(long itemKind, long typeNumber, ostk::list<long>& out);
@@ -103,12 +106,12 @@ class YMethodOps {
   HRESULT GetAssignment(long objType, long modelType, AssignRecord* rec) const;
 
   // Sorted, duplicate-free style-row ids that a model type admits.
-  std::vector<std::int32_t> ModelRuleSet(long modelType) const;
+  const std::vector<std::int32_t>& ModelRuleSet(long modelType) const;
   // Object type of a symbol (first row of the symbol), kNoObjType without one.
   static constexpr long kNoObjType = LONG_MIN;
   long SymbolObjType(long symbol) const;
-  // Group of a model type (first group row); 13 when it has none.
-  long ModelTypeGroupOr13(long modelType) const;
+  // Group of a model type (first group row); METH_FIRST_UNLISTED_GROUP when it has none.
+  long ModelTypeGroupOrUnlisted(long modelType) const;
 
   const MethodTables& Tables() const { return m_t; }
   const MethodIndexes& Indexes() const { return m_ix; }
@@ -116,4 +119,12 @@ class YMethodOps {
  protected:
   const MethodTables& m_t;
   const MethodIndexes& m_ix;
+
+ private:
+  // The rule sets of every model type, resolved at the first rule question.
+  const ModelRuleIndex& Rules() const;
+  std::vector<std::int32_t> CollectRuleSet(long modelType) const;
+
+  mutable std::once_flag m_rulesBuilt;
+  mutable std::unique_ptr<ModelRuleIndex> m_rules;
 };

@@ -1,6 +1,6 @@
 #include "PlausiCheck.h"
 
-#include <new>
+#include <afxserver.h>
 
 IMPLEMENT_DYNCREATE(YPlausiCheck, CCmdTarget)
 IMPLEMENT_OLECREATE(YPlausiCheck, KEST_PLAUSICHECK_PROGID, 0x7C2E4A10, 0x3D5B, 0x4F8A, 0xB1, 0xC7, 0x6E, 0x9D,
@@ -18,47 +18,33 @@ long YPlausiCheck::GetLastError(CString* out) { return m_core.GetLastError(out);
 
 namespace {
 
-// Nothing may leave the interface as an exception: an allocation that fails
-// is reported as the code for a work copy that could not be made.
-template <class F>
-long Guarded(F&& f) {
-  try {
-    return f();
-  } catch (CException* e) {
-    e->Delete();
-  } catch (const std::bad_alloc&) {
-  }
-  return PLAUSI_E_METHOD;
-}
+// A checker's codes: exhausted memory answers E_OUTOFMEMORY, any other
+// failure the code for a method or work copy that could not be had.
+constexpr AfxServerResults<long> kPlausiResults{E_OUTOFMEMORY, PLAUSI_E_METHOD};
 
 }  // namespace
 
-STDMETHODIMP_(ULONG) YPlausiCheck::XPlausi::AddRef() {
-  METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  return pThis->ExternalAddRef();
-}
-STDMETHODIMP_(ULONG) YPlausiCheck::XPlausi::Release() {
-  METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  return pThis->ExternalRelease();
-}
-STDMETHODIMP YPlausiCheck::XPlausi::QueryInterface(REFIID iid, LPVOID* ppvObj) {
-  METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppvObj));
+IMPLEMENT_SERVER_IUNKNOWN(YPlausiCheck, Plausi)
+
+template <class Body>
+long YPlausiCheck::Call(Body&& body, long failure) {
+  return AfxServerBoundary(AfxServerResults<long>{kPlausiResults.outOfMemory, failure}, body,
+                           [&](const std::exception& e) { m_core.SetLastErrorText(e.what()); });
 }
 
 STDMETHODIMP_(long) YPlausiCheck::XPlausi::SetContext(LCID locale, IUnknown* method) {
   METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  return pThis->m_core.SetContext(locale, method);
+  return pThis->Call([&] { return pThis->m_core.SetContext(locale, method); }, kPlausiResults.failure);
 }
 STDMETHODIMP_(LCID) YPlausiCheck::XPlausi::GetLocaleId() {
   METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  return pThis->m_core.GetLocaleId();
+  return AfxServerBoundary(AfxServerResults<LCID>{0, 0}, [&] { return pThis->m_core.GetLocaleId(); });
 }
 
 #define KEST_PLAUSI_FORWARD(name, params, args)            \
   STDMETHODIMP_(long) YPlausiCheck::XPlausi::name params { \
     METHOD_PROLOGUE(YPlausiCheck, Plausi)                  \
-    return Guarded([&] { return pThis->m_core.name args; }); \
+    return pThis->Call([&] { return pThis->m_core.name args; }, kPlausiResults.failure); \
   }
 
 KEST_PLAUSI_FORWARD(ConvertText, (CString * text, std::string* value, BOOL toText), (text, value, toText))
@@ -90,16 +76,12 @@ KEST_PLAUSI_FORWARD(GetItemTypeName,
 STDMETHODIMP_(long) YPlausiCheck::XPlausi::GetAttrValueText(B_AttrDef* value, CString* attrTypeName,
                                                            CString* valueText) {
   METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  try {
-    return pThis->m_core.GetAttrValueText(value, attrTypeName, valueText);
-  } catch (CException* e) {
-    e->Delete();
-  } catch (const std::bad_alloc&) {
-  }
-  return 1;
+  // This operation documents 1 as its failure.
+  return pThis->Call([&] { return pThis->m_core.GetAttrValueText(value, attrTypeName, valueText); },
+                     kPlausiValueTextFailed);
 }
 
 STDMETHODIMP_(long) YPlausiCheck::XPlausi::GetLastError(CString* out) {
   METHOD_PROLOGUE(YPlausiCheck, Plausi)
-  return pThis->GetLastError(out);
+  return pThis->Call([&] { return pThis->GetLastError(out); }, kPlausiResults.failure);
 }

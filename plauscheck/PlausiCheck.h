@@ -50,5 +50,8 @@ class YPlausiCheck : public CCmdTarget {
   DECLARE_INTERFACE_MAP()
 
  private:
+  template <class Body>
+  long Call(Body&& body, long failure);
+
   YPlausiCore m_core;
 };

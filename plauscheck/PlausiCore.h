@@ -29,6 +29,8 @@ class YPlausiCore {
   long SetContext(LCID locale, IUnknown* method);
   LCID GetLocaleId() const { return m_lcid; }
   long GetLastError(CString* out);
+  // Keeps the text of a failure that ended an operation early.
+  void SetLastErrorText(const char* text) { m_strLastError = text; }
 
   long ConvertText(CString* text, std::string* value, BOOL toText);
   long ConvertMultiLineText(CString* text, std::string* value, BOOL toText);

@@ -92,15 +92,17 @@ long YPlausiCore::ConvertBoolean(long /*attrType*/, CString* text, long* value, 
     *text = "1";
     return PLAUSI_OK;
   }
+  // The method names its boolean values with the words for false and true,
+  // which the user may type in either case.
   CString name;
   if (!ReadValueName(4, &name)) return PLAUSI_E_BOOLEAN;
-  if (*text == name) {
+  if (text->CompareNoCase(name) == 0) {
     *value = 4;
     *text = "0";
     return PLAUSI_OK;
   }
   if (!ReadValueName(5, &name)) return PLAUSI_E_BOOLEAN;
-  if (*text == name) {
+  if (text->CompareNoCase(name) == 0) {
     *value = 5;
     *text = "1";
     return PLAUSI_OK;

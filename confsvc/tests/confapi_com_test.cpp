@@ -14,6 +14,10 @@
 #include <cstdio>
 #include <string>
 
+#include "ServerRegistration.h"
+
+#include "ConfigServer.h"
+
 namespace {
 
 const char* kAdmin = "Com-Admin-Passphrase-3";
@@ -29,12 +33,7 @@ IConfAPI* Create() {
 
 TEST(ConfApiServer, CreatedByProgIdStoresAndReadsFilters) {
   kest::SetMessageBoxHook([](const char*, const char*, unsigned, void*) { return IDOK; }, nullptr);
-  B_Database::CreateSrv("comsrv", kAdmin);
-  {
-    B_Database db;
-    db.CreateDb("comsrv", kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer("comsrv", kAdmin);
   IConfAPI* api = Create();
   ASSERT_NE(nullptr, api);
   EXPECT_EQ(0, api->Reserved(nullptr, api));
@@ -42,6 +41,13 @@ TEST(ConfApiServer, CreatedByProgIdStoresAndReadsFilters) {
   r.key = "Web";
   r.modelTypes = {4};
   EXPECT_EQ(1, api->StoreFilter("comsrv", "Web", r));  // no administrator yet
+  // The same object says why, to the dialog that asked.
+  IConfAPIError* why = nullptr;
+  ASSERT_EQ(S_OK, api->QueryInterface(IID_IConfAPIError, reinterpret_cast<void**>(&why)));
+  CString text;
+  EXPECT_EQ(0, why->GetLastErrorText(text));
+  EXPECT_STREQ(KEST_CONFAPI_ADMIN_REQUIRED, text);
+  why->Release();
   EXPECT_EQ(0, api->IsAdminUserOk("comsrv", kAdmin));
   EXPECT_EQ(0, api->StoreFilter("comsrv", "Web", r));
   FilterRecord back;
@@ -52,27 +58,12 @@ TEST(ConfApiServer, CreatedByProgIdStoresAndReadsFilters) {
   kest::SetMessageBoxHook(nullptr, nullptr);
 }
 
-using RegisterProc = HRESULT (*)();
 
 TEST(ConfApiServer, RegistrationThatCannotBeWrittenIsReported) {
-  HMODULE h = LoadLibraryA((kest::testing::ProgramDir() + "/confsvc.so").c_str());
-  ASSERT_NE(nullptr, h);
-  auto reg = reinterpret_cast<RegisterProc>(reinterpret_cast<void*>(GetProcAddress(h, "DllRegisterServer")));
-  ASSERT_NE(nullptr, reg);
-  EXPECT_EQ(S_OK, reg());
-
-  // The machine tree's file replaced by something that cannot be written.
-  const char* dir = std::getenv("KEST_REGISTRY_DIR");
-  ASSERT_NE(nullptr, dir);
-  std::string file = std::string(dir) + "/machine.reg";
-  std::string aside = file + ".aside";
-  ASSERT_EQ(0, std::rename(file.c_str(), aside.c_str()));
-  ASSERT_EQ(0, mkdir(file.c_str(), 0555));
-  HRESULT hr = reg();
-  rmdir(file.c_str());
-  std::rename(aside.c_str(), file.c_str());
-  EXPECT_EQ(SELFREG_E_CLASS, hr);
-  FreeLibrary(h);
+  const auto r = kest::testing::RegisterServerTwice("confsvc.so");
+  ASSERT_TRUE(r.loaded);
+  EXPECT_EQ(S_OK, r.writable);
+  EXPECT_EQ(SELFREG_E_CLASS, r.unwritable);
 }
 
 }  // namespace

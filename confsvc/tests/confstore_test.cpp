@@ -13,7 +13,11 @@
 #include <vector>
 
 #include "FilterFile.h"
+
+#include <confapi/IConfAPI.h>
 #include "YConfStore.h"
+
+#include "ConfigServer.h"
 
 namespace {
 
@@ -39,11 +43,7 @@ class ConfStoreTest : public ::testing::Test {
   void SetUp() override {
     static int n = 0;
     server = ("cfg" + std::to_string(++n)).c_str();
-    B_Database::CreateSrv(server, kAdmin);
-    B_Database db;
-    db.CreateDb(server, kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-    db.CloseDb();
+    kest::testing::NewConfigServer(server, kAdmin);
     g_boxes.clear();
     kest::SetMessageBoxHook(RecordBox, nullptr);
     store = std::make_unique<YConfStore>("en");
@@ -250,9 +250,14 @@ TEST_F(ConfStoreTest, WritesNeedAConfirmedAdministrator) {
       EXPECT_EQ(c.expected, store->IsAdminUserOk(server, c.password));
     }
     g_boxes.clear();
+    // Each refusal says why, for the dialog that asked.
+    const std::string why = c.expected == 0 ? "" : KEST_CONFAPI_ADMIN_REQUIRED;
     EXPECT_EQ(c.expected, store->StoreFilter(server, "Sales", f));
+    EXPECT_EQ(why, static_cast<const char*>(store->LastErrorText()));
     EXPECT_EQ(c.expected, store->ImportFilter(server, file.c_str()));
+    EXPECT_EQ(why, static_cast<const char*>(store->LastErrorText()));
     EXPECT_EQ(c.expected, store->DeleteFilter(server, "Sales"));
+    EXPECT_EQ(why, static_cast<const char*>(store->LastErrorText()));
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_EQ(c.expected == 0 ? std::vector<std::string>{"IMPORTED"} : std::vector<std::string>{}, Keys());
   }
@@ -278,12 +283,7 @@ TEST_F(ConfStoreTest, ExportAndImportCarryAFilterToAnotherServer) {
   EXPECT_EQ(1u, g_boxes.size());
 
   CString second = server + "b";
-  B_Database::CreateSrv(second, kAdmin);
-  {
-    B_Database db;
-    db.CreateDb(second, kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer(second, kAdmin);
   ASSERT_EQ(0, store->IsAdminUserOk(second, kAdmin));
   ASSERT_EQ(0, store->ImportFilter(second, file.c_str()));
   FilterRecord back;
@@ -305,6 +305,48 @@ TEST_F(ConfStoreTest, ExportAndImportCarryAFilterToAnotherServer) {
   { std::ofstream(damaged) << "[Info]\nKey=Bad\n[ModelTbl]\nNumOfModels=x\n"; }
   EXPECT_EQ(1, store->ImportFilter(second, damaged.c_str()));
   EXPECT_EQ(1u, Keys().size());
+}
+
+TEST_F(ConfStoreTest, HostileExchangeFilesChangeNothing) {
+  Confirm();
+  FilterRecord f;
+  Sample(f, "Sales");
+  ASSERT_EQ(0, store->StoreFilter(server, "Sales", f));
+  const std::string head = "[Info]\nKey=Sales\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int expected;
+  } cases[] = {
+      {"huge count", head + "[ModelTbl]\nNumOfModels=2000000000\nModel1=5\n", 1},
+      {"missing numbers", head + "[AssignTbl]\nNumOfAssigns=2\nOTN1=4\nMTN1=2\nOTN2=4\n", 1},
+      {"zero type", head + "[CxnTbl]\nAttrTblCxns=1\nMTN1=1\nCXN1=0\nsrcSTN1=7\ndestSTN1=3\n", 1},
+      {"NUL byte in a number", head + "[OTNTbl]\nNumOfOTN=1\nOTN1=" + std::string(1, '\0') + "22\n", 1},
+      {"ten-megabyte key", "[Info]\nKey=" + std::string(10u << 20, 'S') + "\n", 1},
+      // The first of two sections counts, as in every profile file.
+      {"duplicated sections", head + "[ModelTbl]\nNumOfModels=1\nModel1=5\n[ModelTbl]\nNumOfModels=2\n", 0},
+  };
+  std::string file = kest::testing::MakeTempSubdir("hostile") + "/h.flt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(file, std::ios::binary) << c.text; }
+    EXPECT_EQ(c.expected, store->ImportFilter(server, file.c_str()));
+    if (c.expected != 0) {
+      EXPECT_STREQ("the filter exchange file is missing or damaged", store->LastErrorText());
+    }
+    FilterRecord back;
+    ASSERT_EQ(0, store->ReadFilter(server, "SALES", back));
+    if (c.expected == 0) {
+      EXPECT_EQ((std::set<long>{5}), back.modelTypes);
+      ASSERT_EQ(0, store->StoreFilter(server, "Sales", f));
+    } else {
+      EXPECT_EQ(f.modelTypes, back.modelTypes);
+      EXPECT_EQ(f.objTypes, back.objTypes);
+      EXPECT_EQ(f.assigns.size(), back.assigns.size());
+      EXPECT_EQ(f.cxns.size(), back.cxns.size());
+      EXPECT_EQ(2u, back.keyAttrs.size());
+    }
+  }
 }
 
 // Counts the database handles alive.
@@ -335,12 +377,7 @@ TEST_F(ConfStoreTest, HandlesOfFailedOpensAreFreedAndEveryDatabaseIsClosed) {
     EXPECT_EQ(0u, s.OpenDatabaseCount());
   }
   CString second = server + "b";
-  B_Database::CreateSrv(second, kAdmin);
-  {
-    B_Database db;
-    db.CreateDb(second, kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer(second, kAdmin);
   int closed = 0;
   {
     CountingStore s;

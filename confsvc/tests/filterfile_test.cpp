@@ -127,18 +127,17 @@ TEST(FilterFile, LongTextsComeBackCutAndOtherFiltersTextsStayOut) {
   EXPECT_EQ(511, out.keyAttrs.begin()->value.GetLength());
 }
 
-TEST(FilterFile, RowsReadAsTheCountSaysWithoutWalkingAbsentOnes) {
+TEST(FilterFile, RowsReadAsTheCountSays) {
   struct Case {
     const char* name;
     const char* modelTbl;
     std::set<long> models;
   } cases[] = {
-      {"gap", "NumOfModels=3\nModel1=5\nModel3=9\n", {0, 5, 9}},
-      {"huge count, same record", "NumOfModels=2000000000\nModel1=5\nModel3=9\n", {0, 5, 9}},
       {"rows beyond the count", "NumOfModels=1\nModel1=5\nModel2=9\n", {5}},
-      {"no gap", "NumOfModels=2\nModel2=9\nModel1=5\n", {5, 9}},
+      {"rows in any order", "NumOfModels=2\nModel2=9\nModel1=5\n", {5, 9}},
       {"negative count", "NumOfModels=-3\nModel1=5\n", {}},
       {"no count", "Model1=5\n", {}},
+      {"negative type", "NumOfModels=1\nModel1=-4\n", {-4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,19 +149,40 @@ TEST(FilterFile, RowsReadAsTheCountSaysWithoutWalkingAbsentOnes) {
   }
 }
 
-TEST(FilterFile, FirstOfEqualKeysWinsAndTheZeroRowTakesItsTurn) {
+TEST(FilterFile, FirstOfEqualKeysWinsAndAFirstSectionCounts) {
   std::string path = NewPath("d.ini");
-  // Row 2 is absent: its zero element comes before row 3, whose key it shares.
   WriteText(path,
-            "[Info]\nKey=K\n[StnTbl]\nNumOfStns=4\n"
-            "MTN4=5\nSTN4=7\nordernum4=1\n"
+            "[Info]\nKey=K\n[StnTbl]\nNumOfStns=2\n"
+            "MTN2=5\nSTN2=7\nordernum2=1\n"
             "MTN1=5\nSTN1=7\nordernum1=3\n"
-            "MTN3=0\nSTN3=0\nordernum3=8\n");
+            "[Info]\nKey=SECOND\n[StnTbl]\nNumOfStns=3\n");
   FilterRecord out;
   ASSERT_TRUE(ReadFilterFile(path.c_str(), out));
-  ASSERT_EQ(2u, out.symbols.size());
-  EXPECT_EQ(0, out.symbols.begin()->orderNum);  // (0, 0) from row 2, not row 3
-  EXPECT_EQ(3, out.symbols.rbegin()->orderNum);  // (5, 7) from row 1
+  EXPECT_STREQ("K", out.key);
+  ASSERT_EQ(1u, out.symbols.size());
+  EXPECT_EQ(3, out.symbols.begin()->orderNum);  // row 1 comes first
+}
+
+TEST(FilterFile, ZeroTypesAreTakenOnlyWhereTheyMeanNoneOrAny) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"connection from any symbol", "[CxnTbl]\nAttrTblCxns=1\nMTN1=1\nCXN1=30\nsrcSTN1=0\ndestSTN1=3\n", true},
+      {"attribute of a kind without types", "[AttrTbl]\nNumOfAttrs=1\nITN1=0\nItemNum1=10001\nATN1=2\n", true},
+      {"attribute of a model type 0", "[AttrTbl]\nNumOfAttrs=1\nITN1=0\nItemNum1=10005\nATN1=2\n", false},
+      {"attribute type 0", "[AttrTbl]\nNumOfAttrs=1\nITN1=22\nItemNum1=10009\nATN1=0\n", false},
+      {"symbol 0", "[StnTbl]\nNumOfStns=1\nMTN1=1\nSTN1=0\n", false},
+      {"text of language 0", "[KeyAttrTbl]\nNumOfAttrs=1\nAttr1=1\nTag1=0\nValue1=a\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = NewPath("z.ini");
+    WriteText(path, std::string("[Info]\nKey=K\n") + c.text);
+    FilterRecord out;
+    EXPECT_EQ(c.taken, ReadFilterFile(path.c_str(), out));
+  }
 }
 
 TEST(FilterFile, DamagedFilesAreRefusedWhole) {
@@ -181,6 +201,12 @@ TEST(FilterFile, DamagedFilesAreRefusedWhole) {
       {"count beyond 32 bits", "[Info]\nKey=K\n[OTNTbl]\nNumOfOTN=99999999999\n"},
       {"field not a number", "[Info]\nKey=K\n[AssignTbl]\nNumOfAssigns=1\nOTN1=4\nMTN1=4x\n"},
       {"text field not a number", "[Info]\nKey=K\n[KeyAttrTbl]\nNumOfAttrs=1\nAttr1=\nValue1=a\n"},
+      {"huge count", "[Info]\nKey=K\n[ModelTbl]\nNumOfModels=2000000000\nModel1=5\nModel3=9\n"},
+      {"count beyond the rows", "[Info]\nKey=K\n[ModelTbl]\nNumOfModels=3\nModel1=5\nModel3=9\n"},
+      {"row without its type", "[Info]\nKey=K\n[AssignTbl]\nNumOfAssigns=1\nOTN1=4\n"},
+      {"type number 0", "[Info]\nKey=K\n[OTNTbl]\nNumOfOTN=1\nOTN1=0\n"},
+      {"text without its language", "[Info]\nKey=K\n[KeyAttrTbl]\nNumOfAttrs=1\nAttr1=1\nValue1=a\n"},
+      {"ten-megabyte key", "[Info]\nKey=" + std::string(10u << 20, 'K') + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,6 +22,8 @@
 
 #include "fakesink.h"
 
+#include "ServerRegistration.h"
+
 namespace {
 
 const char* kAdmin = "Srv-Admin-Passphrase-7";
@@ -176,6 +178,15 @@ TEST_F(DbConnect, DatabasesAreCreatedListedOpenedClosedAndDeleted) {
   ASSERT_NE(nullptr, h1);
   EXPECT_STREQ("models", h1->DbName());
   EXPECT_EQ(0, dbc->CloseDatabase(h1));
+  EXPECT_EQ(1, dbc->GetOpenCount(&srv, &db));
+  // A database closed already, or one this service never handed out, is
+  // refused untouched.
+  B_Database foreign;
+  EXPECT_EQ(KEST_DBC_FAILED, dbc->CloseDatabase(h1));
+  EXPECT_EQ(KEST_DBC_FAILED, dbc->CloseDatabase(&foreign));
+  CString why;
+  EXPECT_EQ(0, dbc->GetLastErrorText(&why));
+  EXPECT_STREQ("not a database opened by this service", why);
   EXPECT_EQ(1, dbc->GetOpenCount(&srv, &db));
   EXPECT_EQ(0, dbc->Logout(&srv, &db));
   EXPECT_EQ(1, dbc->GetOpenCount(&srv, &db));  // logging out closes nothing
@@ -457,28 +468,12 @@ TEST_F(DbConnect, ASinkMayReleaseTheLastReferenceToTheService) {
 
 // --- registration and processes ------------------------------------------------------------
 
-using RegisterProc = HRESULT (*)();
 
 TEST(DbConnectServer, RegistrationThatCannotBeWrittenIsReported) {
-  HMODULE h = LoadLibraryA((kest::testing::ProgramDir() + "/dbconnect.so").c_str());
-  ASSERT_NE(nullptr, h);
-  auto reg = reinterpret_cast<RegisterProc>(reinterpret_cast<void*>(GetProcAddress(h, "DllRegisterServer")));
-  ASSERT_NE(nullptr, reg);
-  EXPECT_EQ(S_OK, reg());
-
-  // The machine tree's file replaced by something that cannot be written
-  // (a read-only file would not stop a privileged test run).
-  const char* dir = std::getenv("KEST_REGISTRY_DIR");
-  ASSERT_NE(nullptr, dir);
-  std::string file = std::string(dir) + "/machine.reg";
-  std::string aside = file + ".aside";
-  ASSERT_EQ(0, std::rename(file.c_str(), aside.c_str()));
-  ASSERT_EQ(0, mkdir(file.c_str(), 0555));
-  HRESULT hr = reg();
-  rmdir(file.c_str());
-  std::rename(aside.c_str(), file.c_str());
-  EXPECT_EQ(SELFREG_E_CLASS, hr);
-  FreeLibrary(h);
+  const auto r = kest::testing::RegisterServerTwice("dbconnect.so");
+  ASSERT_TRUE(r.loaded);
+  EXPECT_EQ(S_OK, r.writable);
+  EXPECT_EQ(SELFREG_E_CLASS, r.unwritable);
 }
 
 TEST_F(DbConnect, ASecondProcessSeesADatabaseTheFirstCreated) {

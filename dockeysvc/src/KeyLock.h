@@ -1,6 +1,7 @@
 // Holds a key's critical section for a scope.
 #pragma once
 
+#include <afxserver.h>
 #include <winbase.h>
 
 class KeyLock {
@@ -20,17 +21,8 @@ class KeyLock {
   METHOD_PROLOGUE(theClass, localClass)     \
   KeyLock _keyLock(&pThis->m_lock);
 
-// Forwards a part's IUnknown to the object's count and interface map.
-#define KEY_IUNKNOWN_PART(theClass, localClass)                                      \
-  STDMETHODIMP_(ULONG) theClass::X##localClass::AddRef() {                           \
-    METHOD_PROLOGUE(theClass, localClass)                                            \
-    return pThis->ExternalAddRef();                                                  \
-  }                                                                                  \
-  STDMETHODIMP_(ULONG) theClass::X##localClass::Release() {                          \
-    METHOD_PROLOGUE(theClass, localClass)                                            \
-    return pThis->ExternalRelease();                                                 \
-  }                                                                                  \
-  STDMETHODIMP theClass::X##localClass::QueryInterface(REFIID iid, LPVOID* ppvObj) { \
-    METHOD_PROLOGUE(theClass, localClass)                                            \
-    return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppvObj));        \
-  }
+// What a key's list operations answer: 0 done, 1 not, E_OUTOFMEMORY when
+// memory ran out.
+constexpr long kKeyDone = 0;
+constexpr long kKeyFailed = 1;
+inline constexpr AfxServerResults<long> kKeyResults{E_OUTOFMEMORY, kKeyFailed};

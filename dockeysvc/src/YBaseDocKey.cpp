@@ -41,49 +41,31 @@ BOOL YBaseDocKey::IsLess(IBaseDocKey* other, BOOL skipClassCheck) {
 }
 
 long YBaseDocKey::Assign(IBaseDocKey* other, BOOL skipClassCheck) {
-  if (!skipClassCheck && CompareKeyClass(other) != 0) return 1;
+  if (!skipClassCheck && CompareKeyClass(other) != 0) return kKeyFailed;
   m_value = other->GetValue();
-  return 0;
+  return kKeyDone;
 }
 
-KEY_IUNKNOWN_PART(YBaseDocKey, BaseDocKey)
+IMPLEMENT_SERVER_IUNKNOWN(YBaseDocKey, BaseDocKey)
 
 // A key compared with nothing, or whose comparison failed, is neither equal
 // nor less; an assignment that failed reports 1.
 STDMETHODIMP_(BOOL) YBaseDocKey::XBaseDocKey::IsEqual(IBaseDocKey* other) {
   KEY_OPERATION(YBaseDocKey, BaseDocKey)
   if (!other) return FALSE;
-  try {
-    return pThis->IsEqual(other, FALSE);
-  } catch (CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return FALSE;
+  return AfxServerBoundary(AfxServerResults<BOOL>{FALSE, FALSE}, [&] { return pThis->IsEqual(other, FALSE); });
 }
 
 STDMETHODIMP_(BOOL) YBaseDocKey::XBaseDocKey::IsLess(IBaseDocKey* other) {
   KEY_OPERATION(YBaseDocKey, BaseDocKey)
   if (!other) return FALSE;
-  try {
-    return pThis->IsLess(other, FALSE);
-  } catch (CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return FALSE;
+  return AfxServerBoundary(AfxServerResults<BOOL>{FALSE, FALSE}, [&] { return pThis->IsLess(other, FALSE); });
 }
 
 STDMETHODIMP_(long) YBaseDocKey::XBaseDocKey::Assign(IBaseDocKey* other) {
   KEY_OPERATION(YBaseDocKey, BaseDocKey)
-  if (!other) return 1;
-  try {
-    return pThis->Assign(other, FALSE);
-  } catch (CException* e) {
-    e->Delete();
-  } catch (...) {
-  }
-  return 1;
+  if (!other) return kKeyFailed;
+  return AfxServerBoundary(kKeyResults, [&] { return pThis->Assign(other, FALSE); });
 }
 
 STDMETHODIMP_(GUID) YBaseDocKey::XBaseDocKey::GetKeyClass() {

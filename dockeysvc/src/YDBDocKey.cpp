@@ -64,7 +64,7 @@ BOOL YDBDocKey::IsLess(IBaseDocKey* other, BOOL skipClassCheck) {
 }
 
 long YDBDocKey::Assign(IBaseDocKey* other, BOOL skipClassCheck) {
-  if (!skipClassCheck && CompareKeyClass(other) != 0) return 1;
+  if (!skipClassCheck && CompareKeyClass(other) != 0) return kKeyFailed;
   long r = YBaseDocKey::Assign(other, TRUE);
   if (r != 0) return r;
   DbPart db(other);
@@ -73,27 +73,27 @@ long YDBDocKey::Assign(IBaseDocKey* other, BOOL skipClassCheck) {
   CString database = db->GetDatabase();
   m_strServer = server;
   m_strDatabase = database;
-  return 0;
+  return kKeyDone;
 }
 
-KEY_IUNKNOWN_PART(YDBDocKey, DBDocKey)
+IMPLEMENT_SERVER_IUNKNOWN(YDBDocKey, DBDocKey)
 
 STDMETHODIMP_(void) YDBDocKey::XDBDocKey::SetServer(const CString& server) {
   KEY_OPERATION(YDBDocKey, DBDocKey)
-  pThis->m_strServer = server;
+  AfxServerBoundaryVoid([&] { pThis->m_strServer = server; });
 }
 
 STDMETHODIMP_(CString) YDBDocKey::XDBDocKey::GetServer() {
   KEY_OPERATION(YDBDocKey, DBDocKey)
-  return pThis->m_strServer;
+  return AfxServerBoundary(AfxServerResults<CString>{CString(), CString()}, [&] { return pThis->m_strServer; });
 }
 
 STDMETHODIMP_(void) YDBDocKey::XDBDocKey::SetDatabase(const CString& database) {
   KEY_OPERATION(YDBDocKey, DBDocKey)
-  pThis->m_strDatabase = database;
+  AfxServerBoundaryVoid([&] { pThis->m_strDatabase = database; });
 }
 
 STDMETHODIMP_(CString) YDBDocKey::XDBDocKey::GetDatabase() {
   KEY_OPERATION(YDBDocKey, DBDocKey)
-  return pThis->m_strDatabase;
+  return AfxServerBoundary(AfxServerResults<CString>{CString(), CString()}, [&] { return pThis->m_strDatabase; });
 }

@@ -59,41 +59,47 @@ BOOL YMultiDocKey::IsLess(IBaseDocKey* other, BOOL skipClassCheck) {
 }
 
 long YMultiDocKey::Assign(IBaseDocKey* other, BOOL skipClassCheck) {
-  if (!skipClassCheck && CompareKeyClass(other) != 0) return 1;
+  if (!skipClassCheck && CompareKeyClass(other) != 0) return kKeyFailed;
   long r = YDBDocKey::Assign(other, TRUE);
   if (r != 0) return r;
   ostk::list<B_OID> theirs;
   HRESULT hr = S_OK;
   if (!OidsOf(other, &theirs, &hr)) return static_cast<long>(hr);  // value and names stay copied
   m_oids.swap(theirs);
-  return 0;
+  return kKeyDone;
 }
 
-KEY_IUNKNOWN_PART(YMultiDocKey, MultiDocKey)
-KEY_IUNKNOWN_PART(YMultiDocKey, SingleDocKey)
+IMPLEMENT_SERVER_IUNKNOWN(YMultiDocKey, MultiDocKey)
+IMPLEMENT_SERVER_IUNKNOWN(YMultiDocKey, SingleDocKey)
 
 STDMETHODIMP_(long) YMultiDocKey::XMultiDocKey::GetOids(ostk::list<B_OID>& out) {
   KEY_OPERATION(YMultiDocKey, MultiDocKey)
-  if (&out != &pThis->m_oids) out = pThis->m_oids;
-  return 0;
+  return AfxServerBoundary(kKeyResults, [&] {
+    if (&out != &pThis->m_oids) out = pThis->m_oids;
+    return kKeyDone;
+  });
 }
 
 STDMETHODIMP_(long) YMultiDocKey::XMultiDocKey::SetOids(const ostk::list<B_OID>& in) {
   KEY_OPERATION(YMultiDocKey, MultiDocKey)
-  if (&in != &pThis->m_oids) pThis->m_oids = in;
-  return 0;
+  return AfxServerBoundary(kKeyResults, [&] {
+    if (&in != &pThis->m_oids) pThis->m_oids = in;
+    return kKeyDone;
+  });
 }
 
 STDMETHODIMP_(long) YMultiDocKey::XMultiDocKey::AddOid(const B_OID& oid) {
   KEY_OPERATION(YMultiDocKey, MultiDocKey)
-  pThis->m_oids.push_back(oid);
-  return 0;
+  return AfxServerBoundary(kKeyResults, [&] {
+    pThis->m_oids.push_back(oid);
+    return kKeyDone;
+  });
 }
 
 STDMETHODIMP_(long) YMultiDocKey::XMultiDocKey::ClearOids() {
   KEY_OPERATION(YMultiDocKey, MultiDocKey)
   pThis->m_oids.clear();
-  return 0;
+  return kKeyDone;
 }
 
 // An empty list gives the null id rather than reading past the list.
@@ -104,6 +110,8 @@ STDMETHODIMP_(B_OID) YMultiDocKey::XSingleDocKey::GetOid() {
 
 STDMETHODIMP_(void) YMultiDocKey::XSingleDocKey::SetOid(const B_OID& oid) {
   KEY_OPERATION(YMultiDocKey, SingleDocKey)
-  ostk::list<B_OID> one(1, oid);
-  pThis->m_oids.swap(one);
+  AfxServerBoundaryVoid([&] {
+    ostk::list<B_OID> one(1, oid);
+    pThis->m_oids.swap(one);
+  });
 }

@@ -1,5 +1,7 @@
 #include "YDataSource.h"
 
+#include <afxserver.h>
+
 #include <winbase.h>
 
 #include <cstdlib>
@@ -74,23 +76,17 @@ BOOL OnClipboard(UINT format) {
 
 }  // namespace
 
-STDMETHODIMP_(ULONG) YDataSource::XDataSource::AddRef() {
-  METHOD_PROLOGUE(YDataSource, DataSource)
-  return pThis->ExternalAddRef();
-}
-STDMETHODIMP_(ULONG) YDataSource::XDataSource::Release() {
-  METHOD_PROLOGUE(YDataSource, DataSource)
-  return pThis->ExternalRelease();
-}
-STDMETHODIMP YDataSource::XDataSource::QueryInterface(REFIID iid, LPVOID* ppvObj) {
-  METHOD_PROLOGUE(YDataSource, DataSource)
-  return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppvObj));
-}
+IMPLEMENT_SERVER_IUNKNOWN(YDataSource, DataSource)
+
+// A block that cannot be offered or read leaves everything as it was and is
+// no error of the caller's; only exhausted memory is reported.
+constexpr AfxServerResults<HRESULT> kDataResults{E_OUTOFMEMORY, S_OK};
+constexpr AfxServerResults<BOOL> kAvailableResults{FALSE, FALSE};
 
 STDMETHODIMP YDataSource::XDataSource::PutObjects(COleDataSource* source, long formatCode,
                                                   ostk::list<DbObjectRef> objects, CString text1, CString text2) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
+  return AfxServerBoundary(kDataResults, [&]() -> HRESULT {
     UINT format = FormatOf(formatCode);
     if (!format || !source) return S_OK;
     dragdata::ObjectBlock block;
@@ -98,16 +94,14 @@ STDMETHODIMP YDataSource::XDataSource::PutObjects(COleDataSource* source, long f
     block.text2.assign(static_cast<LPCTSTR>(text2), static_cast<size_t>(text2.GetLength()));
     block.objects = std::move(objects);
     Offer(source, format, dragdata::WriteObjectBlock(block));
-  } catch (...) {
-    // Nothing is offered.
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP YDataSource::XDataSource::GetObjects(COleDataObject* data, long formatCode,
                                                   ostk::list<DbObjectRef>* objects, CString* text1, CString* text2) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
+  return AfxServerBoundary(kDataResults, [&]() -> HRESULT {
     UINT format = FormatOf(formatCode);
     if (!format || !data) return S_OK;
     dragdata::ObjectBlock block;
@@ -121,48 +115,40 @@ STDMETHODIMP YDataSource::XDataSource::GetObjects(COleDataObject* data, long for
     if (objects) objects->swap(block.objects);
     if (text1) *text1 = t1;
     if (text2) *text2 = t2;
-  } catch (...) {
-    // The outputs stay as they were.
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP_(BOOL) YDataSource::XDataSource::IsObjectFormatAvailable(COleDataObject* data, long formatCode) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
+  return AfxServerBoundary(kAvailableResults, [&]() -> BOOL {
     UINT format = FormatOf(formatCode);
     return format && data && data->IsDataAvailable(static_cast<CLIPFORMAT>(format));
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }
 
 STDMETHODIMP_(BOOL) YDataSource::XDataSource::IsObjectFormatOnClipboard(long formatCode) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
+  return AfxServerBoundary(kAvailableResults, [&]() -> BOOL {
     UINT format = FormatOf(formatCode);
     return format ? OnClipboard(format) : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }
 
 STDMETHODIMP YDataSource::XDataSource::PutRawData(COleDataSource* source, CLIPFORMAT format, BYTE* data,
                                                   long length) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
+  return AfxServerBoundary(kDataResults, [&]() -> HRESULT {
     if (!source || !data || length < 0) return S_OK;
     Offer(source, format, dragdata::WriteRawBlock(format, data, static_cast<size_t>(length)));
-  } catch (...) {
-    // Nothing is offered.
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP YDataSource::XDataSource::GetRawData(COleDataObject* data, CLIPFORMAT format, BYTE** payload,
                                                   long* length) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
+  return AfxServerBoundary(kDataResults, [&]() -> HRESULT {
     if (!data || !payload || !length) return S_OK;
     std::vector<uint8_t> bytes;
     if (!ReadOffered(data, format, [&](const uint8_t* p, size_t n) { return dragdata::ReadRawBlock(p, n, &bytes); }))
@@ -173,17 +159,11 @@ STDMETHODIMP YDataSource::XDataSource::GetRawData(COleDataObject* data, CLIPFORM
     if (!bytes.empty()) std::memcpy(buf, bytes.data(), bytes.size());
     *payload = buf;
     *length = static_cast<long>(bytes.size());
-  } catch (...) {
-    // The outputs stay as they were.
-  }
-  return S_OK;
+    return S_OK;
+  });
 }
 
 STDMETHODIMP_(BOOL) YDataSource::XDataSource::IsRawFormatOnClipboard(CLIPFORMAT format) {
   METHOD_PROLOGUE(YDataSource, DataSource)
-  try {
-    return OnClipboard(format);
-  } catch (...) {
-    return FALSE;
-  }
+  return AfxServerBoundary(kAvailableResults, [&]() -> BOOL { return OnClipboard(format); });
 }

@@ -20,26 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "ComCreate.h"
+
 namespace {
 
 const char* kAdmin = "Integ-Admin-Passphrase-9";
 const char* kAnnPassword = "Ann-Integ-Passphrase-4";
 
-template <class I>
-I* CreateByProgId(const char16_t* progId, REFIID iid) {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(progId, &clsid))) return nullptr;
-  void* out = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, &out))) return nullptr;
-  return static_cast<I*>(out);
-}
-
-template <class I>
-I* Query(IUnknown* from, REFIID iid) {
-  void* out = nullptr;
-  if (!from || FAILED(from->QueryInterface(iid, &out))) return nullptr;
-  return static_cast<I*>(out);
-}
+using kest::testing::CreateByProgId;
+using kest::testing::Query;
 
 // One identity per COM object: the pointer its IUnknown gives.
 IUnknown* Identity(IUnknown* u) {

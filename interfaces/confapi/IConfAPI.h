@@ -6,6 +6,10 @@
 #include <confapi/ConfApiIds.h>
 #include <confapi/FilterRecord.h>
 
+// The results of every operation.
+constexpr int kConfDone = 0;
+constexpr int kConfFailed = 1;
+
 interface IConfAPI : public IUnknown {
   // Appends one entry per filter, named in the language of localeId.
   STDMETHOD_(int, GetFilterList)(const CString& server, long localeId,
@@ -26,3 +30,13 @@ interface IConfAPI : public IUnknown {
   STDMETHOD_(int, ImportFilter)(const CString& server, const CString& path) PURE;  // 10
   STDMETHOD_(int, IsAdminUserOk)(const CString& server, const CString& password) PURE;  // 11
 };
+
+// Why the last operation of the same object failed, for the caller's dialog
+// (a write refused for want of an administrator, a database error's text).
+interface IConfAPIError : public IUnknown {
+  // Copies the text of the last failure, empty after a success; 0.
+  STDMETHOD_(int, GetLastErrorText)(CString& text) PURE;  // 3
+};
+
+// The text of a write refused because no administrator was confirmed.
+#define KEST_CONFAPI_ADMIN_REQUIRED "administrator login required for this server"

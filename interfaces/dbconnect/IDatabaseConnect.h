@@ -11,6 +11,9 @@
 
 class B_Database;
 
+// The result of an operation that failed.
+constexpr HRESULT KEST_DBC_FAILED = 1;
+
 // Set in the result of Login when the database refused the user; the low bits
 // carry the database's refusal code.
 constexpr HRESULT KEST_LOGIN_REFUSED = static_cast<HRESULT>(0x80000000u);

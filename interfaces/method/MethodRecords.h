@@ -25,15 +25,41 @@ enum : std::int32_t {
   METH_KIND_FREETEXT = 10012,
 };
 
+// The method's answers: 0 when a row was found or an item is admitted, 1 when
+// not. 1 is the interfaces' documented failure result and a success code, so
+// callers compare with these names rather than test SUCCEEDED.
+enum : std::int32_t {
+  METH_FOUND = 0,
+  METH_NOT_FOUND = 1,
+  METH_ADMITTED = 0,
+  METH_NOT_ADMITTED = 1,
+};
+
+// What the fifth cell of an attribute allocation, the fourth of a model's
+// symbol row and of a model's connection-rule row name.
+enum MethEntryKind : std::int32_t {
+  METH_ENTRY_ONE = 1,    // one attribute type, symbol or rule style row
+  METH_ENTRY_GROUP = 2,  // an attribute group, palette group or rule group
+};
+
+// Model-type groups below this one mark the model types that are listed and
+// assignable; the groups from just above it to METH_LAST_LISTED_GROUP are
+// listed per model type. A model type without a group counts as in this one.
+constexpr std::int32_t METH_FIRST_UNLISTED_GROUP = 13;
+constexpr std::int32_t METH_LAST_LISTED_GROUP = 23;
+
 struct ItemKindRecord { std::int32_t code; MethName name; };
 struct DataTypeRecord { std::int32_t number; MethName name; const char* code; };
 struct AttrTypeRecord {
   std::int32_t number;
   MethName name;
-  std::int32_t maxLength, dataType, flag1, flag2, flag3, unitAttrType, baseUnitValue;
+  std::int32_t maxLength, dataType;
+  std::int32_t passFlag1, passFlag2, passFlag3;  // handed out unchanged
+  std::int32_t unitAttrType, baseUnitValue;
 };
 struct AttrValueRecord { std::int32_t number; MethName name; std::int32_t factor, baseUnit; };
-struct AttrTypeValueRecord { std::int32_t rowId, attrType, value, cell4, cell5; };
+// The last two cells (an attribute type, a share) are handed out unchanged.
+struct AttrTypeValueRecord { std::int32_t rowId, attrType, value, passAttrType, passShare; };
 struct AttrGroupMemberRow { std::int32_t rowId, group, attrType; };
 struct AttrAllocRecord { std::int32_t allocId, itemKind, typeNumber, entryKind, item; };
 struct AttrRangeRecord { std::int32_t attrType, minimum, maximum, minimum2, maximum2; };
@@ -42,16 +68,21 @@ struct AttrTypeLinkRow { std::int32_t attrType, linkedAttrType; };
 struct ModelTypeRecord { std::int32_t number; MethName name; MethName name2; };
 struct ModelTypeGroupRow { std::int32_t group, itemKind, modelType; };
 struct ObjTypeRecord { std::int32_t number; MethName name; };
-struct AssignRecord { std::int32_t objKind, objType, modelKind, modelType, one, state; };
-struct SymbolRecord { std::int32_t number; MethName name; std::int32_t group, objType, flag1, flag2; };
-struct NamedGroupRecord { std::int32_t number; MethName name; std::int32_t zero; };
+// assignKind is always METH_ASSIGN_DETAIL.
+struct AssignRecord { std::int32_t objKind, objType, modelKind, modelType, assignKind, state; };
+constexpr std::int32_t METH_ASSIGN_DETAIL = 1;
+// The two flags (0 or -1) are handed out unchanged.
+struct SymbolRecord { std::int32_t number; MethName name; std::int32_t group, objType, passFlag1, passFlag2; };
+struct NamedGroupRecord { std::int32_t number; MethName name; std::int32_t reserved; };  // reserved: 0
 struct SymbolLayoutRecord { std::int32_t layoutId, x, y, attrType, variant; };
 struct SymbolLayoutGroupRow { std::int32_t group, layoutId; };
 struct ModelSymbolRecord { std::int32_t rowId, modelType, entryKind, item, state, usage; };
 struct PaletteSymbolRow { std::int32_t rowId, group, symbol, state; };
 struct ModelSymbolRuleRow { std::int32_t modelType, ruleId; };
-struct SymbolRuleRecord { std::int32_t ruleId, symbol, cell3, cell4, cell5; };
-struct SymbolAttrDefaultRecord { std::int32_t objType, symbol, attrType, cell4, cell5, cell6; };
+// Cells after the symbol, the default-text cells and the occurrence settings
+// are handed out unchanged.
+struct SymbolRuleRecord { std::int32_t ruleId, symbol, pass3, pass4, pass5; };
+struct SymbolAttrDefaultRecord { std::int32_t objType, symbol, attrType, pass4, pass5, pass6; };
 
 struct CxnTypeRecord { std::int32_t number; MethName name; MethName name2; std::int32_t flag; };
 struct LineStyleRecord { std::int32_t styleId, color, width, penStyle, sourceMark, targetMark; };
@@ -60,8 +91,8 @@ struct CxnRuleStyleRecord { std::int32_t styleRowId, ruleId, sourceSymbol, targe
 struct CxnRuleGroupRow { std::int32_t rowId, group, styleRowId; };
 struct ModelCxnRuleRecord { std::int32_t rowId, modelType, entryKind, item, state, usage; };
 struct ModelCxnOccRuleRow { std::int32_t modelType, ruleId; };
-struct CxnOccRuleRecord { std::int32_t ruleId, styleRowId, cell3, cell4, cell5; };
-struct CxnAuxRecord { std::int32_t cxnType, attrType, cell3, cell4, cell5; };
+struct CxnOccRuleRecord { std::int32_t ruleId, styleRowId, pass3, pass4, pass5; };
+struct CxnAuxRecord { std::int32_t cxnType, attrType, pass3, pass4, pass5; };
 
 struct AuxNameRow { std::int32_t number; MethName name; };
 struct ObjRelationRow { std::int32_t number; MethName name; std::int32_t kind1, kind2; };

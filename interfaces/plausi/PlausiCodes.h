@@ -25,6 +25,9 @@ enum PlausiCode : long {
   PLAUSI_E_ITEMKIND = 10018,      // neither model, object definition nor connection definition
 };
 
+// GetAttrValueText answers 0 when done and this when not.
+constexpr long kPlausiValueTextFailed = 1;
+
 constexpr long PLAUSI_FIRST_CODE = PLAUSI_OK;
 constexpr long PLAUSI_LAST_CODE = PLAUSI_E_ITEMKIND;
 

@@ -51,17 +51,39 @@ struct Checker {
 
   void Run() {
     const std::pair<const char*, size_t> counts[] = {
-        {"ItemKindTable", 14},        {"DataTypeTable", 16},         {"AttrTypeTable", 949},
-        {"AttrValueTable", 329},      {"AttrTypeValueTable", 861},   {"AttrGroupMemberTable", 227},
-        {"AttrAllocTable", 2796},     {"AttrRangeTable", 1},         {"AttrTypeLinkTable", 616},
-        {"ModelTypeTable", 83},       {"ModelTypeGroupTable", 118},  {"ObjTypeTable", 181},
-        {"AssignTable", 122},         {"SymbolTable", 389},          {"NamedGroupTable", 25},
-        {"SymbolLayoutTable", 500},   {"SymbolLayoutGroupMap", 722}, {"ModelSymbolTable", 995},
-        {"PaletteSymbolTable", 122},  {"ModelSymbolRuleMap", 1068},  {"SymbolRuleTable", 502},
-        {"SymbolAttrDefaultTable", 436}, {"CxnTypeTable", 348},      {"LineStyleTable", 20},
-        {"CxnRuleTable", 2044},       {"CxnRuleStyleTable", 2044},   {"CxnRuleGroupTable", 310},
-        {"ModelCxnRuleTable", 3440},  {"ModelCxnOccRuleMap", 5308},  {"CxnOccRuleTable", 3209},
-        {"CxnAuxTable", 35},          {"AuxNameTable", 2},           {"ObjRelationTable", 2}};
+        {"ItemKindTable", required::kItemKinds},
+        {"DataTypeTable", required::kDataTypes},
+        {"AttrTypeTable", required::kAttrTypes},
+        {"AttrValueTable", required::kAttrValues},
+        {"AttrTypeValueTable", required::kAttrTypeValues},
+        {"AttrGroupMemberTable", required::kAttrGroupMembers},
+        {"AttrAllocTable", required::kAttrAllocs},
+        {"AttrRangeTable", required::kAttrRanges},
+        {"AttrTypeLinkTable", required::kAttrTypeLinks},
+        {"ModelTypeTable", required::kModelTypes},
+        {"ModelTypeGroupTable", required::kModelTypeGroups},
+        {"ObjTypeTable", required::kObjTypes},
+        {"AssignTable", required::kAssigns},
+        {"SymbolTable", required::kSymbols},
+        {"NamedGroupTable", required::kNamedGroups},
+        {"SymbolLayoutTable", required::kSymbolLayouts},
+        {"SymbolLayoutGroupMap", required::kSymbolLayoutGroups},
+        {"ModelSymbolTable", required::kModelSymbols},
+        {"PaletteSymbolTable", required::kPaletteSymbols},
+        {"ModelSymbolRuleMap", required::kModelSymbolRules},
+        {"SymbolRuleTable", required::kSymbolRules},
+        {"SymbolAttrDefaultTable", required::kSymbolAttrDefaults},
+        {"CxnTypeTable", required::kCxnTypes},
+        {"LineStyleTable", required::kLineStyles},
+        {"CxnRuleTable", required::kCxnRules},
+        {"CxnRuleStyleTable", required::kCxnRuleStyles},
+        {"CxnRuleGroupTable", required::kCxnRuleGroups},
+        {"ModelCxnRuleTable", required::kModelCxnRules},
+        {"ModelCxnOccRuleMap", required::kModelCxnOccRules},
+        {"CxnOccRuleTable", required::kCxnOccRules},
+        {"CxnAuxTable", required::kCxnAux},
+        {"AuxNameTable", required::kAuxNames},
+        {"ObjRelationTable", required::kObjRelations}};
     for (auto& [t, n] : counts) Count(t, n);
     for (auto t : {"AttrTypeTable", "AttrValueTable", "AttrAllocTable", "ModelTypeTable", "ObjTypeTable",
                    "SymbolTable", "SymbolLayoutTable", "ModelSymbolTable", "SymbolRuleTable", "CxnTypeTable",
@@ -162,8 +184,8 @@ struct Checker {
       auto k = typesOfKind.find(r[1]);
       if (k != typesOfKind.end() ? !k->second.count(r[2]) : r[2] != 0)
         Fail("allocation " + std::to_string(r[0]) + ": type number");
-      if (r[3] == 1 && attrTypes.count(r[4])) reachable.insert(r[4]);
-      else if (r[3] == 2 && groups.count(r[4])) reachable.insert(groups[r[4]].begin(), groups[r[4]].end());
+      if (r[3] == kEntryOne && attrTypes.count(r[4])) reachable.insert(r[4]);
+      else if (r[3] == kEntryGroup && groups.count(r[4])) reachable.insert(groups[r[4]].begin(), groups[r[4]].end());
       else Fail("allocation " + std::to_string(r[0]) + ": names nothing");
     }
     if (fifth.size() != 759) Fail("distinct allocated numbers: " + std::to_string(fifth.size()));
@@ -181,6 +203,13 @@ struct Checker {
     int usage0 = 0;
     for (const Row& r : c.Get("ModelSymbolTable").rows) usage0 += r[5] == 0;
     if (usage0 != 20) Fail("model symbols of usage 0: " + std::to_string(usage0));
+    // Object types are numbered 1 to 190 and symbols 1 to 405, with gaps.
+    auto spans = [&](const std::set<long>& numbers, long last, const std::string& what) {
+      if (numbers.empty() || *numbers.begin() != 1 || *numbers.rbegin() != last)
+        Fail(what + " numbers do not run from 1 to " + std::to_string(last));
+    };
+    spans(objTypes, 190, "object type");
+    spans(symbols, 405, "symbol");
     // Pictures for every symbol number, nothing in slot 0 and 406 to 499.
     for (long s : symbols)
       if (c.shapes[size_t(s)].empty()) Fail("symbol " + std::to_string(s) + " has no picture");
@@ -190,6 +219,29 @@ struct Checker {
     int pictures = 0;
     for (size_t i = 1; i <= 405; ++i) pictures += !c.shapes[i].empty();
     if (pictures != 405) Fail("pictures: " + std::to_string(pictures));
+
+    // The data types are given in full: number, name id and code text.
+    static const char* const kDataTypeCodes[16] = {"1", "2", "2", "1", "3", "3", "3", "3",
+                                                    "4", "4", "4", "4", "5", "6", "7", "8"};
+    const Table& dataTypes = c.Get("DataTypeTable");
+    for (size_t i = 0; i < dataTypes.rows.size() && i < 16; ++i) {
+      const Row want{long(i + 1), long(i), 0};
+      if (dataTypes.rows[i] != want || dataTypes.texts[i] != kDataTypeCodes[i])
+        Fail("DataTypeTable: row " + std::to_string(i + 1) + " is not (" + std::to_string(i + 1) + ", " +
+             std::to_string(i) + ", \"" + kDataTypeCodes[i] + "\")");
+    }
+
+    // The boolean values carry the words for false and true in both languages.
+    const std::pair<long, Text> booleanWords[] = {{kValueNo, {"No", "Nein"}}, {kValueYes, {"Yes", "Ja"}}};
+    for (const auto& [value, words] : booleanWords) {
+      bool named = false;
+      for (const Row& r : c.Get("AttrValueTable").rows)
+        if (r[0] == value) {
+          auto s = c.strings.find(r[1]);
+          named = s != c.strings.end() && s->second.en == words.en && s->second.de == words.de;
+        }
+      if (!named) Fail("attribute value " + std::to_string(value) + " is not \"" + words.en + "\"/\"" + words.de + "\"");
+    }
 
     // The rows the rest of the system names.
     Has("AttrTypeTable", {1, 16, 81, 1, 0, 0, 0, 0, 0});

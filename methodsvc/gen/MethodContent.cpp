@@ -177,7 +177,8 @@ class Builder {
   }
 
   void DataTypes() {
-    static const char* codes = "1223333344445678";
+    // One code character per data type, rows 1 to 16.
+    static const char* codes = "1221333344445678";
     static const char* names[16][2] = {
         {"Text", "Text"},
         {"Boolean", "Boolesch"},
@@ -264,11 +265,13 @@ class Builder {
     AddSymbol(n++, 51, true, " (AND)", " (UND)");
     AddSymbol(n++, 51, true, " (OR)", " (ODER)");
     AddSymbol(n++, 51, true, " (XOR)", " (XODER)");
-    const size_t wanted = 389;
+    const size_t wanted = required::kSymbols;  // the symbol table's rows
     std::vector<long> order;
     for (const char* cat : {"FUN", "EVT", "ORG", "IT", "DATA", "PROD", "GOAL", "RISK", "MISC"})
       for (long o : objsByCat[cat]) order.push_back(o);
-    const long gapEvery = 11;  // retired symbol numbers keep their pictures
+    // Sixteen retired symbol numbers keep their pictures; they lie among the
+    // variants, so the numbers still end with a symbol (405).
+    const long gapEvery = 10;
     int gaps = 0;
     for (int pass = 0; pass < 2 && symbols.size() < wanted; ++pass)
       for (long o : order) {
@@ -283,10 +286,6 @@ class Builder {
         else
           AddSymbol(n++, o, true, " (actual)", " (Ist)");
       }
-    while (gaps < 16) {
-      retired.push_back(n++);
-      ++gaps;
-    }
     Table& t = Add("SymbolTable", "SymbolRecord", {1});
     long id = 2351;
     for (const SymbolDef& s : symbols) {
@@ -561,7 +560,7 @@ class Builder {
       }
       free.push_back(num);
     }
-    const size_t needed = 949 - attrs.size();
+    const size_t needed = required::kAttrTypes - attrs.size();  // the attribute type table's rows
     size_t i = 0;
     for (int slot = 1; fam.size() < needed; ++slot)
       for (auto& u : ud)
@@ -587,7 +586,7 @@ class Builder {
   void Values() {
     std::vector<std::pair<std::string, std::string>> names;
     for (auto& f : Lines(kValues)) names.push_back({f[0], f[1]});
-    for (int k = 1; names.size() < 329; ++k)
+    for (int k = 1; names.size() < required::kAttrValues; ++k)  // the value table's rows
       names.push_back({"User-defined value " + std::to_string(k), "Benutzerdefinierter Wert " + std::to_string(k)});
     // Two value numbers were withdrawn; 1 to 331 otherwise.
     long num = 1;
@@ -612,25 +611,28 @@ class Builder {
     }
   }
 
+  // The attribute tables after the types and values: one function each.
   void AttrTables() {
-    // Value lists of the enumerated attribute types.
+    AttrTypeValues();
+    AttrGroupMembers();
+    AttrRanges();
+    AttrTypeLinks();
+  }
+
+  // Value lists of the enumerated attribute types.
+  void AttrTypeValues() {
     Table& tv = Add("AttrTypeValueTable", "AttrTypeValueRecord");
-    auto list = [&](long attr, std::vector<long> values) {
-      for (long v : values) tv.rows.push_back({long(tv.rows.size() + 1), attr, v, 0, 0});
-    };
-    auto values = [&](long attr, std::initializer_list<const char*> names) {
-      for (const char* n : names) {
-        auto v = valueByName.find(n);
-        if (v == valueByName.end()) throw std::runtime_error(std::string("no value ") + n);
-        list(attr, {v->second});
-      }
-    };
+    auto list = [&](long attr, const std::vector<long>& values) { ValueList(tv, attr, values); };
+    auto values = [&](long attr, std::initializer_list<const char*> names) { NamedValues(tv, attr, names); };
     list(4, {1, 2, 3});
-    list(6, {5, 6, 7});
-    tv.rows[3][3] = 102;  // the core process carries its share of the whole
+    // Whether a process is a core process: the boolean words, then "not applicable".
+    list(6, {kValueYes, kValueNo});
+    values(6, {"Not applicable"});
+    tv.rows[3][3] = 102;  // a core process carries its share of the whole
     tv.rows[3][4] = 100;
     const std::vector<long> scale = {11, 12, 13, 14, 42};
-    list(19, {1, 2, 3, 4});
+    list(19, {1, 2, 3});
+    values(19, {"Archived"});
     list(25, {15, 16, 17, 18, 19});
     list(30, scale);
     list(31, scale);
@@ -638,9 +640,11 @@ class Builder {
     list(35, {20, 21, 22});
     list(37, {33, 34, 35, 36, 37});
     list(38, scale);
-    list(39, {5, 6, 7});
+    values(39, {"Core process", "Support process", "Management process"});
     list(40, {20, 21, 22, 23, 24});
-    list(55, {1, 2, 3, 4, 8, 9, 10});
+    list(55, {1, 2, 3});
+    values(55, {"Archived"});
+    list(55, {8, 9, 10});
     for (long u : {70L, 204L, 746L}) list(u, {25, 26, 27});
     for (long u : {71L, 581L}) list(u, {43, 44, 45, 46});
     for (long u : {73L, 536L}) list(u, {49, 50, 51, 52, 53, 54});
@@ -651,45 +655,69 @@ class Builder {
       if (v > 168) udValues.push_back(v);
     for (auto& [num, a] : attrs) {
       if (a.dataType != 3 || num <= 57 || a.family == "unit") continue;
-      if (a.family == "rating") {
-        list(num, scale);
-      } else if (a.family == "risk") {
-        if (a.en.find("probability") != std::string::npos)
-          values(num, {"Rare", "Unlikely", "Possible", "Likely", "Almost certain"});
-        else if (a.en.find("Control type") != std::string::npos) values(num, {"Preventive", "Detective", "Corrective"});
-        else if (a.en.find("frequency") != std::string::npos) list(num, {28, 29, 30, 31, 32});
-        else values(num, {"Negligible", "Minor", "Moderate", "Major", "Critical"});
-      } else if (a.family == "goal") {
-        if (a.en == "Trend") values(num, {"Increase", "Decrease", "Keep"});
-        else if (a.en == "Goal perspective")
-          values(num, {"Financial perspective", "Customer perspective", "Process perspective", "Learning perspective"});
-        else if (a.en == "Goal level") values(num, {"Strategic", "Tactical", "Operational"});
-        else list(num, {28, 29, 30, 31, 32});
-      } else if (a.family == "it") {
-        if (a.en == "Licence model")
-          values(num, {"Licence per user", "Licence per server", "Subscription", "Open source"});
-        else if (a.en == "Hosting type") values(num, {"On premises", "Hosted", "Cloud service"});
-        else if (a.en == "Life-cycle state") values(num, {"Planned", "Productive", "Phasing out", "Retired"});
-        else values(num, {"Batch", "Online", "Real time"});
-      } else if (a.family == "data") {
-        if (a.en == "Data format")
-          values(num, {"Character", "Integer number", "Decimal number", "Date value", "Boolean value", "Binary data"});
-        else if (a.en == "Cardinality") values(num, {"One", "Many", "Zero or one", "Zero or many", "One or many"});
-        else values(num, {"Public", "Protected", "Private", "Package visibility"});
-      } else if (a.family == "organization") {
-        list(num, {156, 157, 158, 159});
-      } else if (a.family.rfind("user:", 0) == 0) {
-        std::vector<long> vals;
-        for (int k = 0; k < 11; ++k) vals.push_back(udValues[(udIndex + k) % udValues.size()]);
-        udIndex += 11;
-        list(num, vals);
-      } else {
-        list(num, {11, 12, 13});
-      }
+      FamilyValueList(tv, num, a, scale, udValues, udIndex);
     }
-    tv.rows.resize(std::min<size_t>(tv.rows.size(), 861));
-    for (long v = 0; tv.rows.size() < 861; ++v) list(55, {udValues[v % udValues.size()]});
+    // The value-list table's rows: cut to them, or filled with user-defined values.
+    tv.rows.resize(std::min<size_t>(tv.rows.size(), required::kAttrTypeValues));
+    for (long v = 0; tv.rows.size() < required::kAttrTypeValues; ++v) list(55, {udValues[v % udValues.size()]});
+  }
 
+  // Appends one row per value to the value-list table.
+  static void ValueList(Table& tv, long attr, const std::vector<long>& values) {
+    for (long v : values) tv.rows.push_back({long(tv.rows.size() + 1), attr, v, 0, 0});
+  }
+  void NamedValues(Table& tv, long attr, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      auto v = valueByName.find(n);
+      if (v == valueByName.end()) throw std::runtime_error(std::string("no value ") + n);
+      ValueList(tv, attr, {v->second});
+    }
+  }
+
+  // The value list an enumerated attribute type of a family gets.
+  void FamilyValueList(Table& tv, long num, const AttrDef& a, const std::vector<long>& scale,
+                       const std::vector<long>& udValues, size_t& udIndex) {
+    if (a.family == "rating") {
+      ValueList(tv, num, scale);
+    } else if (a.family == "risk") {
+      if (a.en.find("probability") != std::string::npos)
+        NamedValues(tv, num, {"Rare", "Unlikely", "Possible", "Likely", "Almost certain"});
+      else if (a.en.find("Control type") != std::string::npos)
+        NamedValues(tv, num, {"Preventive", "Detective", "Corrective"});
+      else if (a.en.find("frequency") != std::string::npos) ValueList(tv, num, {28, 29, 30, 31, 32});
+      else NamedValues(tv, num, {"Negligible", "Minor", "Moderate", "Major", "Critical"});
+    } else if (a.family == "goal") {
+      if (a.en == "Trend") NamedValues(tv, num, {"Increase", "Decrease", "Keep"});
+      else if (a.en == "Goal perspective")
+        NamedValues(tv, num,
+                    {"Financial perspective", "Customer perspective", "Process perspective", "Learning perspective"});
+      else if (a.en == "Goal level") NamedValues(tv, num, {"Strategic", "Tactical", "Operational"});
+      else ValueList(tv, num, {28, 29, 30, 31, 32});
+    } else if (a.family == "it") {
+      if (a.en == "Licence model")
+        NamedValues(tv, num, {"Licence per user", "Licence per server", "Subscription", "Open source"});
+      else if (a.en == "Hosting type") NamedValues(tv, num, {"On premises", "Hosted", "Cloud service"});
+      else if (a.en == "Life-cycle state") NamedValues(tv, num, {"Planned", "Productive", "Phasing out", "Retired"});
+      else NamedValues(tv, num, {"Batch", "Online", "Real time"});
+    } else if (a.family == "data") {
+      if (a.en == "Data format")
+        NamedValues(tv, num,
+                    {"Character", "Integer number", "Decimal number", "Date value", "Boolean value", "Binary data"});
+      else if (a.en == "Cardinality") NamedValues(tv, num, {"One", "Many", "Zero or one", "Zero or many", "One or many"});
+      else NamedValues(tv, num, {"Public", "Protected", "Private", "Package visibility"});
+    } else if (a.family == "organization") {
+      ValueList(tv, num, {156, 157, 158, 159});
+    } else if (a.family.rfind("user:", 0) == 0) {
+      std::vector<long> vals;
+      for (int k = 0; k < 11; ++k) vals.push_back(udValues[(udIndex + k) % udValues.size()]);
+      udIndex += 11;
+      ValueList(tv, num, vals);
+    } else {
+      ValueList(tv, num, {11, 12, 13});
+    }
+  }
+
+  void AttrGroupMembers() {
     // Attribute groups: what many item types carry together. Planned and
     // actual times and the per-execution and per-year costs are allocated
     // one by one to the item types that plan and account them.
@@ -717,10 +745,14 @@ class Builder {
     }
     for (long g : {2L, 3L, 4L, 6L, 7L, 8L, 9L})
       for (long a : byGroup[g]) member(g, a);
+  }
 
+  void AttrRanges() {
     Table& tr = Add("AttrRangeTable", "AttrRangeRecord");
     tr.rows.push_back({199, 0, 100, 0, 100});
+  }
 
+  void AttrTypeLinks() {
     // Links: a dependent attribute type points to the one it qualifies (an
     // end to its start, an actual value to its plan, a statistic to the
     // leading time, a translation to its original, a justification to its
@@ -773,7 +805,7 @@ class Builder {
     for (auto& [num, a] : attrs) {
       if (a.family.rfind("user:", 0) != 0) continue;
       auto [it, fresh] = firstSlot.emplace(a.family, num);
-      if (!fresh && tl.rows.size() < 616) link(num, it->second);
+      if (!fresh && tl.rows.size() < required::kAttrTypeLinks) link(num, it->second);  // the link table's rows
     }
   }
 
@@ -830,7 +862,7 @@ class Builder {
     // Every model type with a process category is also listed under the
     // process-views group.
     for (const ModelDef& m : models)
-      if (tg.rows.size() < 118 && m.groups[0] != 0 && m.groups[0] < 13 && m.cats.count("FUN") &&
+      if (tg.rows.size() < required::kModelTypeGroups && m.groups[0] != 0 && m.groups[0] < kFirstUnlistedGroup && m.cats.count("FUN") &&
           std::find(m.groups.begin(), m.groups.end(), 22) == m.groups.end() && m.groups[0] != 1)
         tg.rows.push_back({14 + (m.groups[0] % 9), 10005, m.number});
   }
@@ -843,9 +875,10 @@ class Builder {
     std::vector<CxnDef> specs;
     std::vector<size_t> next(verbs.size(), 0);
     const std::vector<std::pair<long, long>> pinned = {{0, 43}, {1, 43}, {2, 11}};
-    for (size_t round = 0; specs.size() < 348 + 3; ++round) {
+    // The connection type table's rows, and three verbs more that give way to fixed numbers.
+    for (size_t round = 0; specs.size() < required::kCxnTypes + 3; ++round) {
       bool any = false;
-      for (size_t v = 0; v < verbs.size() && specs.size() < 348 + 3; ++v) {
+      for (size_t v = 0; v < verbs.size() && specs.size() < required::kCxnTypes + 3; ++v) {
         const auto& src = objsByCat[verbs[v][0]];
         if (round >= src.size()) continue;
         any = true;
@@ -1023,7 +1056,7 @@ class Builder {
     std::stable_sort(gr.begin(), gr.end(), [](const Row& a, const Row& b) { return a[1] < b[1]; });
     std::map<long, int> perGroup;
     for (Row& r : gr) {
-      if (tg.rows.size() >= 310) break;
+      if (tg.rows.size() >= required::kCxnRuleGroups) break;  // the rule group table's rows
       if (++perGroup[r[1]] > 62) continue;
       r[0] = long(tg.rows.size() + 1);
       tg.rows.push_back(r);
@@ -1076,7 +1109,7 @@ class Builder {
     std::vector<Row> rows;
     // A model type admits the style rows whose object types it holds; the
     // big process models get more, the narrow ones fewer.
-    const size_t total = 3440;
+    const size_t total = required::kModelCxnRules;  // the model rule table's rows
     std::map<long, std::vector<long>> cand;
     for (const ModelDef& m : models)
       for (const Row& s : styleRows) {
@@ -1117,15 +1150,19 @@ class Builder {
         long state = 0;
         if (m.number == 1 && k == 65) { chosen[k] = 55; state = -1; }
         if (m.number == 1 && k == 68) { chosen[k] = 852; state = 1; }
-        rows.push_back({++id, m.number, 1, chosen[k], state, 7});
+        rows.push_back({++id, m.number, kEntryOne, chosen[k], state, 7});
       }
-      // Data models take the data group, organisation models the organisation group.
-      const long grp = m.cats.count("DATA") && m.cats.size() <= 2 ? 1
-                       : m.cats.count("ORG") && m.cats.size() <= 2 ? 2
-                       : m.cats.count("IT") && m.cats.size() <= 2 ? 3
-                       : m.cats.count("RISK") ? 4
-                       : m.cats.count("GOAL") && m.cats.size() <= 2 ? 6 : 0;
-      if (grp) rows.push_back({++id, m.number, 2, grp, 0, 7});
+      // Data models take the data group, organisation models the organisation
+      // group, and so on for the model types of at most two categories; risk
+      // models take the risk group whatever else they hold.
+      const bool narrow = m.cats.size() <= 2;
+      long grp = 0;
+      if (narrow && m.cats.count("DATA")) grp = 1;
+      else if (narrow && m.cats.count("ORG")) grp = 2;
+      else if (narrow && m.cats.count("IT")) grp = 3;
+      else if (m.cats.count("RISK")) grp = 4;
+      else if (narrow && m.cats.count("GOAL")) grp = 6;
+      if (grp) rows.push_back({++id, m.number, kEntryGroup, grp, 0, 7});
     }
     // Fill to size with rows that the model types keep listed but inactive.
     for (const ModelDef& m : models) {
@@ -1134,7 +1171,7 @@ class Builder {
         bool there = false;
         for (const Row& r : rows)
           if (r[1] == m.number && r[3] == s && r[2] == 1) { there = true; break; }
-        if (!there) rows.push_back({0, m.number, 1, s, -1, 7});
+        if (!there) rows.push_back({0, m.number, kEntryOne, s, -1, 7});
       }
     }
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
@@ -1146,7 +1183,7 @@ class Builder {
       if (next == 3000) ++next;
       r[0] = next++;
     }
-    while (rows.size() < total) rows.push_back({next++, 106, 1, 1, -1, 7});
+    while (rows.size() < total) rows.push_back({next++, 106, kEntryOne, 1, -1, 7});
     rows.resize(total);
     // Model type 13 shares the data-model group at row 323.
     for (Row& r : rows)
@@ -1167,11 +1204,11 @@ class Builder {
     Table& to = Add("CxnOccRuleTable", "CxnOccRuleRecord");
     long oid = 1;
     for (const Row& s : styleRows) {
-      if (oid > 3208) break;
+      if (oid > long(required::kCxnOccRules) - 1) break;  // ids to 3208; 3159 comes twice
       to.rows.push_back({oid++, s[0], 0, 1, 0});
-      if (oid <= 3208 && s[0] % 2 == 0) to.rows.push_back({oid++, s[0], 9, 0, 0});
+      if (oid <= long(required::kCxnOccRules) - 1 && s[0] % 2 == 0) to.rows.push_back({oid++, s[0], 9, 0, 0});
     }
-    for (size_t k = 0; oid <= 3208; ++k) to.rows.push_back({oid++, styleRows[k % styleRows.size()][0], 1, 2, 0});
+    for (size_t k = 0; oid <= long(required::kCxnOccRules) - 1; ++k) to.rows.push_back({oid++, styleRows[k % styleRows.size()][0], 1, 2, 0});
     for (Row& r : to.rows) {
       if (r[0] == 117) r = {117, 75, 9, 0, 0};
       if (r[0] == 2583) r = {2583, 1510, 0, 3, 3520};
@@ -1194,9 +1231,10 @@ class Builder {
     for (const ModelDef& m : models)
       for (long s : modelStyleSet[m.number])
         for (long o : occOfStyle[s])
-          if (tm.rows.size() < 5308 && !(m.number == 1 && (o == 2937 || o == 6 || o == 951)))
+          if (tm.rows.size() < required::kModelCxnOccRules && !(m.number == 1 && (o == 2937 || o == 6 || o == 951)))
             tm.rows.push_back({m.number, o});
-    for (size_t k = 0; tm.rows.size() < 5308; ++k) tm.rows.push_back({100, to.rows[k][0]});
+    // The model occurrence-rule map's rows.
+    for (size_t k = 0; tm.rows.size() < required::kModelCxnOccRules; ++k) tm.rows.push_back({100, to.rows[k][0]});
 
     Table& ta = Add("CxnAuxTable", "CxnAuxRecord");
     const long aux[35][5] = {{198, 1, 1, 0, 0}, {265, 143, 1, 0, 0}, {296, 25, 1, 0, 0}, {296, 1, 1, 0, 0},
@@ -1247,7 +1285,7 @@ class Builder {
     for (auto& p : pts)
       for (auto& cb : combos) {
         if (lid == 251) ++lid;
-        if (tl.rows.size() < 500) tl.rows.push_back({lid++, p[0], p[1], cb[0], cb[1]});
+        if (tl.rows.size() < required::kSymbolLayouts) tl.rows.push_back({lid++, p[0], p[1], cb[0], cb[1]});
       }
     Table& tlg = Add("SymbolLayoutGroupMap", "SymbolLayoutGroupRow");
     std::vector<long> ids;
@@ -1258,12 +1296,12 @@ class Builder {
     for (long g : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L, 13L, 14L, 15L, 16L, 17L, 18L, 19L, 20L,
                    21L, 22L, 23L, 24L, 0L})
       for (long id : ids) {
-        if (tlg.rows.size() >= 722) break;
+        if (tlg.rows.size() >= required::kSymbolLayoutGroups) break;  // the layout group map's rows
         if (g == 1 && (id == 1 || id == 10 || id == 17)) continue;
         if ((id + g * 3) % 17 == 0) tlg.rows.push_back({g, id});
       }
     for (long id : ids)
-      if (tlg.rows.size() < 722 && id % 17 == 5) tlg.rows.push_back({0, id});
+      if (tlg.rows.size() < required::kSymbolLayoutGroups && id % 17 == 5) tlg.rows.push_back({0, id});
 
     // Palette groups.
     Table& tp = Add("PaletteSymbolTable", "PaletteSymbolRow");
@@ -1304,7 +1342,7 @@ class Builder {
       for (auto& [m, v] : offered) n += std::min(v.size(), c) + 1;
       return n;
     };
-    while (cap > 1 && count(cap) > 995 - 2) --cap;
+    while (cap > 1 && count(cap) > required::kModelSymbols - 2) --cap;  // the model symbol table's rows
     std::vector<Row> rows;
     long rid = 0;
     int usage0 = 0;
@@ -1326,7 +1364,7 @@ class Builder {
       // Palettes: rules for process chains, the organisation palette for org charts.
       long pal = m.cats.count("RULE") ? 6 : m.cats.count("ORG") ? 2 : m.cats.count("DATA") ? 3 : 0;
       if (m.number == 100) pal = 7;
-      if (pal) rows.push_back({++rid, m.number, 2, pal, 0, 7});
+      if (pal) rows.push_back({++rid, m.number, kEntryGroup, pal, 0, 7});
     }
     // Presentation order puts the palette of model type 100 at 949; ids skip
     // the withdrawn ones.
@@ -1338,10 +1376,10 @@ class Builder {
       while (withdrawn.count(next)) ++next;
       r[0] = next++;
     }
-    rows.resize(std::min<size_t>(rows.size(), 995));
-    while (rows.size() < 995) {
+    rows.resize(std::min<size_t>(rows.size(), required::kModelSymbols));
+    while (rows.size() < required::kModelSymbols) {
       while (withdrawn.count(next)) ++next;
-      rows.push_back({next++, 103, 1, 102 + long(rows.size() % 50), 0, 7});
+      rows.push_back({next++, 103, kEntryOne, 102 + long(rows.size() % 50), 0, 7});
     }
     for (Row& r : rows)
       if (r[0] == 949) r = {949, 100, 2, 7, 0, 7};
@@ -1366,7 +1404,7 @@ class Builder {
       rulesOfSymbol[s.number].push_back(sid++);
     }
     for (const SymbolDef& s : symbols) {
-      if (tsr.rows.size() >= 502) break;
+      if (tsr.rows.size() >= required::kSymbolRules) break;  // the symbol rule table's rows
       tsr.rows.push_back({sid, s.number, 1, s.group % 13, s.objType ? 0 : 3});
       rulesOfSymbol[s.number].push_back(sid++);
     }
@@ -1377,9 +1415,9 @@ class Builder {
     tmr.rows.push_back({1, 151});
     tmr.rows.push_back({1, 9});
     for (const Row& r : rows)
-      if (r[2] == 1 && tmr.rows.size() < 1068)
+      if (r[2] == kEntryOne && tmr.rows.size() < required::kModelSymbolRules)  // the model symbol-rule map's rows
         for (long rule : rulesOfSymbol[r[3]])
-          if (tmr.rows.size() < 1068 && !(r[1] == 1 && (rule == 153 || rule == 151 || rule == 9)))
+          if (tmr.rows.size() < required::kModelSymbolRules && !(r[1] == 1 && (rule == 153 || rule == 151 || rule == 9)))
             tmr.rows.push_back({r[1], rule});
 
     // Default attribute texts of a new object: its name, then its full name.
@@ -1389,10 +1427,11 @@ class Builder {
       td.rows.push_back({o.number, 0, 108, 2, 1, 8});
     }
     for (const SymbolDef& s : symbols)
-      if (s.objType && td.rows.size() < 436 && (s.number == 27 || (s.flag2 == -1 && s.number % 3 == 0))) {
+      // Up to the default-text table's rows.
+      if (s.objType && td.rows.size() < required::kSymbolAttrDefaults && (s.number == 27 || (s.flag2 == -1 && s.number % 3 == 0))) {
         td.rows.push_back({s.objType, s.number, 1, 2, 1, 5});
-        if (td.rows.size() < 436 && s.number % 2 == 0) td.rows.push_back({s.objType, s.number, 145, 1, 1, 2});
-        if (td.rows.size() < 436 && s.number % 5 == 0) td.rows.push_back({s.objType, s.number, 757, 2, 1, 3});
+        if (td.rows.size() < required::kSymbolAttrDefaults && s.number % 2 == 0) td.rows.push_back({s.objType, s.number, 145, 1, 1, 2});
+        if (td.rows.size() < required::kSymbolAttrDefaults && s.number % 5 == 0) td.rows.push_back({s.objType, s.number, 757, 2, 1, 3});
       }
   }
   std::map<long, std::vector<long>> palette;
@@ -1414,74 +1453,95 @@ class Builder {
         {"LOC", {9}},                  {"COST", {47}},   {"RES", {59}},          {"MISC", {55}}};
     for (const ObjType& o : objs)
       for (long m : detail.at(o.cat))
-        if (t.rows.size() < 122 && !(o.number == 2 && m == 35) && !(o.number == 6 && m == 16))
+        if (t.rows.size() < required::kAssigns && !(o.number == 2 && m == 35) && !(o.number == 6 && m == 16))
           t.rows.push_back({10009, o.number, 10005, m, 1, (o.number + m) % 4 == 0 ? -1 : 0});
   }
 
+  // Allocations are collected per item type (each entry once) and written
+  // item type by item type: the untyped kinds, models, connections, objects,
+  // then the user-defined slots that fill the table.
   void AttrAllocs() {
-    // Allocations are collected per item type (each entry once) and written
-    // item type by item type.
-    using Key = std::pair<long, long>;
-    std::vector<Key> order;
-    std::map<Key, std::vector<std::pair<long, long>>> byType;
-    auto alloc = [&](long kind, long type, long entry, long item) {
-      auto& v = byType[{kind, type}];
-      if (v.empty()) order.push_back({kind, type});
-      if (std::find(v.begin(), v.end(), std::make_pair(entry, item)) == v.end()) v.push_back({entry, item});
-    };
-    auto named = [&](long kind, long type, std::initializer_list<const char*> names) {
-      for (const char* n : names) alloc(kind, type, 1, AttrNamed(n));
-    };
-    auto prefixed = [&](long kind, long type, const std::string& prefix) {
-      for (auto& [num, a] : attrs)
-        if (a.en.rfind(prefix, 0) == 0) alloc(kind, type, 1, num);
-    };
-    auto family = [&](long kind, long type, const std::string& fam, std::initializer_list<const char*> suffixes) {
-      for (auto& [num, a] : attrs)
-        if (a.family.rfind(fam, 0) == 0)
-          for (const char* s : suffixes)
-            if (EndsWith(a.en, s)) alloc(kind, type, 1, num);
-    };
+    UntypedAllocs();
+    ModelAllocs();
+    CxnAllocs();
+    ObjAllocs();
+    UserSlotAllocs();
+    WriteAllocs();
+  }
 
+  using AllocKey = std::pair<long, long>;  // item kind, type number
+  std::vector<AllocKey> m_allocOrder;
+  std::map<AllocKey, std::vector<std::pair<long, long>>> m_allocs;  // entry kind, item
+
+  void Alloc(long kind, long type, long entry, long item) {
+    auto& v = m_allocs[{kind, type}];
+    if (v.empty()) m_allocOrder.push_back({kind, type});
+    if (std::ranges::find(v, std::make_pair(entry, item)) == v.end()) v.push_back({entry, item});
+  }
+  void Named(long kind, long type, std::initializer_list<const char*> names) {
+    for (const char* n : names) Alloc(kind, type, kEntryOne, AttrNamed(n));
+  }
+  void Prefixed(long kind, long type, const std::string& prefix) {
+    for (auto& [num, a] : attrs)
+      if (a.en.rfind(prefix, 0) == 0) Alloc(kind, type, kEntryOne, num);
+  }
+  void Family(long kind, long type, const std::string& fam, std::initializer_list<const char*> suffixes) {
+    for (auto& [num, a] : attrs)
+      if (a.family.rfind(fam, 0) == 0)
+        for (const char* s : suffixes)
+          if (EndsWith(a.en, s)) Alloc(kind, type, kEntryOne, num);
+  }
+
+  // The item kinds without type numbers.
+  void UntypedAllocs() {
     // Filters, databases, users and the other untyped kinds; occurrences,
     // attribute texts, free texts and OLE objects carry their display properties.
-    for (long a : {1000L, 1L, 2L, 5L, 7L, 8L, 9L, 10L, 53L}) alloc(10001, 0, 1, a);
-    alloc(10003, 0, 2, 3);
-    for (long a : {1L, 2L, 5L, 7L, 8L}) alloc(10003, 0, 1, a);
+    for (long a : {1000L, 1L, 2L, 5L, 7L, 8L, 9L, 10L, 53L}) Alloc(10001, 0, kEntryOne, a);
+    Alloc(10003, 0, kEntryGroup, 3);
+    for (long a : {1L, 2L, 5L, 7L, 8L}) Alloc(10003, 0, kEntryOne, a);
     for (long kind : {10004L, 10002L, 10006L, 10007L, 9L, 10011L, 60002L, 10010L, 10012L})
-      for (long a : {1L, 2L, 7L, 8L, 9L}) alloc(kind, 0, 1, a);
-    named(10002, 0, {"First name", "Last name", "Login", "E-mail address", "Telephone number"});
-    prefixed(10011, 0, "Object occurrence: ");
-    prefixed(60002, 0, "Attribute text: ");
-    prefixed(10012, 0, "Free-form text: ");
-    prefixed(10010, 0, "OLE object: ");
+      for (long a : {1L, 2L, 7L, 8L, 9L}) Alloc(kind, 0, kEntryOne, a);
+    Named(10002, 0, {"First name", "Last name", "Login", "E-mail address", "Telephone number"});
+    Prefixed(10011, 0, "Object occurrence: ");
+    Prefixed(60002, 0, "Attribute text: ");
+    Prefixed(10012, 0, "Free-form text: ");
+    Prefixed(10010, 0, "OLE object: ");
+  }
 
+  // The model types.
+  void ModelAllocs() {
     // Model types: the general group; process models their simulation run;
     // the free-form diagram and the business process diagram (with lanes)
     // are styled in the model itself.
     for (const ModelDef& m : models) {
-      alloc(10005, m.number, 2, 1);
+      Alloc(10005, m.number, kEntryGroup, 1);
       if (m.cats.count("FUN") && m.cats.count("EVT"))
-        named(10005, m.number, {"Simulation start", "Simulation end", "Warm-up period", "Random seed"});
+        Named(10005, m.number, {"Simulation start", "Simulation end", "Warm-up period", "Random seed"});
       if (m.number == 103) {  // the free-form diagram styles everything
-        prefixed(10005, m.number, "Model background: ");
-        prefixed(10005, m.number, "Connection occurrence: ");
+        Prefixed(10005, m.number, "Model background: ");
+        Prefixed(10005, m.number, "Connection occurrence: ");
       }
       if (m.number == 100 || m.number == 103)
-        prefixed(10005, m.number, "Lane: ");
+        Prefixed(10005, m.number, "Lane: ");
     }
+  }
 
+  // The connection types.
+  void CxnAllocs() {
     // Connection types: a description; the control flow its branching and
     // transport; and the attributes their default texts show.
     std::map<long, const CxnDef*> cxnByNumber;
     for (const CxnDef& d : cxns) cxnByNumber[d.number] = &d;
     auto flow = [](const std::string& cat) { return cat == "FUN" || cat == "EVT" || cat == "RULE"; };
     for (const CxnDef& d : cxns) {
-      alloc(10008, d.number, 1, 2);
-      if (flow(d.srcCat) && flow(d.dstCat)) named(10008, d.number, {"Branch probability", "Transport time (average)"});
+      Alloc(10008, d.number, kEntryOne, 2);
+      if (flow(d.srcCat) && flow(d.dstCat)) Named(10008, d.number, {"Branch probability", "Transport time (average)"});
     }
-    for (const Row& r : c.Get("CxnAuxTable").rows) alloc(10008, r[0], 1, r[1]);
+    for (const Row& r : c.Get("CxnAuxTable").rows) Alloc(10008, r[0], kEntryOne, r[1]);
+  }
 
+  // The object types.
+  void ObjAllocs() {
     // Object types: the general group first, then what their kind needs,
     // then the documentation group.
     const std::set<long> operational = {22, 103, 104}, accounted = {22, 2};
@@ -1489,104 +1549,107 @@ class Builder {
     for (const ObjType& o : objs) {
       const long n = o.number;
       const std::string& cat = o.cat;
-      alloc(10009, n, 2, 1);
+      Alloc(10009, n, kEntryGroup, 1);
       if (cat == "ORG") {
         if (o.shape == "person")  // how fast a person answers
-          named(10009, n, {"Response time (minimum)", "Response time (average)", "Response time (maximum)"});
-        alloc(10009, n, 2, 3);
-        alloc(10009, n, 2, 4);
-        named(10009, n, {"Working time unit", "Calendar time unit", "Shift model", "Availability (%)",
+          Named(10009, n, {"Response time (minimum)", "Response time (average)", "Response time (maximum)"});
+        Alloc(10009, n, kEntryGroup, 3);
+        Alloc(10009, n, kEntryGroup, 4);
+        Named(10009, n, {"Working time unit", "Calendar time unit", "Shift model", "Availability (%)",
                          "Utilization target"});
-        if (n == 43 || n == 44 || n == 3) named(10009, n, {"Number of employees"});
+        if (n == 43 || n == 44 || n == 3) Named(10009, n, {"Number of employees"});
       } else if (cat == "FUN") {
-        alloc(10009, n, 2, 2);
-        alloc(10009, n, 2, 4);
-        alloc(10009, n, 2, 6);
-        named(10009, n, {"Executions per day", "Executions per week", "Executions per month", "Executions per year",
+        Alloc(10009, n, kEntryGroup, 2);
+        Alloc(10009, n, kEntryGroup, 4);
+        Alloc(10009, n, kEntryGroup, 6);
+        Named(10009, n, {"Executions per day", "Executions per week", "Executions per month", "Executions per year",
                          "Cases per day", "Cases per year", "Time unit", "Duration unit"});
         if (operational.count(n)) {
-          family(10009, n, "time:", {" (planned)", " (actual)"});
-          named(10009, n, {"Resource demand", "Priority of execution", "Interruptible", "Queue length", "Batch size",
+          Family(10009, n, "time:", {" (planned)", " (actual)"});
+          Named(10009, n, {"Resource demand", "Priority of execution", "Interruptible", "Queue length", "Batch size",
                            "Throughput"});
         }
         if (accounted.count(n)) {
-          family(10009, n, "cost:", {" (per execution)", " (per year)"});
+          Family(10009, n, "cost:", {" (per execution)", " (per year)"});
           for (auto& [num, a] : attrs)
-            if (a.family == "rating-why") alloc(10009, n, 1, num);
+            if (a.family == "rating-why") Alloc(10009, n, kEntryOne, num);
         }
       } else if (cat == "EVT") {
-        named(10009, n, {"Probability of occurrence", "Cases per day", "Cases per year"});
-        if (n == 97 || n == 102) named(10009, n, {"Start interval", "Number of instances"});
+        Named(10009, n, {"Probability of occurrence", "Cases per day", "Cases per year"});
+        if (n == 97 || n == 102) Named(10009, n, {"Start interval", "Number of instances"});
       } else if (cat == "RULE") {
-        named(10009, n, {"Branch probability", "Distribution", "Distribution parameter 1", "Distribution parameter 2"});
+        Named(10009, n, {"Branch probability", "Distribution", "Distribution parameter 1", "Distribution parameter 2"});
       } else if (cat == "LOC") {
-        alloc(10009, n, 2, 3);
+        Alloc(10009, n, kEntryGroup, 3);
       } else if (cat == "DATA") {
         if (std::set<long>{25, 29, 38, 157, 33, 138}.count(n))
-          named(10009, n, {"Data format", "Field length", "Decimal places", "Nullable", "Primary key", "Default value",
+          Named(10009, n, {"Data format", "Field length", "Decimal places", "Nullable", "Primary key", "Default value",
                            "Unique"});
         if (std::set<long>{24, 135, 156}.count(n))
-          named(10009, n, {"Minimum cardinality", "Maximum cardinality", "Cardinality"});
+          Named(10009, n, {"Minimum cardinality", "Maximum cardinality", "Cardinality"});
         if (std::set<long>{34, 35, 36, 37, 38, 132, 135, 137}.count(n))
-          named(10009, n, {"Visibility", "Abstract", "Stereotype"});
+          Named(10009, n, {"Visibility", "Abstract", "Stereotype"});
         if (std::set<long>{27, 28, 30, 32, 151, 159}.count(n))
-          named(10009, n, {"Physical name", "Table space", "Number of records", "Growth per year"});
+          Named(10009, n, {"Physical name", "Table space", "Number of records", "Growth per year"});
         if (std::set<long>{8, 9, 10, 23, 28, 39, 40, 41, 159}.count(n))
-          named(10009, n, {"Retention period", "Personal data", "Data owner"});
+          Named(10009, n, {"Retention period", "Personal data", "Data owner"});
       } else if (cat == "IT") {
-        alloc(10009, n, 2, 7);
-        alloc(10009, n, 2, 4);
+        Alloc(10009, n, kEntryGroup, 7);
+        Alloc(10009, n, kEntryGroup, 4);
         if ((n >= 81 && n <= 91) || n == 170)
-          for (const std::string& a : kMachineAttrs) alloc(10009, n, 1, AttrNamed(a));
+          for (const std::string& a : kMachineAttrs) Alloc(10009, n, kEntryOne, AttrNamed(a));
         if (std::set<long>{17, 20, 21, 94, 95, 96, 164}.count(n))
-          for (const std::string& a : kProgramAttrs) alloc(10009, n, 1, AttrNamed(a));
+          for (const std::string& a : kProgramAttrs) Alloc(10009, n, kEntryOne, AttrNamed(a));
       } else if (cat == "PROD" || cat == "RES") {
-        alloc(10009, n, 2, 9);
-        alloc(10009, n, 2, 4);
-        named(10009, n, {"Weight unit", "Capacity unit", "Stock weight unit"});
-        if (cat == "RES") named(10009, n, {"Availability (%)", "Utilization target", "Shift model"});
+        Alloc(10009, n, kEntryGroup, 9);
+        Alloc(10009, n, kEntryGroup, 4);
+        Named(10009, n, {"Weight unit", "Capacity unit", "Stock weight unit"});
+        if (cat == "RES") Named(10009, n, {"Availability (%)", "Utilization target", "Shift model"});
       } else if (cat == "GOAL") {
         if (n == 62)
           for (auto& [num, a] : attrs)
-            if (a.family == "goal") alloc(10009, n, 1, num);
-        if (n == 60) named(10009, n, {"Target value", "Actual value", "Target date", "Goal perspective", "Goal level",
+            if (a.family == "goal") Alloc(10009, n, kEntryOne, num);
+        if (n == 60) Named(10009, n, {"Target value", "Actual value", "Target date", "Goal perspective", "Goal level",
                                       "Trend"});
-        if (n == 61) named(10009, n, {"Goal perspective", "Goal level", "Trend"});
-        if (n == 63) named(10009, n, {"Unit of measure", "Formula", "Measurement method"});
-        if (n == 64) named(10009, n, {"Goal perspective", "Goal level", "Target date"});
-        if (n == 65) named(10009, n, {"Target date", "Goal perspective"});
+        if (n == 61) Named(10009, n, {"Goal perspective", "Goal level", "Trend"});
+        if (n == 63) Named(10009, n, {"Unit of measure", "Formula", "Measurement method"});
+        if (n == 64) Named(10009, n, {"Goal perspective", "Goal level", "Target date"});
+        if (n == 65) Named(10009, n, {"Target date", "Goal perspective"});
       } else if (cat == "RISK") {
-        alloc(10009, n, 2, 6);
-        if (n == 66) named(10009, n, {"Risk probability", "Risk impact", "Risk rating", "Risk owner", "Expected loss",
+        Alloc(10009, n, kEntryGroup, 6);
+        if (n == 66) Named(10009, n, {"Risk probability", "Risk impact", "Risk rating", "Risk owner", "Expected loss",
                                       "Maximum loss", "Mitigation", "Residual risk"});
-        if (n == 67) named(10009, n, {"Control type", "Control frequency", "Control objective", "Control owner",
+        if (n == 67) Named(10009, n, {"Control type", "Control frequency", "Control objective", "Control owner",
                                       "Key control", "Test procedure", "Audit trail"});
-        if (n == 68) named(10009, n, {"Regulatory reference"});
-        if (n == 69) named(10009, n, {"Test procedure", "Test result", "Last test", "Next test", "Finding severity"});
-        if (n == 70) named(10009, n, {"Risk rating", "Risk owner"});
-        if (n == 71) named(10009, n, {"Regulatory reference", "Audit trail"});
+        if (n == 68) Named(10009, n, {"Regulatory reference"});
+        if (n == 69) Named(10009, n, {"Test procedure", "Test result", "Last test", "Next test", "Finding severity"});
+        if (n == 70) Named(10009, n, {"Risk rating", "Risk owner"});
+        if (n == 71) Named(10009, n, {"Regulatory reference", "Audit trail"});
       } else if (cat == "COST") {
-        alloc(10009, n, 2, 4);
-        if (n == 117 || n == 121 || n == 122) family(10009, n, "cost:", {" (per year)"});
-        if (n == 119 || n == 120) family(10009, n, "cost:", {" (per execution)"});
+        Alloc(10009, n, kEntryGroup, 4);
+        if (n == 117 || n == 121 || n == 122) Family(10009, n, "cost:", {" (per year)"});
+        if (n == 119 || n == 120) Family(10009, n, "cost:", {" (per execution)"});
       } else {  // MISC
-        alloc(10009, n, 2, 6);
-        if (n >= 124 && n <= 126) named(10009, n, {"Shift model", "Working time unit", "Calendar time unit"});
-        if (n == 123) named(10009, n, {"Time unit", "Duration unit"});
+        Alloc(10009, n, kEntryGroup, 6);
+        if (n >= 124 && n <= 126) Named(10009, n, {"Shift model", "Working time unit", "Calendar time unit"});
+        if (n == 123) Named(10009, n, {"Time unit", "Duration unit"});
         if (n >= 139 && n <= 142)
-          named(10009, n, {"Planned duration", "Actual duration", "Duration", "Duration unit"});
-        if (n == 150) named(10009, n, {"Participants", "Training costs (per execution)"});
-        if (n == 175 || n == 176) named(10009, n, {"Finding severity", "Audit trail"});
-        if (n == 180) named(10009, n, {"Service level agreement", "Support hours", "System availability (%)",
+          Named(10009, n, {"Planned duration", "Actual duration", "Duration", "Duration unit"});
+        if (n == 150) Named(10009, n, {"Participants", "Training costs (per execution)"});
+        if (n == 184 || n == 185) Named(10009, n, {"Finding severity", "Audit trail"});
+        if (n == 189) Named(10009, n, {"Service level agreement", "Support hours", "System availability (%)",
                                        "Recovery time objective"});
       }
       if (translated.count(n)) {
         for (auto& [num, a] : attrs)
-          if (a.family.rfind("lang-", 0) == 0) alloc(10009, n, 1, num);
+          if (a.family.rfind("lang-", 0) == 0) Alloc(10009, n, kEntryOne, num);
       }
-      alloc(10009, n, 2, 8);
+      Alloc(10009, n, kEntryGroup, 8);
     }
+  }
 
+  // The user-defined slots, to the table's size.
+  void UserSlotAllocs() {
     // The user-defined attribute slots are offered to the connection types
     // and then to the object types, a share each, every slot at least once.
     std::vector<long> slots;
@@ -1595,31 +1658,33 @@ class Builder {
     size_t si = 0;
     auto rowsOf = [&](bool objects) {
       size_t n = 0;
-      for (auto& [key, v] : byType) n += (key.first == 10009) == objects ? v.size() : 0;
+      for (auto& [key, v] : m_allocs) n += (key.first == 10009) == objects ? v.size() : 0;
       return n;
     };
-    const size_t beforeObjects = 918, total = 2796;
+    const size_t beforeObjects = 918, total = required::kAttrAllocs;  // the allocation table's rows
     if (rowsOf(false) > beforeObjects || rowsOf(false) + rowsOf(true) > total)
       throw std::runtime_error("attribute allocations exceed the table: " + std::to_string(rowsOf(false)) + " + " +
                                std::to_string(rowsOf(true)));
     for (size_t k = 0, n = beforeObjects - rowsOf(false); k < n; ++k)
-      byType[{10008, cxns[k % cxns.size()].number}].push_back({1, slots[si++ % slots.size()]});
+      m_allocs[{10008, cxns[k % cxns.size()].number}].push_back({kEntryOne, slots[si++ % slots.size()]});
     for (size_t k = 0, n = total - beforeObjects - rowsOf(true); k < n; ++k)
-      byType[{10009, objs[k % objs.size()].number}].push_back({1, slots[si++ % slots.size()]});
+      m_allocs[{10009, objs[k % objs.size()].number}].push_back({kEntryOne, slots[si++ % slots.size()]});
+  }
 
+  // The allocation table: the collected entries, object types in number order.
+  void WriteAllocs() {
     Table& t = Add("AttrAllocTable", "AttrAllocRecord");
-    auto write = [&](const Key& key) {
-      for (auto& [entry, item] : byType[key])
+    auto write = [&](const AllocKey& key) {
+      for (auto& [entry, item] : m_allocs[key])
         t.rows.push_back({long(t.rows.size() + 1), key.first, key.second, entry, item});
     };
-    for (const Key& key : order)
+    for (const AllocKey& key : m_allocOrder)
       if (key.first != 10009) write(key);
-    // Object types in number order.
-    std::vector<Key> objKeys;
-    for (const Key& key : order)
+    std::vector<AllocKey> objKeys;
+    for (const AllocKey& key : m_allocOrder)
       if (key.first == 10009) objKeys.push_back(key);
     std::sort(objKeys.begin(), objKeys.end());
-    for (const Key& key : objKeys) write(key);
+    for (const AllocKey& key : objKeys) write(key);
   }
 
   void Misc() {

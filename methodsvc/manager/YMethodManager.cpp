@@ -1,5 +1,6 @@
 #include "YMethodManager.h"
 
+#include <afxserver.h>
 #include <objbase.h>
 
 #include <memory>
@@ -78,7 +79,7 @@ HRESULT YMethodManager::GetFilteredMethod(IAttr** out, const CString& server, co
   // Without a service there is no filter to read; null is no success.
   if (!m_pConfAPI) {
     *out = nullptr;
-    return 1;
+    return S_FALSE;
   }
   auto record = std::make_unique<FilterRecord>();
   int rc = m_pConfAPI->ReadFilter(server, filterKey, *record);
@@ -103,37 +104,26 @@ HRESULT YMethodManager::GetConfAPI(IConfAPI** out) {
   os_scoped_lock<os_mutex> hold(m_mutex);
   if (!out) return E_POINTER;
   *out = m_pConfAPI;
-  if (!m_pConfAPI) return 1;
+  if (!m_pConfAPI) return S_FALSE;
   m_pConfAPI->AddRef();
   return S_OK;
 }
 
-STDMETHODIMP_(ULONG) YMethodManager::XMethodManager::AddRef() {
-  METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return pThis->ExternalAddRef();
-}
-STDMETHODIMP_(ULONG) YMethodManager::XMethodManager::Release() {
-  METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return pThis->ExternalRelease();
-}
-STDMETHODIMP YMethodManager::XMethodManager::QueryInterface(REFIID iid, LPVOID* ppvObj) {
-  METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppvObj));
-}
+IMPLEMENT_SERVER_IUNKNOWN(YMethodManager, MethodManager)
 STDMETHODIMP YMethodManager::XMethodManager::CreateFilteredMethod(IAttr** out, FilterRecord* record) {
   METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return pThis->CreateFilteredMethod(out, record);
+  return AfxServerCall([&] { return pThis->CreateFilteredMethod(out, record); });
 }
 STDMETHODIMP YMethodManager::XMethodManager::GetFilteredMethod(IAttr** out, const CString& server,
                                                               const CString& filterKey) {
   METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return pThis->GetFilteredMethod(out, server, filterKey);
+  return AfxServerCall([&] { return pThis->GetFilteredMethod(out, server, filterKey); });
 }
 STDMETHODIMP YMethodManager::XMethodManager::CreateFullMethod(IAttr** out) {
   METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return pThis->CreateFullMethod(out);
+  return AfxServerCall([&] { return pThis->CreateFullMethod(out); });
 }
 STDMETHODIMP YMethodManager::XMethodManager::GetConfAPI(IConfAPI** out) {
   METHOD_PROLOGUE(YMethodManager, MethodManager)
-  return pThis->GetConfAPI(out);
+  return AfxServerCall([&] { return pThis->GetConfAPI(out); });
 }

@@ -1,9 +1,14 @@
 // Look-ups through each index and the connection-rule evaluations of one
-// model type, per query.
+// model type, per query: on the tables directly and as a client asks them,
+// through the method server's ICxn.
 #include "MethodIndexes.h"
 #include "MethodOps.h"
 
 #include <benchmark/benchmark.h>
+#include <method/Method.h>
+
+#include "BenchEnv.h"
+#include "ComCreate.h"
 
 namespace {
 
@@ -79,6 +84,38 @@ void BM_CxnRulesOfOneModelType(benchmark::State& state) {
 }
 BENCHMARK(BM_CxnRulesOfOneModelType)->Unit(benchmark::kMillisecond);
 
+// The connection types of every (source, target) pair of the symbols of one
+// model type, each pair one question to the server's ICxn, as the editor asks
+// while a connection is drawn.
+void BM_CxnRuleQuestionsThroughTheInterface(benchmark::State& state) {
+  ICxn* cxn = kest::testing::CreateByProgId<ICxn>(u"KEST.METHODE.4", IID_ICxn);
+  IModel* model = kest::testing::Query<IModel>(cxn, IID_IModel);
+  if (!cxn || !model) {
+    state.SkipWithError("the method server is not registered");
+    return;
+  }
+  const long modelType = state.range(0);
+  ostk::list<long> symbols;
+  model->GetModelSymbols(modelType, &symbols);
+  std::vector<long> s(symbols.begin(), symbols.end());
+  size_t questions = 0;
+  for (auto _ : state) {
+    for (long a : s)
+      for (long b : s) {
+        ostk::list<long> types;
+        benchmark::DoNotOptimize(cxn->GetCxnTypesForSymbols(modelType, a, b, &types));
+        ++questions;
+      }
+  }
+  state.SetItemsProcessed(int64_t(questions));
+  state.counters["ns/question"] =
+      benchmark::Counter(double(questions), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  model->Release();
+  cxn->Release();
+}
+// A process chain (1) and an organisation chart (11).
+BENCHMARK(BM_CxnRuleQuestionsThroughTheInterface)->Arg(1)->Arg(11)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+KEST_BENCH_MAIN()

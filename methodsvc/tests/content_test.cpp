@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -38,12 +39,17 @@ TEST_F(Shipped, TablesGivenInFull) {
                                  {10010, 2000}, {10011, 2001}, {60002, 2002}, {10012, 2003}};
   EXPECT_EQ((Cells<ItemKindRecord, 2>(t.itemKinds, [](const ItemKindRecord& r) { return A2{r.code, r.name.Id()}; })),
             kinds);
-  const char* codes = "1223333344445678";
-  ASSERT_EQ(t.dataTypes.count, 16u);
-  for (size_t i = 0; i < 16; ++i) {
-    EXPECT_EQ(t.dataTypes[i].number, long(i + 1));
-    EXPECT_EQ(t.dataTypes[i].name.Id(), long(i));
-    EXPECT_EQ(std::string(t.dataTypes[i].code), std::string(1, codes[i]));
+  // The data-type rows as the method defines them: number, name id, code.
+  struct DataTypeRow { long number, nameId; const char* code; };
+  const DataTypeRow dataTypes[] = {{1, 0, "1"},   {2, 1, "2"},   {3, 2, "2"},   {4, 3, "1"},
+                                   {5, 4, "3"},   {6, 5, "3"},   {7, 6, "3"},   {8, 7, "3"},
+                                   {9, 8, "4"},   {10, 9, "4"},  {11, 10, "4"}, {12, 11, "4"},
+                                   {13, 12, "5"}, {14, 13, "6"}, {15, 14, "7"}, {16, 15, "8"}};
+  ASSERT_EQ(t.dataTypes.count, std::size(dataTypes));
+  for (size_t i = 0; i < std::size(dataTypes); ++i) {
+    EXPECT_EQ(t.dataTypes[i].number, dataTypes[i].number);
+    EXPECT_EQ(t.dataTypes[i].name.Id(), dataTypes[i].nameId);
+    EXPECT_STREQ(t.dataTypes[i].code, dataTypes[i].code) << "data type " << dataTypes[i].number;
   }
   using A6 = std::array<long, 6>;
   const std::vector<A6> styles = {
@@ -65,7 +71,7 @@ TEST_F(Shipped, TablesGivenInFull) {
       {107, 40, 2, 1, 2},  {189, 141, 2, 1, 2}, {194, 149, 2, 1, 2}, {194, 279, 3, 1, 0}, {189, 142, 3, 1, 1},
       {204, 156, 4, 0, 0}, {194, 151, 4, 1, 3}, {186, 143, 6, 1, 0}, {105, 42, 8, 1, 2},  {106, 42, 8, 1, 2},
       {107, 42, 8, 1, 2},  {186, 141, 8, 1, 2}, {194, 150, 8, 1, 2}, {135, 28, 9, 1, 0},  {416, 979, 2, 1, 2}};
-  auto auxCells = [](const CxnAuxRecord& r) { return A5{r.cxnType, r.attrType, r.cell3, r.cell4, r.cell5}; };
+  auto auxCells = [](const CxnAuxRecord& r) { return A5{r.cxnType, r.attrType, r.pass3, r.pass4, r.pass5}; };
   EXPECT_EQ((Cells<CxnAuxRecord, 5>(t.cxnAux, auxCells)), aux);
   ASSERT_EQ(t.attrRanges.count, 1u);
   EXPECT_EQ(t.attrRanges[0].attrType, 199);
@@ -74,7 +80,7 @@ TEST_F(Shipped, TablesGivenInFull) {
   for (size_t i = 0; i < 25; ++i) {
     EXPECT_EQ(t.namedGroups[i].number, long(i + 1));
     EXPECT_EQ(t.namedGroups[i].name.Id(), 2742 + long(i));
-    EXPECT_EQ(t.namedGroups[i].zero, 0);
+    EXPECT_EQ(t.namedGroups[i].reserved, 0);
   }
   ASSERT_EQ(t.auxNames.count, 2u);
   EXPECT_EQ(t.auxNames[1].name.Id(), 2768);
@@ -108,7 +114,7 @@ TEST_F(Shipped, IndexesOverTheShippedTables) {
   ASSERT_EQ(ops.GetCxnOccRuleRow(3159, &occ), 0);
   for (const CxnOccRuleRecord& r : t.cxnOccRules)
     if (r.ruleId == 3159) {
-      EXPECT_EQ(occ.cell3, r.cell3) << "the first of the two rows";
+      EXPECT_EQ(occ.pass3, r.pass3) << "the first of the two rows";
       break;
     }
 }
@@ -156,4 +162,65 @@ TEST_F(Shipped, PictureSlotsCoverEverySymbolNumberOnly) {
   EXPECT_EQ(ops.PictureSlot(500), nullptr);
   EXPECT_EQ(ops.PictureSlot(-1), nullptr);
   for (long n = 1; n <= 405; ++n) EXPECT_NE(ops.PictureSlot(n), nullptr) << n;
+}
+
+namespace {
+
+// The connection types between two symbols by the rule's plain reading: walk
+// the model type's style rows; one fixing both ends as asked admits its type,
+// one leaving an end open (0) admits it only between the rule's object types.
+std::set<long> CxnTypesByWalk(const MethodTables& t, const YMethodOps& ops, long model, long src, long dst,
+                              long srcObj, long dstObj) {
+  static const auto styles = [&] {
+    std::map<long, CxnRuleStyleRecord> m;
+    for (const CxnRuleStyleRecord& s : t.cxnRuleStyles) m.emplace(s.styleRowId, s);
+    return m;
+  }();
+  static const auto rules = [&] {
+    std::map<long, CxnRuleRecord> m;
+    for (const CxnRuleRecord& r : t.cxnRules) m.emplace(r.ruleId, r);
+    return m;
+  }();
+  std::set<long> out;
+  for (std::int32_t id : ops.ModelRuleSet(model)) {
+    auto s = styles.find(id);
+    if (s == styles.end()) continue;
+    auto r = rules.find(s->second.ruleId);
+    if (r == rules.end()) continue;
+    const long ss = s->second.sourceSymbol, ts = s->second.targetSymbol;
+    const bool exact = ss == src && ts == dst;
+    const bool open = (ss == 0 || ss == src) && (ts == 0 || ts == dst);
+    if (exact || (open && r->second.sourceObjType == srcObj && r->second.targetObjType == dstObj))
+      out.insert(r->second.cxnType);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Shipped, CxnTypesOfEverySymbolPairMatchTheRulesPlainReading) {
+  // Every model type's own symbols and "any symbol" (0) at either end.
+  for (const ModelTypeRecord& m : t.modelTypes) {
+    ostk::list<long> symbols;
+    ops.GetModelSymbols(m.number, symbols);
+    std::set<long> ends(symbols.begin(), symbols.end());
+    ends.insert(0);
+    for (long a : ends)
+      for (long b : ends) {
+        const long ao = a ? ops.SymbolObjType(a) : 0, bo = b ? ops.SymbolObjType(b) : 0;
+        ostk::list<long> got;
+        ops.GetCxnTypes(m.number, a, b, ao, bo, got);
+        ASSERT_EQ(std::set<long>(got.begin(), got.end()), CxnTypesByWalk(t, ops, m.number, a, b, ao, bo))
+            << "model type " << m.number << ", symbols " << a << " -> " << b;
+      }
+  }
+}
+
+TEST_F(Shipped, NumbersRunToTheLastObjectTypeAndSymbol) {
+  ostk::list<long> objTypes;
+  ops.GetObjTypes(objTypes);
+  EXPECT_EQ(objTypes.back(), 190);
+  SymbolRecord last{};
+  EXPECT_EQ(ops.GetSymbol(405, &last), S_OK) << "slot 405 draws a symbol";
+  EXPECT_EQ(ops.GetSymbol(406, &last), METH_NOT_FOUND);
 }

@@ -71,7 +71,7 @@ TEST(AttrOps, ValueListsLinksAndRanges) {
   EXPECT_EQ(L(values), (std::vector<long>{30, 10, 20})) << "table order, not sorted";
   AttrTypeValueRecord v{};
   EXPECT_EQ(ops.GetAttrTypeValue(4, 20, &v), 0);
-  EXPECT_EQ(v.cell4, 7);
+  EXPECT_EQ(v.passAttrType, 7);
   ostk::list<long> links, by;
   EXPECT_EQ(ops.GetAttrTypeLinks(14, &links), 0);
   EXPECT_EQ(L(links), (std::vector<long>{3}));

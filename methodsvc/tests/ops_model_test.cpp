@@ -93,9 +93,9 @@ TEST(ModelOps, ModelSymbolPropsPreferTheSymbolsRowElseTheLastAnySymbolRow) {
   YMethodOps& ops = h.Ops();
   SymbolAttrDefaultRecord r{};
   ASSERT_EQ(ops.GetModelSymbolProps(60, 6, 1, &r), 0);
-  EXPECT_EQ(r.cell4, 2);
+  EXPECT_EQ(r.pass4, 2);
   ASSERT_EQ(ops.GetModelSymbolProps(60, 5, 1, &r), 0);
-  EXPECT_EQ(r.cell4, 3);
+  EXPECT_EQ(r.pass4, 3);
   EXPECT_EQ(ops.GetModelSymbolProps(70, 7, 1, &r), 1);
 }
 

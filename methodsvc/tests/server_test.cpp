@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ServerRegistration.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -138,19 +140,8 @@ TEST(MethodServerDeathTest, RefusesToLoadWithoutMethres) {
 }
 
 TEST(MethodServer, RegistrationThatCannotBeWrittenIsReported) {
-  HMODULE h = LoadLibraryA(Bin("methodsvc.so").c_str());
-  ASSERT_NE(h, nullptr);
-  auto reg = reinterpret_cast<HRESULT (*)()>(reinterpret_cast<void*>(GetProcAddress(h, "DllRegisterServer")));
-  ASSERT_NE(reg, nullptr);
-  EXPECT_EQ(reg(), S_OK);
-  const char* regDir = std::getenv("KEST_REGISTRY_DIR");
-  ASSERT_NE(regDir, nullptr);
-  const std::string file = std::string(regDir) + "/machine.reg", aside = file + ".aside";
-  ASSERT_EQ(std::rename(file.c_str(), aside.c_str()), 0);
-  ASSERT_EQ(mkdir(file.c_str(), 0555), 0);  // a machine tree that cannot be written
-  const HRESULT hr = reg();
-  rmdir(file.c_str());
-  std::rename(aside.c_str(), file.c_str());
-  EXPECT_EQ(hr, SELFREG_E_CLASS);
-  FreeLibrary(h);
+  const auto r = kest::testing::RegisterServerTwice("methodsvc.so");
+  ASSERT_TRUE(r.loaded);
+  EXPECT_EQ(S_OK, r.writable);
+  EXPECT_EQ(SELFREG_E_CLASS, r.unwritable);
 }

@@ -1,11 +1,17 @@
 // Checks per second of the conversions the model view runs most: integers,
-// floating numbers, dates and texts, in two locales, from text and to text.
+// floating numbers, dates and texts, in two locales, from text and to text;
+// and the checks that ask the shipped method (ranges, value lists, numbers
+// with units), with the method server attached.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include <compare>  // before the method headers, which need it
 #include <kest/nlshooks.h>
+#include <method/Method.h>
 
+#include "BenchEnv.h"
+#include "ComCreate.h"
 #include "PlausiCore.h"
 
 namespace {
@@ -78,6 +84,50 @@ void TextFromText(benchmark::State& state) {
 }
 BENCHMARK(TextFromText)->Arg(0x0409)->Arg(0x0407);
 
+// The method server, created once for every checker of the program.
+IUnknown* ShippedMethod() {
+  static IUnknown* method = kest::testing::CreateByProgId<IUnknown>(u"KEST.METHODE.4", IID_IUnknown);
+  return method;
+}
+
+// One check, run by a checker that has the shipped method as its context.
+void WithMethod(benchmark::State& state, long (*check)(YPlausiCore&)) {
+  if (!ShippedMethod()) {
+    state.SkipWithError("the method server is not registered");
+    return;
+  }
+  YPlausiCore core;
+  kest::SetUserDefaultLCID(0x0409);
+  core.SetContext(0x0409, ShippedMethod());
+  for (auto _ : state) benchmark::DoNotOptimize(check(core));
+}
+
+// Utilization (%): an integer within the method's range 0 to 100.
+long Range(YPlausiCore& core) {
+  CString text = "42";
+  long v = 0;
+  return core.CheckLongRange(199, &text, &v, FALSE);
+}
+
+// Status: the last of the list's names ("Released"), read by name.
+long ValueList(YPlausiCore& core) {
+  CString text = "Released";
+  long v = 0;
+  return core.ConvertValueList(4, &text, &v, FALSE);
+}
+
+// Weight: a number with one of the weight units.
+long Unit(YPlausiCore& core) {
+  CString text = "12.5:Kilogram";
+  double number = 0;
+  long unit = 0;
+  return core.ConvertNumberWithUnit(57, &text, &number, &unit, FALSE);
+}
+
+BENCHMARK_CAPTURE(WithMethod, range, Range);
+BENCHMARK_CAPTURE(WithMethod, valueList, ValueList);
+BENCHMARK_CAPTURE(WithMethod, unit, Unit);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+KEST_BENCH_MAIN()

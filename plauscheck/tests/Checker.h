@@ -13,6 +13,8 @@
 
 namespace plausi_test {
 
+using namespace kest::testing;
+
 constexpr LCID kEnUs = 0x0409;
 constexpr LCID kDeDe = 0x0407;
 

@@ -10,7 +10,7 @@
 #include "FakeMethod.h"
 #include "PlausiCore.h"
 
-using namespace plausi_test;
+using namespace kest::testing;
 
 namespace {
 

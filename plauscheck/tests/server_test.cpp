@@ -18,7 +18,7 @@
 
 #include "FakeMethod.h"
 
-using namespace plausi_test;
+using namespace kest::testing;
 
 namespace {
 

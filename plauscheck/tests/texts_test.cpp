@@ -5,6 +5,11 @@
 #include <kest/testenv.h>
 
 #include "Checker.h"
+#include "MethodTables.h"
+
+#include <windows.h>
+
+#include <cctype>
 
 using namespace plausi_test;
 
@@ -42,24 +47,66 @@ TEST(Texts, NeedNoContext) {
   EXPECT_EQ(fresh.ConvertValueList(kColour, &text, &v, FALSE), PLAUSI_E_METHOD);
 }
 
-TEST(Booleans, ReadDigitsAndTheMethodsNames) {
+// The words the shipped method gives its boolean values 4 and 5, read from
+// the method's resource module of one language.
+std::pair<std::string, std::string> ShippedBooleanWords(const char* module) {
+  std::pair<std::string, std::string> words;
+  HMODULE res = LoadLibraryA((kest::testing::ProgramDir() + "/" + module).c_str());
+  if (!res) return words;
+  for (const AttrValueRecord& v : ShippedMethodTables().attrValues) {
+    char buf[256] = {};
+    if (v.number == 4 && LoadStringA(res, UINT(v.name.Id()), buf, sizeof buf) > 0) words.first = buf;
+    if (v.number == 5 && LoadStringA(res, UINT(v.name.Id()), buf, sizeof buf) > 0) words.second = buf;
+  }
+  FreeLibrary(res);
+  return words;
+}
+
+TEST(Booleans, ReadDigitsAndTheShippedMethodsWordsInEitherCase) {
   struct {
-    const char* entered;
-    long code;
-    long value;
-    const char* shown;
-  } cases[] = {{"", PLAUSI_OK, -1, ""},          {"0", PLAUSI_OK, 4, "0"},
-               {"1", PLAUSI_OK, 5, "1"},         {"4", PLAUSI_OK, 4, "0"},
-               {"5", PLAUSI_OK, 5, "1"},         {"no", PLAUSI_OK, 4, "0"},
-               {"yes", PLAUSI_OK, 5, "1"},       {"Yes", PLAUSI_E_BOOLEAN, 99, "Yes"},
-               {"maybe", PLAUSI_E_BOOLEAN, 99, "maybe"}};
-  for (const auto& c : cases) {
-    Checker k;
-    CString text = c.entered;
-    long v = 99;
-    EXPECT_EQ(k.core.ConvertBoolean(kBool, &text, &v, FALSE), c.code) << c.entered;
-    EXPECT_EQ(v, c.value) << c.entered;
-    EXPECT_STREQ(text, c.shown);
+    const char* module;
+    const char* no;
+    const char* yes;
+  } languages[] = {{"methresen.so", "No", "Yes"}, {"methresde.so", "Nein", "Ja"}};
+  for (const auto& lang : languages) {
+    SCOPED_TRACE(lang.module);
+    const auto words = ShippedBooleanWords(lang.module);
+    ASSERT_EQ(words.first, lang.no);
+    ASSERT_EQ(words.second, lang.yes);
+    auto upper = [](std::string w) {
+      for (char& c : w) c = char(std::toupper(static_cast<unsigned char>(c)));
+      return w;
+    };
+    auto lower = [](std::string w) {
+      for (char& c : w) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return w;
+    };
+    struct Case {
+      std::string entered;
+      long code;
+      long value;
+      std::string shown;
+    } cases[] = {{"", PLAUSI_OK, -1, ""},
+                 {"0", PLAUSI_OK, 4, "0"},
+                 {"1", PLAUSI_OK, 5, "1"},
+                 {"4", PLAUSI_OK, 4, "0"},
+                 {"5", PLAUSI_OK, 5, "1"},
+                 {words.first, PLAUSI_OK, 4, "0"},
+                 {words.second, PLAUSI_OK, 5, "1"},
+                 {lower(words.first), PLAUSI_OK, 4, "0"},
+                 {upper(words.second), PLAUSI_OK, 5, "1"},
+                 {"Core process", PLAUSI_E_BOOLEAN, 99, "Core process"},
+                 {"maybe", PLAUSI_E_BOOLEAN, 99, "maybe"}};
+    for (const auto& c : cases) {
+      Checker k;
+      k.method.valueNames[4] = words.first;
+      k.method.valueNames[5] = words.second;
+      CString text = c.entered.c_str();
+      long v = 99;
+      EXPECT_EQ(k.core.ConvertBoolean(kBool, &text, &v, FALSE), c.code) << c.entered;
+      EXPECT_EQ(v, c.value) << c.entered;
+      EXPECT_STREQ(text, c.shown.c_str());
+    }
   }
   struct {
     long value;

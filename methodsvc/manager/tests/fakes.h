@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "FakeMethod.h"
 #include "YFilteredMethod.h"
 
 struct FakeFull {
@@ -38,61 +39,36 @@ struct FakeFull {
 
 using FakeFiltered = YFilteredMethod<FakeFull>;
 
-// The attribute interface over a filtered fake; the rest is not needed here.
-class FakeMethod : public IAttr {
+// The method object the manager makes: the shared fake, whose allocation
+// questions the filtered fake answers.
+class FilteredFakeMethod : public kest::testing::FakeMethod {
  public:
-  explicit FakeMethod(FilterRecord* r) : ops(r) { ++live; }
-  virtual ~FakeMethod() { --live; }
+  explicit FilteredFakeMethod(FilterRecord* r) : ops(r) {
+    deleteOnLastRelease = true;
+    ++live;
+  }
+  ~FilteredFakeMethod() override { --live; }
   static inline int live = 0;
   FakeFiltered ops;
 
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
-    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IAttr)) {
-      *out = nullptr;
-      return E_NOINTERFACE;
-    }
-    *out = static_cast<IAttr*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHOD_(ULONG, AddRef)() override { return ++m_ref; }
-  STDMETHOD_(ULONG, Release)() override {
-    ULONG r = --m_ref;
-    if (r == 0) delete this;
-    return r;
-  }
-  STDMETHOD(GetAttrAllocCount)(long*) override { return E_NOTIMPL; }
   STDMETHOD(GetAttrAllocs)(long kind, long type, ostk::list<long>* out) override {
     ops.GetAttrAllocs(kind, type, *out);
-    return out->empty() ? 1 : 0;
+    return out->empty() ? METH_NOT_FOUND : S_OK;
   }
-  STDMETHOD(GetAttrAlloc)(long, AttrAllocRecord*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrTypeValue)(long, long, AttrTypeValueRecord*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrTypeValues)(long, ostk::list<long>*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrGroupMembers)(long, ostk::list<long>*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrType)(long, AttrTypeRecord*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrValue)(long, AttrValueRecord*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrTypeLinks)(long, ostk::list<long>*) override { return E_NOTIMPL; }
-  STDMETHOD(GetAttrTypeLinkedBy)(long, ostk::list<long>*) override { return E_NOTIMPL; }
-  STDMETHOD(GetDataType)(long, DataTypeRecord*) override { return E_NOTIMPL; }
   STDMETHOD(IsAttrInFilter)(long kind, long type, long attr) override {
     return static_cast<HRESULT>(ops.IsAttrInFilter(kind, type, attr));
   }
   STDMETHOD(FindAttrAlloc)(long kind, long type, long attr, long* alloc, long* member) override {
     return static_cast<HRESULT>(ops.FindAttrAlloc(kind, type, attr, *alloc, *member));
   }
-  STDMETHOD(GetAttrRange)(long, AttrRangeRecord*) override { return E_NOTIMPL; }
-
- private:
-  ULONG m_ref = 1;
 };
 
 inline HRESULT MakeFakeMethod(FilterRecord* record, IAttr** out) {
-  *out = new FakeMethod(record);
+  *out = new FilteredFakeMethod(record);
   return S_OK;
 }
 
-inline FakeFiltered& OpsOf(IAttr* a) { return static_cast<FakeMethod*>(a)->ops; }
+inline FakeFiltered& OpsOf(IAttr* a) { return static_cast<FilteredFakeMethod*>(a)->ops; }
 
 // Serves the model types of its table per key; other keys fail with a box.
 class FakeConf : public IConfAPI {

@@ -11,6 +11,8 @@
 #include "YMethodManager.h"
 #include "fakes.h"
 
+#include "ConfigServer.h"
+
 namespace {
 
 class ManagerTest : public ::testing::Test {
@@ -22,7 +24,7 @@ class ManagerTest : public ::testing::Test {
   void TearDown() override {
     kest::SetMessageBoxHook(nullptr, nullptr);
     kest::ClearForcedFailures();
-    EXPECT_EQ(0, FakeMethod::live);
+    EXPECT_EQ(0, FilteredFakeMethod::live);
   }
   // The manager through its interface; the object goes with the last reference.
   static IMethodManager* Open(YMethodManager* m) {
@@ -61,7 +63,7 @@ TEST_F(ManagerTest, SameServerAndKeyGiveTheSameMethodReadOnce) {
 
   for (IAttr* x : {b, c, d}) x->Release();
   EXPECT_EQ(0u, m->Release());  // the manager releases its cached methods once
-  EXPECT_EQ(1, FakeMethod::live);  // the client's still works
+  EXPECT_EQ(1, FilteredFakeMethod::live);  // the client's still works
   EXPECT_EQ(0, OpsOf(a).IsModelTypeInFilter(4));
   EXPECT_EQ(0u, a->Release());
   EXPECT_EQ(1u, conf.refs);
@@ -107,12 +109,7 @@ TEST_F(ManagerTest, WithoutConfigurationServiceNullIsNeverASuccess) {
 // failed read's message box may ask the same manager again on this thread.
 TEST_F(ManagerTest, RealServiceFiltersAndToleratesReentryFromItsMessageBox) {
   const char* admin = "Mgr-Admin-Passphrase-4";
-  B_Database::CreateSrv("mgrsrv", admin);
-  {
-    B_Database db;
-    db.CreateDb("mgrsrv", kCfgStoreDb);
-    db.InitializeDatabase(0, 0);
-  }
+  kest::testing::NewConfigServer("mgrsrv", admin);
   auto* mgr = new YMethodManager();
   IMethodManager* m = Open(mgr);
   IConfAPI* api = nullptr;

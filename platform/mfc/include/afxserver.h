@@ -1,10 +1,12 @@
 // The module frame every in-process server of the system shares: an
 // application object that registers the module's class factories when the
-// module is loaded, and the four entry points, each run under the module's own
-// framework state.
+// module is loaded, the four entry points, each run under the module's own
+// framework state, the IUnknown of an interface part, and the exception
+// boundary of every operation (afxserverguard.h).
 #pragma once
 
 #include <afxdisp.h>
+#include <afxserverguard.h>
 
 class CServerModuleApp : public CWinApp {
  public:
@@ -33,4 +35,20 @@ class CServerModuleApp : public CWinApp {
   STDAPI DllUnregisterServer() {                                                    \
     AFX_MANAGE_STATE(AfxGetStaticModuleState());                                    \
     return COleObjectFactory::UpdateRegistryAll(FALSE) ? S_OK : SELFREG_E_CLASS;    \
+  }
+
+// The IUnknown of one interface part: the object's one count and interface
+// map, under the module's state. Nothing in these can throw.
+#define IMPLEMENT_SERVER_IUNKNOWN(theClass, localClass)                              \
+  STDMETHODIMP_(ULONG) theClass::X##localClass::AddRef() {                           \
+    METHOD_PROLOGUE(theClass, localClass)                                            \
+    return pThis->ExternalAddRef();                                                  \
+  }                                                                                  \
+  STDMETHODIMP_(ULONG) theClass::X##localClass::Release() {                          \
+    METHOD_PROLOGUE(theClass, localClass)                                            \
+    return pThis->ExternalRelease();                                                 \
+  }                                                                                  \
+  STDMETHODIMP theClass::X##localClass::QueryInterface(REFIID iid, LPVOID* ppvObj) { \
+    METHOD_PROLOGUE(theClass, localClass)                                            \
+    return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppvObj));        \
   }

@@ -1,6 +1,6 @@
 #include "FakeMethod.h"
 
-namespace plausi_test {
+namespace kest::testing {
 
 namespace {
 
@@ -103,4 +103,4 @@ STDMETHODIMP FakeMethod::GetObjTypeName(long objType, ObjTypeRecord* record) {
   return S_OK;
 }
 
-}  // namespace plausi_test
+}  // namespace kest::testing

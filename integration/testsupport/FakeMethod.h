@@ -1,6 +1,8 @@
-// A small method for the checker's tests: a handful of attribute types, value
-// lists with units, one range per range type, and one type name of each item
-// kind. Interfaces can be withheld to show what the checker does without them.
+// The one fake of the method's interfaces for tests: a handful of attribute
+// types, value lists with units, one range per range type, and one type name
+// of each item kind, all in plain maps a test may change. Interfaces can be
+// withheld to show what a client does without them; a test may derive to
+// answer some operations otherwise, and let the last Release delete it.
 #pragma once
 
 #include <map>
@@ -10,7 +12,7 @@
 #include <compare>  // before the method headers, which need it
 #include <method/Method.h>
 
-namespace plausi_test {
+namespace kest::testing {
 
 // Attribute types of the fake, by data type.
 enum : long {
@@ -43,6 +45,7 @@ class FakeMethod : public IAttr, public ICxn, public IModel, public IObj {
   // Interfaces that QueryInterface refuses.
   bool noAttr = false, noCxn = false, noModel = false, noObj = false;
   long refs = 1;
+  bool deleteOnLastRelease = false;  // for fakes made with new
 
   // Names of values and types, and the data of the attribute types.
   std::map<long, std::string> valueNames;
@@ -57,7 +60,11 @@ class FakeMethod : public IAttr, public ICxn, public IModel, public IObj {
   // IUnknown, shared by every part.
   STDMETHOD(QueryInterface)(REFIID iid, void** ppv) override;
   STDMETHOD_(ULONG, AddRef)() override { return static_cast<ULONG>(++refs); }
-  STDMETHOD_(ULONG, Release)() override { return static_cast<ULONG>(--refs); }
+  STDMETHOD_(ULONG, Release)() override {
+    const ULONG left = static_cast<ULONG>(--refs);
+    if (left == 0 && deleteOnLastRelease) delete this;
+    return left;
+  }
 
   // IAttr
   STDMETHOD(GetAttrAllocCount)(long*) override { return E_NOTIMPL; }
@@ -132,4 +139,4 @@ class FakeMethod : public IAttr, public ICxn, public IModel, public IObj {
   STDMETHOD(GetAssignment)(long, long, AssignRecord*) override { return E_NOTIMPL; }
 };
 
-}  // namespace plausi_test
+}  // namespace kest::testing
