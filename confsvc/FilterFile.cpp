@@ -36,6 +36,12 @@ class Writer {
   bool Put(const char* section, const std::string& entry, long value) {
     return Put(section, entry, std::to_string(value));
   }
+  // The file is handed to other programs and users at once: write it out now
+  // rather than when the profile layer would.
+  bool Flush() {
+    if (!m_failed && !WritePrivateProfileStringA(nullptr, nullptr, nullptr, m_path)) m_failed = true;
+    return !m_failed;
+  }
   bool Failed() const { return m_failed; }
 
  private:
@@ -239,7 +245,7 @@ int WriteFilterFile(const FilterRecord& rec, const char* path) {
     return w.Put("AttrTbl", Row("ITN", i), e.itemType) && w.Put("AttrTbl", Row("ItemNum", i), e.itemKind) &&
            w.Put("AttrTbl", Row("ATN", i), e.attrType) && w.Put("AttrTbl", Row("ordernum", i), e.orderNum);
   });
-  return w.Failed() ? kConfFailed : kConfDone;
+  return w.Flush() ? kConfDone : kConfFailed;
 }
 
 bool ReadFilterFile(const char* path, FilterRecord& rec) {

@@ -69,6 +69,10 @@ TEST(FilterFile, ExportThenImportGivesTheSameFilter) {
   FillSample(in, "Sales");
   std::string path = NewPath("f.ini");
   ASSERT_EQ(0, WriteFilterFile(in, path.c_str()));
+  // The export is on disk when the call returns, for whoever takes the file.
+  std::ifstream disk(path);
+  std::string bytes((std::istreambuf_iterator<char>(disk)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, bytes.find("Key=\"Sales\""));
   FilterRecord out;
   ASSERT_TRUE(ReadFilterFile(path.c_str(), out));
   ExpectSameTables(in, out);
