@@ -199,7 +199,8 @@ HDC CreateRecordingDC() {
   return AddDc(dc);
 }
 void StartCallLog(HDC hdc) {
-  if (auto dc = GetDc(hdc)) dc->logging = true;
+  auto dc = GetDc(hdc);
+  if (dc && !dc->logging) dc->chain.insert(dc->chain.begin(), NewLogDriver()), dc->logging = true;
 }
 std::vector<std::string> GetCallLog(HDC hdc) {
   auto dc = GetDc(hdc);

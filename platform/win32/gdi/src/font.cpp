@@ -273,7 +273,15 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_set_scaled_font(cr, f.sf);
+    // The ink stays in the text cell: the edge of a descender (or an accent) that
+    // reaches past the font's rounded ascent or descent would mark the row beyond it.
+    cairo_save(cr);
+    if (!escapement) {
+      cairo_rectangle(cr, -1e6, -f.m.ascent, 2e6, f.m.ascent + f.m.descent);
+      cairo_clip(cr);
+    }
     cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
+    cairo_restore(cr);
   }
   double th = std::max(1, f.em / 14);
   if (f.lf.lfUnderline) cairo_rectangle(cr, 0, std::max(1.0, f.m.descent / 2.0), total, th);

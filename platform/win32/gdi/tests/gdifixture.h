@@ -5,8 +5,21 @@
 #include <wingdi.h>
 #include <windraw.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// The output of a shell command (with its error output).
+inline std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  std::array<char, 512> buf;
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  pclose(p);
+  return out;
+}
 
 struct Canvas {
   HDC dc = nullptr;
