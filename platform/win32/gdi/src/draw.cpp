@@ -259,19 +259,24 @@ BOOL WINAPI PolylineTo(HDC h, const POINT* pts, DWORD n) {
 
 BOOL WINAPI PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD n) {
   auto dc = LookupDc(h);
-  if (!dc || !pts || !counts || n < 1) return FALSE;
+  if (!dc || !pts || !counts) return FALSE;
+  // Entries of fewer than two points draw nothing and are left out.
+  std::vector<POINT> kept;
   std::vector<INT> cn;
   DevPath d;
   size_t k = 0;
-  for (DWORD i = 0; i < n; ++i) {
-    if (counts[i] < 2 || counts[i] > 0x7FFFFFFF - k) return FALSE;
+  for (DWORD i = 0; i < n; k += counts[i], ++i) {
+    if (counts[i] > 0x7FFFFFFF - kept.size()) return FALSE;
+    if (counts[i] < 2) continue;
     cn.push_back(static_cast<INT>(counts[i]));
     Pts p;
-    for (DWORD j = 0; j < counts[i]; ++j, ++k) p.push_back(Dev(*dc, pts[k].x, pts[k].y));
+    for (DWORD j = 0; j < counts[i]; ++j) kept.push_back(pts[k + j]), p.push_back(Dev(*dc, pts[k + j].x, pts[k + j].y));
     d.polys.push_back(std::move(p));
     d.closed.push_back(false);
   }
-  DrawPoly(*dc, EMR_POLYPOLYLINE16, "PolyPolyline", pts, static_cast<int>(k), cn.data(), static_cast<int>(n), Lines(std::move(d)));
+  if (cn.empty()) return TRUE;
+  DrawPoly(*dc, EMR_POLYPOLYLINE16, "PolyPolyline", kept.data(), static_cast<int>(kept.size()), cn.data(), static_cast<int>(cn.size()),
+           Lines(std::move(d)));
   return TRUE;
 }
 

@@ -29,14 +29,19 @@ struct RealFont {
   std::string face;
   LOGFONTA lf{};
   FontMetrics m;
-  std::unordered_map<char32_t, std::pair<double, unsigned long>> glyphs;  // advance, index
+  struct GlyphInfo {
+    double advance;
+    unsigned long index;
+    bool outsideCell;  // its ink reaches past the rounded ascent or descent
+  };
+  std::unordered_map<char32_t, GlyphInfo> glyphs;
   ~RealFont() {
     if (sf) cairo_scaled_font_destroy(sf);
   }
-  std::pair<double, unsigned long> Glyph(char32_t c) {
+  GlyphInfo Glyph(char32_t c) {
     auto it = glyphs.find(c);
     if (it != glyphs.end()) return it->second;
-    std::pair<double, unsigned long> g{m.aveWidth, 0};
+    GlyphInfo g{static_cast<double>(m.aveWidth), 0, false};
     if (!test && sf) {
       std::string buf;
       AppendUtf8(buf, c);
@@ -47,11 +52,11 @@ struct RealFont {
           ng > 0) {
         cairo_text_extents_t te;
         cairo_scaled_font_glyph_extents(sf, gl, 1, &te);
-        g = {std::round(te.x_advance), gl[0].index};
+        g = {std::round(te.x_advance), gl[0].index, te.y_bearing < -m.ascent || te.y_bearing + te.height > m.descent};
       }
       cairo_glyph_free(gl);
     }
-    if (test) g.first = m.aveWidth;
+    if (test) g.advance = m.aveWidth;
     glyphs.emplace(c, g);
     return g;
   }
@@ -210,7 +215,7 @@ std::shared_ptr<RealFont> Realize(const DC& dc) {
     r->m.internalLeading = std::max(0, r->m.height - r->em);
     r->m.maxWidth = static_cast<int>(std::lround(fe.max_x_advance));
     r->m.aveWidth = 1;
-    r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').first));
+    r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').advance));
     r->glyphs.clear();
   }
   g_real.Put(key, r);
@@ -226,7 +231,7 @@ std::vector<double> AdvancesDev(const RealFont& cf, const std::u16string& s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     int units;
-    out.push_back(f.Glyph(CodePointAt(s, i, units)).first);
+    out.push_back(f.Glyph(CodePointAt(s, i, units)).advance);
     if (units == 2) out.push_back(0);
     i += static_cast<size_t>(units);
   }
@@ -261,12 +266,15 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
   } else {
     std::vector<cairo_glyph_t> gl;
     double pos = 0;
+    bool outside = false;
     {
       std::lock_guard<std::mutex> g(g_fontLock);
       for (size_t i = 0; i < s.size();) {
         int units;
         char32_t c = CodePointAt(s, i, units);
-        gl.push_back(cairo_glyph_t{f.Glyph(c).second, pos, 0});
+        auto g = f.Glyph(c);
+        gl.push_back(cairo_glyph_t{g.index, pos, 0});
+        outside = outside || g.outsideCell;
         for (int k = 0; k < units; ++k) pos += adv[i + static_cast<size_t>(k)];
         i += static_cast<size_t>(units);
       }
@@ -275,13 +283,15 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
     cairo_set_scaled_font(cr, f.sf);
     // The ink stays in the text cell: the edge of a descender (or an accent) that
     // reaches past the font's rounded ascent or descent would mark the row beyond it.
-    cairo_save(cr);
-    if (!escapement) {
+    if (outside && !escapement) {
+      cairo_save(cr);
       cairo_rectangle(cr, -1e6, -f.m.ascent, 2e6, f.m.ascent + f.m.descent);
       cairo_clip(cr);
+      cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
+      cairo_restore(cr);
+    } else {
+      cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
     }
-    cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
-    cairo_restore(cr);
   }
   double th = std::max(1, f.em / 14);
   if (f.lf.lfUnderline) cairo_rectangle(cr, 0, std::max(1.0, f.m.descent / 2.0), total, th);
@@ -294,9 +304,14 @@ std::u16string Utf8To16(const char* s, int n) {
   if (!s) return {};
   if (n < 0) n = static_cast<int>(std::strlen(s));
   if (n == 0) return {};
-  int units = MultiByteToWideChar(CP_UTF8, 0, s, n, nullptr, 0);
-  std::u16string out(static_cast<size_t>(std::max(0, units)), u'\0');
-  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, s, n, out.data(), units);
+  // Plain ASCII is its own UTF-16; anything else goes through the decoder. Never more
+  // UTF-16 units than bytes.
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  int i = 0;
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) out[static_cast<size_t>(i)] = static_cast<char16_t>(s[i]), ++i;
+  if (i == n) return out;
+  int units = MultiByteToWideChar(CP_UTF8, 0, s, n, out.data(), n);
+  out.resize(static_cast<size_t>(std::max(0, units)));
   return out;
 }
 
@@ -306,15 +321,6 @@ std::string Utf16To8(const char16_t* s, int n) {
   return Utf16LeToUtf8(reinterpret_cast<const uint8_t*>(s), static_cast<size_t>(n));
 }
 
-char32_t CodePointAt(const std::u16string& s, size_t i, int& units) {
-  char16_t u = s[i];
-  units = 1;
-  if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-    units = 2;
-    return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-  }
-  return u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
-}
 
 }  // namespace kest::gdi
 
@@ -360,7 +366,7 @@ BOOL TextOutImpl(HDC h, int x, int y, UINT opts, const RECT* rc, const std::u16s
   t.box = RECT{static_cast<LONG>(t.startX), static_cast<LONG>(t.base - m.ascent), static_cast<LONG>(t.startX + width),
                static_cast<LONG>(t.base + m.descent)};
   if (rc) t.devRc = LRectToDev(dc->st, rc->left, rc->top, rc->right, rc->bottom);
-  t.x = ref.x, t.y = ref.y, t.opts = opts, t.rc = rc, t.text = &s, t.ascii = ascii, t.font = f;
+  t.x = ref.x, t.y = ref.y, t.opts = opts, t.rc = rc, t.text = &s, t.ascii = ascii, t.font = f.get();
   t.escapement = static_cast<int>(f->lf.lfEscapement);
   Call c;
   c.kind = ascii ? EMR_EXTTEXTOUTA : EMR_EXTTEXTOUTW, c.name = "ExtTextOut", c.text = &t;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kest::gdi {
@@ -153,7 +154,7 @@ struct TextRun {
   const std::u16string* text = nullptr;
   const std::string* ascii = nullptr;  // the narrow text when it is plain ASCII
   std::vector<int> dx;                 // logical advances, one per UTF-16 unit
-  std::shared_ptr<RealFont> font;
+  const RealFont* font = nullptr;
   int escapement = 0;
   std::vector<double> adv;  // device advances
   double startX = 0, base = 0;
@@ -193,7 +194,7 @@ struct Call {
   const BltOp* blt = nullptr;
   DWORD rop = PATCOPY;            // area fills
   const uint8_t* data = nullptr;  // GdiComment
-  std::string note;               // for the log: the text of a helper
+  std::string_view note;          // for the log: the text of a helper
   mutable bool failed = false;    // set by the painting driver (SetPixel outside, a blit refused)
 };
 
@@ -320,8 +321,17 @@ std::string FaceName(const RealFont& f);
 // The platform's one UTF-8/UTF-16 coding; ill-formed input becomes U+FFFD.
 std::u16string Utf8To16(const char* s, int n);
 std::string Utf16To8(const char16_t* s, int n);
-// The code point at s[i] and the number of units it takes (2 for a surrogate pair).
-char32_t CodePointAt(const std::u16string& s, size_t i, int& units);
+// The code point at s[i] and the number of units it takes (2 for a surrogate pair);
+// an unpaired surrogate is U+FFFD.
+inline char32_t CodePointAt(const std::u16string& s, size_t i, int& units) {
+  char16_t u = s[i];
+  units = 1;
+  if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    units = 2;
+    return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+  }
+  return u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u;
+}
 
 // ---- metafile support ---------------------------------------------------------------
 void NotifyDeleted(HGDIOBJ h);

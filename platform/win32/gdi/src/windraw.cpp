@@ -204,8 +204,9 @@ int WINAPI DrawTextA(HDC h, LPCSTR text, int n, LPRECT rc, UINT fmt) {
   auto dc = LookupDc(h);
   if (!dc || !rc || !text) return 0;
   std::string s = n < 0 ? std::string(text) : std::string(text, static_cast<size_t>(n));
+  std::string listed = std::to_string(fmt) + " " + s;
   Call note;
-  note.kind = kCallNote, note.name = "DrawText", note.note = std::to_string(fmt) + " " + s;
+  note.kind = kCallNote, note.name = "DrawText", note.note = listed;
   Dispatch(*dc, note);
   TEXTMETRICA tm{};
   GetTextMetricsA(h, &tm);
