@@ -395,7 +395,7 @@ BOOL WINAPI ExtTextOutA(HDC h, int x, int y, UINT opts, const RECT* rc, LPCSTR s
   if (!s && n) return FALSE;
   std::u16string w = Utf8To16(s, static_cast<int>(n));
   std::vector<INT> wdx;
-  if (dx) {
+  if (dx && n) {
     // Byte advances of multi-byte characters add up to the character's advance; the
     // text is split into characters as the platform's decoder reads them.
     std::string z(s, n);

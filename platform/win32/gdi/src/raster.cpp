@@ -40,11 +40,8 @@ cairo_t* Cairo(DC& dc) {
   if (!dc.target) return nullptr;
   if (!dc.cr) {
     dc.cr = cairo_create(dc.target);
-    if (!dc.IsRaster()) {
-      double s = 72.0 / dc.caps.logPixX;
-      cairo_scale(dc.cr, s, 72.0 / dc.caps.logPixY);
-      (void)s;
-    }
+    // PDF pages are in points: device pixels of the printer's resolution.
+    if (!dc.IsRaster()) cairo_scale(dc.cr, 72.0 / dc.caps.logPixX, 72.0 / dc.caps.logPixY);
     cairo_translate(dc.cr, dc.surfOrg.x, dc.surfOrg.y);
     cairo_set_antialias(dc.cr, CAIRO_ANTIALIAS_NONE);
     dc.crClipGen = 0;
@@ -72,8 +69,7 @@ struct Pixels {
   bool simple = true;
   explicit Pixels(DC& dc) {
     if (!dc.IsRaster()) return;
-    if (dc.cr) cairo_surface_flush(dc.target);
-    else cairo_surface_flush(dc.target);
+    cairo_surface_flush(dc.target);
     data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(dc.target));
     stride = cairo_image_surface_get_stride(dc.target) / 4;
     w = cairo_image_surface_get_width(dc.target), h = cairo_image_surface_get_height(dc.target);

@@ -229,8 +229,7 @@ int WINAPI DrawTextA(HDC h, LPCSTR text, int n, LPRECT rc, UINT fmt) {
   for (auto& l : lines) maxW = std::max(maxW, Extent(h, l.text, fmt, tabWidth));
   int total = lineH * static_cast<int>(lines.size());
   if (fmt & DT_CALCRECT) {
-    if (!(fmt & DT_WORDBREAK) || maxW > width || lines.size() <= 1) rc->right = rc->left + maxW * sx;
-    else rc->right = rc->left + maxW * sx;
+    rc->right = rc->left + maxW * sx;
     rc->bottom = rc->top + total * sy;
     return total;
   }
@@ -531,4 +530,4 @@ BOOL WINAPI DrawIconEx(HDC h, int x, int y, HICON hi, int cx, int cy, UINT, HBRU
   return TRUE;
 }
 
-BOOL WINAPI DrawIcon(HDC h, int x, int y, HICON hi) { return DrawIconEx(h, x, y, hi, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE * 0); }
+BOOL WINAPI DrawIcon(HDC h, int x, int y, HICON hi) { return DrawIconEx(h, x, y, hi, 0, 0, 0, nullptr, DI_NORMAL); }
