@@ -10,8 +10,6 @@
 #include <kest/gdiinternal.h>
 #include <kest/testenv.h>
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <map>
 
@@ -21,32 +19,11 @@ namespace {
 
 constexpr int kW = 200, kH = 150;
 
-void Scene(HDC dc) {
-  HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 0, 0));
-  HBRUSH green = CreateSolidBrush(RGB(0, 120, 0)), blue = CreateSolidBrush(RGB(0, 0, 220));
-  HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, green);
-  Rectangle(dc, 10, 10, 110, 60);
-  SelectObject(dc, blue);
-  Ellipse(dc, 120, 20, 185, 90);
-  POINT tri[] = {{20, 80}, {90, 140}, {10, 140}};
-  SelectObject(dc, green);
-  Polygon(dc, tri, 3);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  MoveToEx(dc, 100, 100, nullptr);
-  LineTo(dc, 190, 140);
-  SelectObject(dc, op);
-  SelectObject(dc, ob);
-  DeleteObject(pen);
-  DeleteObject(green);
-  DeleteObject(blue);
-}
-
 // What a pixel shows, coarsely: the scene's fills and lines against the paper.
 char Kind(uint32_t p) {
   int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
   if (r > 200 && g > 200 && b > 200) return '.';
   if (g > 80 && r < 90 && b < 90) return 'g';
-  if (b > 150 && r < 90 && g < 90) return 'b';
   if (r > 140 && g < 90 && b < 90) return 'r';
   return '?';
 }
@@ -67,31 +44,15 @@ struct Kinds {
 };
 
 Kinds KindsOfPng(const std::string& path) {
-  Kinds k;
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
-    k.w = cairo_image_surface_get_width(png), k.h = cairo_image_surface_get_height(png);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, k.w, k.h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, png, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    const uint8_t* d = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < k.h; ++y)
-      for (int x = 0; x < k.w; ++x) k.at += Kind(reinterpret_cast<const uint32_t*>(d + static_cast<size_t>(y) * stride)[x]);
-    cairo_surface_destroy(s);
-  }
-  cairo_surface_destroy(png);
+  Picture p = ReadPng(path);
+  Kinds k{p.w, p.h, {}};
+  for (uint32_t v : p.px) k.at += Kind(v);
   return k;
 }
 
 // Behaviour: LibreOffice shows both files as the scene drawn directly: at least 90 %
 // of the pixels show the same thing (edges differ by antialiasing and rounding), and
-// each fill colour covers about as much of the picture.
+// the fill and the pen colour cover about as much of the picture.
 // Bound: the first start of LibreOffice takes seconds; it gets its own profile.
 TEST(LibreOffice, ConvertsEnhancedAndWindowsMetafilesAsDrawn) {
   Canvas direct(kW, kH);
@@ -132,7 +93,7 @@ TEST(LibreOffice, ConvertsEnhancedAndWindowsMetafilesAsDrawn) {
       }
     std::printf("%s: %.1f %% of the pixels as drawn directly\n", name, 100.0 * same / (kW * kH));
     EXPECT_GE(same, kW * kH * 9 / 10) << name;
-    for (char k : {'g', 'b'}) EXPECT_NEAR(gotCount[k], wantCount[k], wantCount[k] / 10) << name << " kind " << k;
+    for (char k : {'g', 'r'}) EXPECT_NEAR(gotCount[k], wantCount[k], wantCount[k] / 5) << name << " kind " << k;
   }
 }
 

@@ -50,25 +50,6 @@ std::map<uint32_t, int> Kinds(const std::vector<uint8_t>& b, std::vector<const u
   return kinds;
 }
 
-void Scene(HDC dc) {
-  HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 0, 0));
-  HBRUSH brush = CreateSolidBrush(RGB(0, 120, 0));
-  HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, brush);
-  Rectangle(dc, 10, 10, 110, 60);
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Ellipse(dc, 120, 20, 180, 90);
-  POINT tri[] = {{20, 80}, {90, 140}, {10, 140}};
-  SelectObject(dc, brush);
-  Polygon(dc, tri, 3);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  MoveToEx(dc, 100, 100, nullptr);
-  LineTo(dc, 190, 140);
-  SelectObject(dc, op);
-  SelectObject(dc, ob);
-  DeleteObject(pen);
-  DeleteObject(brush);
-}
-
 HENHMETAFILE RecordScene(const RECT* frame) {
   HDC ref = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   HDC mf = CreateEnhMetaFileA(ref, nullptr, frame, "Kest\0Scene\0\0");

@@ -8,8 +8,6 @@
 
 #include <kest/testenv.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -197,24 +195,14 @@ TEST(Raster, PenWidthsFollowTheMapping) {
   DeleteDC(pdc);
   // Rendered without snapping strokes to whole pixels, so coverage tells the width.
   std::string out = Shell("pdftocairo -png -gray -r 600 -x 0 -y 0 -W 1200 -H 900 -singlefile " + pdf + " " + pdf);
-  cairo_surface_t* page = cairo_image_surface_create_from_png((pdf + ".png").c_str());
-  ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS) << out;
-  cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1200, 900);
-  cairo_t* cr = cairo_create(rgb);
-  cairo_set_source_surface(cr, page, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(rgb);
-  const uint8_t* px = cairo_image_surface_get_data(rgb);
-  int stride = cairo_image_surface_get_stride(rgb);
+  Picture page = ReadPng(pdf + ".png");
+  ASSERT_GT(page.w, 500) << out;
   for (int i = 0; i < 3; ++i) {
     int at = static_cast<int>(std::lround(100.0 * (i + 1) * 4960 / 2100));
     double sum = 0;
-    for (int y = at - 20; y < at + 20; ++y) sum += (255 - px[static_cast<size_t>(y) * stride + 500 * 4]) / 255.0;
+    for (int y = at - 20; y < at + 20; ++y) sum += (255 - (page.At(500, y) & 255)) / 255.0;
     rows[3].measured[i] = sum;
   }
-  cairo_surface_destroy(rgb);
-  cairo_surface_destroy(page);
   std::printf("pen width (logical)     0       1       3\n");
   for (auto& r : rows) {
     std::printf("%-10s  measured %6.2f  %6.2f  %6.2f   expected %5.2f %5.2f %5.2f\n", r.where, r.measured[0], r.measured[1], r.measured[2],
