@@ -46,16 +46,18 @@ void DrawPoly(DC& dc, DWORD kind, const char* name, const POINT* pts, int n, con
   c.kind = kind, c.name = name, c.pts = pts, c.npts = n, c.counts = counts, c.ncounts = ncounts, c.shape = &shape;
   Dispatch(dc, c);
 }
-Shape Lines(DevPath outline) {
+Shape Lines(const DC& dc, DevPath outline) {
   Shape s;
   s.outline = std::move(outline);
+  s.penWidth = PenW(dc);
   return s;
 }
 // A closed figure: the fill, and the outline when a pen draws one.
 Shape Closed(const DC& dc, DevPath fill, DevPath outline) {
   Shape s;
   s.fill = std::move(fill);
-  if (HasPen(dc)) s.outline = std::move(outline);
+  s.penWidth = PenW(dc);
+  if (s.penWidth) s.outline = std::move(outline);
   return s;
 }
 
@@ -226,7 +228,7 @@ BOOL WINAPI MoveToEx(HDC h, int x, int y, LPPOINT prev) {
 BOOL WINAPI LineTo(HDC h, int x, int y) {
   auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Draw(*dc, EMR_LINETO, "LineTo", {x, y}, Lines(One({Dev(*dc, dc->st.cur.x, dc->st.cur.y), Dev(*dc, x, y)}, false)));
+  Draw(*dc, EMR_LINETO, "LineTo", {x, y}, Lines(*dc, One({Dev(*dc, dc->st.cur.x, dc->st.cur.y), Dev(*dc, x, y)}, false)));
   dc->st.cur = POINT{x, y};
   return TRUE;
 }
@@ -243,7 +245,7 @@ BOOL WINAPI Polyline(HDC h, const POINT* pts, int n) {
   if (!dc || !pts || n < 2) return FALSE;
   Pts p;
   for (int i = 0; i < n; ++i) p.push_back(Dev(*dc, pts[i].x, pts[i].y));
-  DrawPoly(*dc, EMR_POLYLINE16, "Polyline", pts, n, nullptr, 0, Lines(One(p, false)));
+  DrawPoly(*dc, EMR_POLYLINE16, "Polyline", pts, n, nullptr, 0, Lines(*dc, One(p, false)));
   return TRUE;
 }
 
@@ -252,7 +254,7 @@ BOOL WINAPI PolylineTo(HDC h, const POINT* pts, DWORD n) {
   if (!dc || !pts || n < 1) return FALSE;
   Pts p{Dev(*dc, dc->st.cur.x, dc->st.cur.y)};
   for (DWORD i = 0; i < n; ++i) p.push_back(Dev(*dc, pts[i].x, pts[i].y));
-  DrawPoly(*dc, EMR_POLYLINETO16, "PolylineTo", pts, static_cast<int>(n), nullptr, 0, Lines(One(p, false)));
+  DrawPoly(*dc, EMR_POLYLINETO16, "PolylineTo", pts, static_cast<int>(n), nullptr, 0, Lines(*dc, One(p, false)));
   dc->st.cur = pts[n - 1];
   return TRUE;
 }
@@ -276,7 +278,7 @@ BOOL WINAPI PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD n) 
   }
   if (cn.empty()) return TRUE;
   DrawPoly(*dc, EMR_POLYPOLYLINE16, "PolyPolyline", kept.data(), static_cast<int>(kept.size()), cn.data(), static_cast<int>(cn.size()),
-           Lines(std::move(d)));
+           Lines(*dc, std::move(d)));
   return TRUE;
 }
 
@@ -286,7 +288,7 @@ BOOL WINAPI PolyBezier(HDC h, const POINT* pts, DWORD n) {
   Pts p{Dev(*dc, pts[0].x, pts[0].y)};
   for (DWORD i = 1; i + 2 < n; i += 3)
     Bezier(p, p.back(), Dev(*dc, pts[i].x, pts[i].y), Dev(*dc, pts[i + 1].x, pts[i + 1].y), Dev(*dc, pts[i + 2].x, pts[i + 2].y));
-  Shape s = Lines(One(p, false));
+  Shape s = Lines(*dc, One(p, false));
   s.curveEnd = true;
   DrawPoly(*dc, EMR_POLYBEZIER16, "PolyBezier", pts, static_cast<int>(n), nullptr, 0, s);
   return TRUE;
@@ -298,7 +300,7 @@ BOOL WINAPI PolyBezierTo(HDC h, const POINT* pts, DWORD n) {
   Pts p{Dev(*dc, dc->st.cur.x, dc->st.cur.y)};
   for (DWORD i = 0; i + 2 < n; i += 3)
     Bezier(p, p.back(), Dev(*dc, pts[i].x, pts[i].y), Dev(*dc, pts[i + 1].x, pts[i + 1].y), Dev(*dc, pts[i + 2].x, pts[i + 2].y));
-  DrawPoly(*dc, EMR_POLYBEZIERTO16, "PolyBezierTo", pts, static_cast<int>(n), nullptr, 0, Lines(One(p, false)));
+  DrawPoly(*dc, EMR_POLYBEZIERTO16, "PolyBezierTo", pts, static_cast<int>(n), nullptr, 0, Lines(*dc, One(p, false)));
   dc->st.cur = pts[n - 1];
   return TRUE;
 }
@@ -363,7 +365,7 @@ static BOOL ArcFamily(HDC h, DWORD emr, const char* name, int x1, int y1, int x2
   Pts p = ArcPts(*dc, x, x3, y3, x4, y4);
   Shape s;
   if (emr == EMR_ARC) {
-    s = Lines(One(p, false));
+    s = Lines(*dc, One(p, false));
   } else {
     if (emr == EMR_PIE) p.emplace_back((x.l + x.r) / 2, (x.t + x.b) / 2);
     s = Closed(*dc, One(Shift(p, 0.5), true), One(p, true));

@@ -33,11 +33,6 @@ class LogDriver : public Driver {
   }
 };
 
-int PenWidthNow(const DC& dc) {
-  const PenObj* p = dc.st.pen.p.get();
-  return p && p->Kind() != PS_NULL ? PenDeviceWidth(dc, *p) : 0;
-}
-
 class PaintDriver : public Driver {
  public:
   void Do(DC& dc, const Call& c) override {
@@ -57,7 +52,7 @@ class PaintDriver : public Driver {
  private:
   static void Figure(DC& dc, const Shape& s) {
     const PenObj* pen = dc.st.pen.p.get();
-    int w = PenWidthNow(dc);
+    int w = s.penWidth;
     if (!s.fill.polys.empty()) FillDev(dc, s.fill, 0, dc.st.brush.p.get(), dc.st.rop2);
     if (w == 0) return;
     if (s.ellipse && w <= 1 && dc.IsRaster() && (pen->Kind() == PS_SOLID || pen->Kind() == PS_INSIDEFRAME)) {
@@ -125,7 +120,7 @@ std::optional<RECT> CallBounds(const DC& dc, const Call& c) {
     for (auto& poly : p.polys)
       for (auto& [x, y] : poly) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
     if (l > r) return std::nullopt;
-    int w = c.shape->outline.polys.empty() ? 0 : PenWidthNow(dc);
+    int w = c.shape->outline.polys.empty() ? 0 : c.shape->penWidth;
     double g = w > 1 ? w / 2.0 : 0;
     return RECT{static_cast<LONG>(std::floor(l - g)), static_cast<LONG>(std::floor(t - g)), static_cast<LONG>(std::ceil(r + g)),
                 static_cast<LONG>(std::ceil(b + g))};

@@ -141,6 +141,7 @@ struct DevPath {
 struct Shape {
   DevPath fill;
   DevPath outline;
+  int penWidth = 0;  // device pixels; 0 without a pen
   // An ellipse's box (pixel indices): a thin solid pen is set pixel by pixel.
   bool ellipse = false;
   double l = 0, t = 0, r = 0, b = 0;
