@@ -3,16 +3,10 @@
 
 #include <kest/gdiinternal.h>
 
-#include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <vector>
 
 namespace kest {
-
-static std::string Native(std::string p) {
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
-}
 
 BOOL WriteBitmapFile(HBITMAP hbm, const std::string& path) {
   auto b = gdi::GetObj<gdi::BitmapObj>(hbm, OBJ_BITMAP);
@@ -31,15 +25,11 @@ BOOL WriteBitmapFile(HBITMAP hbm, const std::string& path) {
   fh.bfType = 0x4D42;
   fh.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
-  std::ofstream f(Native(path), std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
-  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(BITMAPINFOHEADER));
-  f.write(reinterpret_cast<const char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
-  if (!f) {
-    SetLastError(ERROR_WRITE_FAULT);
-    return FALSE;
-  }
-  return TRUE;
+  std::vector<uint8_t> file(sizeof(fh) + sizeof(BITMAPINFOHEADER));
+  std::memcpy(file.data(), &fh, sizeof(fh));
+  std::memcpy(file.data() + sizeof(fh), &bi.bmiHeader, sizeof(BITMAPINFOHEADER));
+  file.insert(file.end(), bits.begin(), bits.end());
+  return gdi::ReplaceWholeFile(path, file.data(), file.size()) ? TRUE : FALSE;
 }
 
 BOOL WriteBitmapPng(HBITMAP hbm, const std::string& path) {
@@ -49,11 +39,12 @@ BOOL WriteBitmapPng(HBITMAP hbm, const std::string& path) {
     return FALSE;
   }
   b->PullFromDib();
-  if (cairo_surface_write_to_png(b->surf, Native(path).c_str()) != CAIRO_STATUS_SUCCESS) {
+  std::vector<uint8_t> png;
+  if (cairo_surface_write_to_png_stream(b->surf, gdi::AppendToBuffer, &png) != CAIRO_STATUS_SUCCESS) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
-  return TRUE;
+  return gdi::ReplaceWholeFile(path, png.data(), png.size()) ? TRUE : FALSE;
 }
 
 }  // namespace kest

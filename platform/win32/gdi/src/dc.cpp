@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace kest::gdi {
 
@@ -61,15 +60,10 @@ void ResetState(DC& dc) {
   dc.st.font = {Stock(SYSTEM_FONT), GetObj<FontObj>(Stock(SYSTEM_FONT), OBJ_FONT)};
 }
 
-void Log(DC& dc, const char* fn, std::initializer_list<long> args) {
-  if (!dc.logging) return;
-  std::ostringstream o;
-  o << fn;
-  for (long a : args) o << ' ' << a;
-  dc.log.push_back(o.str());
-}
-void Log(DC& dc, const char* fn, const std::string& text) {
-  if (dc.logging) dc.log.push_back(std::string(fn) + " " + text);
+std::shared_ptr<DC> LookupDc(HDC h) {
+  auto dc = GetDc(h);
+  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+  return dc;
 }
 
 // ---- mapping ---------------------------------------------------------------------------
@@ -143,14 +137,6 @@ void ClipChanged(DC& dc) {
 using namespace kest::gdi;
 
 namespace {
-std::shared_ptr<DC> Dc(HDC h) {
-  auto dc = GetDc(h);
-  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-  return dc;
-}
-void Rec(DC& dc, DWORD emr, std::initializer_list<int32_t> a) {
-  if (dc.rec) dc.rec->Simple(dc, emr, a.begin(), static_cast<int>(a.size()));
-}
 // The whole drawing area in device coordinates, for clip operations without a clip.
 Region WholeArea(const DC& dc) {
   if (dc.sysClip) return *dc.sysClip;
@@ -176,6 +162,7 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const RECT& clip) {
   }
   auto dc = std::make_shared<DC>();
   dc->kind = DcKind::Surface, dc->caps = ScreenCaps();
+  dc->chain.push_back(NewPaintDriver());
   ResetState(*dc);
   dc->target = surface;
   HDC h = AddDc(dc);
@@ -184,7 +171,7 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const RECT& clip) {
 }
 
 BOOL SetSurfaceDCArea(HDC hdc, POINT origin, const RECT& clip) {
-  auto dc = Dc(hdc);
+  auto dc = LookupDc(hdc);
   if (!dc || dc->kind != DcKind::Surface) return FALSE;
   dc->surfOrg = origin;
   // Never beyond the surface itself.
@@ -207,11 +194,13 @@ cairo_surface_t* GetBitmapSurface(HBITMAP hbm) {
 HDC CreateRecordingDC() {
   auto dc = std::make_shared<DC>();
   dc->kind = DcKind::Record, dc->caps = ScreenCaps(), dc->logging = true;
+  dc->chain.push_back(NewLogDriver());
   ResetState(*dc);
   return AddDc(dc);
 }
 void StartCallLog(HDC hdc) {
-  if (auto dc = GetDc(hdc)) dc->logging = true;
+  auto dc = GetDc(hdc);
+  if (dc && !dc->logging) dc->chain.insert(dc->chain.begin(), NewLogDriver()), dc->logging = true;
 }
 std::vector<std::string> GetCallLog(HDC hdc) {
   auto dc = GetDc(hdc);
@@ -245,6 +234,7 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* 
   }
   ResetState(*dc);
   ClipChanged(*dc);
+  dc->chain.push_back(NewPaintDriver());
   return AddDc(dc);
 }
 
@@ -270,11 +260,12 @@ HDC WINAPI CreateCompatibleDC(HDC ref) {
   dc->target = dc->bitmap.p->surf;
   dc->sysClip = RgnFromRect(0, 0, 1, 1);
   ClipChanged(*dc);
+  dc->chain.push_back(NewPaintDriver());
   return AddDc(dc);
 }
 
 BOOL WINAPI DeleteDC(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (dc->bitmap.p) dc->bitmap.p->PushToDib();
   if (dc->kind == DcKind::Printer && dc->inDoc) AbortDoc(h);
@@ -282,7 +273,7 @@ BOOL WINAPI DeleteDC(HDC h) {
 }
 
 int WINAPI GetDeviceCaps(HDC h, int index) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return 0;
   const DcCaps& c = dc->caps;
   switch (index) {
@@ -319,22 +310,20 @@ int WINAPI GetDeviceCaps(HDC h, int index) {
 }
 
 int WINAPI SaveDC(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return 0;
-  Log(*dc, "SaveDC", {});
-  Rec(*dc, EMR_SAVEDC, {});
+  Send(*dc, EMR_SAVEDC, "SaveDC");
   dc->saved.push_back(dc->st);
   return static_cast<int>(dc->saved.size());
 }
 
 BOOL WINAPI RestoreDC(HDC h, int n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   int count = static_cast<int>(dc->saved.size());
   int level = n < 0 ? count + n + 1 : n;  // 1-based level to restore
   if (n == 0 || level < 1 || level > count) return FALSE;
-  Log(*dc, "RestoreDC", {n});
-  Rec(*dc, EMR_RESTOREDC, {n});
+  Send(*dc, EMR_RESTOREDC, "RestoreDC", n);
   dc->st = dc->saved[level - 1];
   dc->saved.resize(level - 1);
   ClipChanged(*dc);
@@ -343,27 +332,26 @@ BOOL WINAPI RestoreDC(HDC h, int n) {
 
 // ---- mapping calls -------------------------------------------------------------------------
 int WINAPI SetMapMode(HDC h, int mode) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return 0;
   if (mode < MM_MIN || mode > MM_MAX) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   int prev = dc->st.mapMode;
-  Log(*dc, "SetMapMode", {mode});
-  Rec(*dc, EMR_SETMAPMODE, {mode});
+  Send(*dc, EMR_SETMAPMODE, "SetMapMode", mode);
   ApplyMapMode(dc->st, dc->caps, mode);
   return prev;
 }
 int WINAPI GetMapMode(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.mapMode : 0;
 }
 
 static bool Scalable(const DC& dc) { return dc.st.mapMode == MM_ISOTROPIC || dc.st.mapMode == MM_ANISOTROPIC; }
 
 BOOL WINAPI SetWindowExtEx(HDC h, int x, int y, LPSIZE prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (prev) *prev = dc->st.wndExt;
   if (!Scalable(*dc)) return TRUE;
@@ -371,15 +359,14 @@ BOOL WINAPI SetWindowExtEx(HDC h, int x, int y, LPSIZE prev) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Log(*dc, "SetWindowExtEx", {x, y});
-  Rec(*dc, EMR_SETWINDOWEXTEX, {x, y});
+  Send(*dc, EMR_SETWINDOWEXTEX, "SetWindowExtEx", x, y);
   dc->st.wndExt = SIZE{x, y};
   IsotropicAdjust(dc->st, dc->caps);
   return TRUE;
 }
 
 BOOL WINAPI SetViewportExtEx(HDC h, int x, int y, LPSIZE prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (prev) *prev = dc->st.vpExt;
   if (!Scalable(*dc)) return TRUE;
@@ -387,74 +374,71 @@ BOOL WINAPI SetViewportExtEx(HDC h, int x, int y, LPSIZE prev) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Log(*dc, "SetViewportExtEx", {x, y});
-  Rec(*dc, EMR_SETVIEWPORTEXTEX, {x, y});
+  Send(*dc, EMR_SETVIEWPORTEXTEX, "SetViewportExtEx", x, y);
   dc->st.vpExt = SIZE{x, y};
   IsotropicAdjust(dc->st, dc->caps);
   return TRUE;
 }
 
 BOOL WINAPI SetWindowOrgEx(HDC h, int x, int y, LPPOINT prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (prev) *prev = dc->st.wndOrg;
-  Log(*dc, "SetWindowOrgEx", {x, y});
-  Rec(*dc, EMR_SETWINDOWORGEX, {x, y});
+  Send(*dc, EMR_SETWINDOWORGEX, "SetWindowOrgEx", x, y);
   dc->st.wndOrg = POINT{x, y};
   return TRUE;
 }
 
 BOOL WINAPI SetViewportOrgEx(HDC h, int x, int y, LPPOINT prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (prev) *prev = dc->st.vpOrg;
-  Log(*dc, "SetViewportOrgEx", {x, y});
-  Rec(*dc, EMR_SETVIEWPORTORGEX, {x, y});
+  Send(*dc, EMR_SETVIEWPORTORGEX, "SetViewportOrgEx", x, y);
   dc->st.vpOrg = POINT{x, y};
   return TRUE;
 }
 
 BOOL WINAPI OffsetWindowOrgEx(HDC h, int x, int y, LPPOINT prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   POINT o = dc->st.wndOrg;
   return SetWindowOrgEx(h, o.x + x, o.y + y, prev);
 }
 
 BOOL WINAPI OffsetViewportOrgEx(HDC h, int x, int y, LPPOINT prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   POINT o = dc->st.vpOrg;
   return SetViewportOrgEx(h, o.x + x, o.y + y, prev);
 }
 
 BOOL WINAPI GetWindowExtEx(HDC h, LPSIZE s) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !s) return FALSE;
   *s = dc->st.wndExt;
   return TRUE;
 }
 BOOL WINAPI GetViewportExtEx(HDC h, LPSIZE s) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !s) return FALSE;
   *s = dc->st.vpExt;
   return TRUE;
 }
 BOOL WINAPI GetWindowOrgEx(HDC h, LPPOINT p) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !p) return FALSE;
   *p = dc->st.wndOrg;
   return TRUE;
 }
 BOOL WINAPI GetViewportOrgEx(HDC h, LPPOINT p) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !p) return FALSE;
   *p = dc->st.vpOrg;
   return TRUE;
 }
 
 static BOOL ScaleExt(HDC h, bool window, int xn, int xd, int yn, int yd, LPSIZE prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   SIZE cur = window ? dc->st.wndExt : dc->st.vpExt;
   if (prev) *prev = cur;
@@ -469,7 +453,8 @@ static BOOL ScaleExt(HDC h, bool window, int xn, int xd, int yn, int yd, LPSIZE 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Rec(*dc, window ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, {xn, xd, yn, yd});
+  Send(*dc, window ? EMR_SCALEWINDOWEXTEX : EMR_SCALEVIEWPORTEXTEX, window ? "ScaleWindowExtEx" : "ScaleViewportExtEx", xn, xd, yn,
+       yd);
   (window ? dc->st.wndExt : dc->st.vpExt) = SIZE{nx, ny};
   IsotropicAdjust(dc->st, dc->caps);
   return TRUE;
@@ -480,33 +465,33 @@ BOOL WINAPI ScaleViewportExtEx(HDC h, int xn, int xd, int yn, int yd, LPSIZE p) 
 }
 
 BOOL WINAPI LPtoDP(HDC h, LPPOINT p, int c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || (!p && c > 0)) return FALSE;
   for (int i = 0; i < c; ++i) p[i] = LpToDp(dc->st, p[i]);
   return TRUE;
 }
 BOOL WINAPI DPtoLP(HDC h, LPPOINT p, int c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || (!p && c > 0)) return FALSE;
   for (int i = 0; i < c; ++i) p[i] = DpToLp(dc->st, p[i]);
   return TRUE;
 }
 
 int WINAPI SetGraphicsMode(HDC h, int mode) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || (mode != GM_COMPATIBLE && mode != GM_ADVANCED)) return 0;
   int prev = dc->st.graphicsMode;
   dc->st.graphicsMode = mode;
   return prev;
 }
 int WINAPI GetGraphicsMode(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.graphicsMode : 0;
 }
 
 // ---- selection ----------------------------------------------------------------------------
 HGDIOBJ WINAPI SelectObject(HDC h, HGDIOBJ obj) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   auto o = g_objects.Get(obj);
   if (!dc || !o) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -541,19 +526,22 @@ HGDIOBJ WINAPI SelectObject(HDC h, HGDIOBJ obj) {
       if (dc->cr) cairo_destroy(dc->cr), dc->cr = nullptr;
       dc->sysClip = RgnFromRect(0, 0, b->w, b->h);
       ClipChanged(*dc);
-      Log(*dc, "SelectObject", std::string("bitmap"));
+      Call c;
+      c.kind = EMR_SELECTOBJECT, c.name = "SelectObject", c.obj = obj, c.object = o.get();
+      Dispatch(*dc, c);
       return prev;
     }
     case OBJ_REGION: return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(h, static_cast<HRGN>(obj))));
     default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
   }
-  Log(*dc, "SelectObject", {o->type});
-  if (dc->rec) dc->rec->Select(*dc, obj, *o);
+  Call c;
+  c.kind = EMR_SELECTOBJECT, c.name = "SelectObject", c.obj = obj, c.object = o.get();
+  Dispatch(*dc, c);
   return prev;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC h, UINT type) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return nullptr;
   switch (type) {
     case OBJ_PEN: case OBJ_EXTPEN: return dc->st.pen.h;
@@ -567,143 +555,138 @@ HGDIOBJ WINAPI GetCurrentObject(HDC h, UINT type) {
 
 // ---- attributes -----------------------------------------------------------------------------
 COLORREF WINAPI SetBkColor(HDC h, COLORREF c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return CLR_INVALID;
   COLORREF prev = dc->st.bkColor;
-  Log(*dc, "SetBkColor", {static_cast<long>(c)});
-  Rec(*dc, EMR_SETBKCOLOR, {static_cast<int32_t>(c & 0xFFFFFF)});
+  Send(*dc, EMR_SETBKCOLOR, "SetBkColor", static_cast<int32_t>(c & 0xFFFFFF));
   dc->st.bkColor = c & 0xFFFFFF;
   return prev;
 }
 COLORREF WINAPI GetBkColor(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.bkColor : CLR_INVALID;
 }
 COLORREF WINAPI SetTextColor(HDC h, COLORREF c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return CLR_INVALID;
   COLORREF prev = dc->st.textColor;
-  Log(*dc, "SetTextColor", {static_cast<long>(c)});
-  Rec(*dc, EMR_SETTEXTCOLOR, {static_cast<int32_t>(c & 0xFFFFFF)});
+  Send(*dc, EMR_SETTEXTCOLOR, "SetTextColor", static_cast<int32_t>(c & 0xFFFFFF));
   dc->st.textColor = c & 0xFFFFFF;
   return prev;
 }
 COLORREF WINAPI GetTextColor(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.textColor : CLR_INVALID;
 }
 int WINAPI SetBkMode(HDC h, int m) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || (m != TRANSPARENT && m != OPAQUE)) return 0;
   int prev = dc->st.bkMode;
-  Log(*dc, "SetBkMode", {m});
-  Rec(*dc, EMR_SETBKMODE, {m});
+  Send(*dc, EMR_SETBKMODE, "SetBkMode", m);
   dc->st.bkMode = m;
   return prev;
 }
 int WINAPI GetBkMode(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.bkMode : 0;
 }
 UINT WINAPI SetTextAlign(HDC h, UINT a) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return GDI_ERROR;
   UINT prev = dc->st.textAlign;
-  Log(*dc, "SetTextAlign", {static_cast<long>(a)});
-  Rec(*dc, EMR_SETTEXTALIGN, {static_cast<int32_t>(a)});
+  Send(*dc, EMR_SETTEXTALIGN, "SetTextAlign", static_cast<int32_t>(a));
   dc->st.textAlign = a;
   return prev;
 }
 UINT WINAPI GetTextAlign(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.textAlign : GDI_ERROR;
 }
 int WINAPI SetROP2(HDC h, int r) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || r < R2_BLACK || r > R2_WHITE) return 0;
   int prev = dc->st.rop2;
-  Log(*dc, "SetROP2", {r});
-  Rec(*dc, EMR_SETROP2, {r});
+  Send(*dc, EMR_SETROP2, "SetROP2", r);
   dc->st.rop2 = r;
   return prev;
 }
 int WINAPI GetROP2(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.rop2 : 0;
 }
 int WINAPI SetPolyFillMode(HDC h, int m) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || (m != ALTERNATE && m != WINDING)) return 0;
   int prev = dc->st.polyFill;
-  Rec(*dc, EMR_SETPOLYFILLMODE, {m});
+  Send(*dc, EMR_SETPOLYFILLMODE, "SetPolyFillMode", m);
   dc->st.polyFill = m;
   return prev;
 }
 int WINAPI GetPolyFillMode(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.polyFill : 0;
 }
 int WINAPI SetStretchBltMode(HDC h, int m) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || m < BLACKONWHITE || m > HALFTONE) return 0;
   int prev = dc->st.stretchMode;
-  Rec(*dc, EMR_SETSTRETCHBLTMODE, {m});
+  Send(*dc, EMR_SETSTRETCHBLTMODE, "SetStretchBltMode", m);
   dc->st.stretchMode = m;
   return prev;
 }
 int WINAPI GetStretchBltMode(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.stretchMode : 0;
 }
 int WINAPI SetArcDirection(HDC h, int d) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || (d != AD_CLOCKWISE && d != AD_COUNTERCLOCKWISE)) return 0;
   int prev = dc->st.arcDir;
-  Rec(*dc, EMR_SETARCDIRECTION, {d});
+  Send(*dc, EMR_SETARCDIRECTION, "SetArcDirection", d);
   dc->st.arcDir = d;
   return prev;
 }
 int WINAPI GetArcDirection(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.arcDir : 0;
 }
 BOOL WINAPI SetBrushOrgEx(HDC h, int x, int y, LPPOINT prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (prev) *prev = dc->st.brushOrg;
-  Rec(*dc, EMR_SETBRUSHORGEX, {x, y});
+  Send(*dc, EMR_SETBRUSHORGEX, "SetBrushOrgEx", x, y);
   dc->st.brushOrg = POINT{x, y};
   return TRUE;
 }
 BOOL WINAPI GetBrushOrgEx(HDC h, LPPOINT p) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !p) return FALSE;
   *p = dc->st.brushOrg;
   return TRUE;
 }
 COLORREF WINAPI SetDCBrushColor(HDC h, COLORREF c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return CLR_INVALID;
   COLORREF prev = dc->st.dcBrushColor;
   dc->st.dcBrushColor = c & 0xFFFFFF;
   return prev;
 }
 COLORREF WINAPI SetDCPenColor(HDC h, COLORREF c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return CLR_INVALID;
   COLORREF prev = dc->st.dcPenColor;
   dc->st.dcPenColor = c & 0xFFFFFF;
   return prev;
 }
 int WINAPI SetTextCharacterExtra(HDC h, int e) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return static_cast<int>(0x80000000);
   int prev = dc->st.charExtra;
   dc->st.charExtra = e;
   return prev;
 }
 int WINAPI GetTextCharacterExtra(HDC h) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   return dc ? dc->st.charExtra : static_cast<int>(0x80000000);
 }
 
@@ -714,36 +697,31 @@ static int ClipResult(DC& dc) {
 }
 
 int WINAPI ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return ERROR;
-  if (!rgn) {
-    if (mode != RGN_COPY) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return ERROR;
-    }
-    dc->st.clip.reset();
-    return ClipResult(*dc);
-  }
-  auto r = GetObj<RegionObj>(rgn, OBJ_REGION);
-  if (!r || mode < RGN_AND || mode > RGN_COPY) {
+  auto r = rgn ? GetObj<RegionObj>(rgn, OBJ_REGION) : nullptr;
+  if ((!rgn && mode != RGN_COPY) || (rgn && !r) || mode < RGN_AND || mode > RGN_COPY) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return ERROR;
+  }
+  Call c;
+  c.kind = EMR_EXTSELECTCLIPRGN, c.name = "ExtSelectClipRgn", c.obj = rgn, c.object = r.get();
+  c.a[0] = mode, c.n = 1;
+  Dispatch(*dc, c);
+  if (!rgn) {
+    dc->st.clip.reset();
+    return ClipResult(*dc);
   }
   // The region is in device units.
   if (mode == RGN_COPY) dc->st.clip = r->rgn;
   else dc->st.clip = RgnCombine(dc->st.clip ? *dc->st.clip : WholeArea(*dc), r->rgn, mode);
-  if (dc->rec) {
-    RECT b = RgnBox(r->rgn);
-    POINT a = DpToLp(dc->st, POINT{b.left, b.top}), c = DpToLp(dc->st, POINT{b.right, b.bottom});
-    Rec(*dc, EMR_INTERSECTCLIPRECT, {a.x, a.y, c.x, c.y});
-  }
   return ClipResult(*dc);
 }
 
 int WINAPI SelectClipRgn(HDC h, HRGN rgn) { return ExtSelectClipRgn(h, rgn, RGN_COPY); }
 
 int WINAPI GetClipRgn(HDC h, HRGN rgn) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   auto r = GetObj<RegionObj>(rgn, OBJ_REGION);
   if (!dc || !r) return -1;
   if (!dc->st.clip) return 0;
@@ -752,10 +730,9 @@ int WINAPI GetClipRgn(HDC h, HRGN rgn) {
 }
 
 int WINAPI IntersectClipRect(HDC h, int l, int t, int r, int b) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return ERROR;
-  Log(*dc, "IntersectClipRect", {l, t, r, b});
-  Rec(*dc, EMR_INTERSECTCLIPRECT, {l, t, r, b});
+  Send(*dc, EMR_INTERSECTCLIPRECT, "IntersectClipRect", l, t, r, b);
   RECT d = LRectToDev(dc->st, l, t, r, b);
   Region rr = RgnFromRect(d.left, d.top, d.right, d.bottom);
   dc->st.clip = dc->st.clip ? RgnCombine(*dc->st.clip, rr, RGN_AND) : rr;
@@ -763,19 +740,18 @@ int WINAPI IntersectClipRect(HDC h, int l, int t, int r, int b) {
 }
 
 int WINAPI ExcludeClipRect(HDC h, int l, int t, int r, int b) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return ERROR;
-  Log(*dc, "ExcludeClipRect", {l, t, r, b});
-  Rec(*dc, EMR_EXCLUDECLIPRECT, {l, t, r, b});
+  Send(*dc, EMR_EXCLUDECLIPRECT, "ExcludeClipRect", l, t, r, b);
   RECT d = LRectToDev(dc->st, l, t, r, b);
   dc->st.clip = RgnCombine(dc->st.clip ? *dc->st.clip : WholeArea(*dc), RgnFromRect(d.left, d.top, d.right, d.bottom), RGN_DIFF);
   return ClipResult(*dc);
 }
 
 int WINAPI OffsetClipRgn(HDC h, int x, int y) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return ERROR;
-  Rec(*dc, EMR_OFFSETCLIPRGN, {x, y});
+  Send(*dc, EMR_OFFSETCLIPRGN, "OffsetClipRgn", x, y);
   if (dc->st.clip) RgnOffset(*dc->st.clip, static_cast<int>(std::lround(x * ScaleX(dc->st))), static_cast<int>(std::lround(y * ScaleY(dc->st))));
   return ClipResult(*dc);
 }
@@ -786,7 +762,7 @@ static RECT DeviceArea(const DC& dc) {
 }
 
 int WINAPI GetClipBox(HDC h, LPRECT out) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !out) return ERROR;
   RECT b = DeviceArea(*dc);
   int kind = dc->effClip ? RgnKind(*dc->effClip) : SIMPLEREGION;
@@ -800,7 +776,7 @@ int WINAPI GetClipBox(HDC h, LPRECT out) {
 }
 
 BOOL WINAPI RectVisible(HDC h, const RECT* r) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !r) return FALSE;
   RECT d = LRectToDev(dc->st, r->left, r->top, r->right, r->bottom);
   if (d.left >= d.right || d.top >= d.bottom) return FALSE;
@@ -809,7 +785,7 @@ BOOL WINAPI RectVisible(HDC h, const RECT* r) {
 }
 
 BOOL WINAPI PtVisible(HDC h, int x, int y) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return static_cast<BOOL>(-1);
   POINT d = LpToDp(dc->st, POINT{x, y});
   if (!dc->effClip) return TRUE;

@@ -1,9 +1,11 @@
-// Drawing calls: lines, curves, closed figures, pixels, blits and regions. Each call
-// lists itself, records itself on a metafile DC, and draws in device pixels.
+// Drawing calls: lines, curves, closed figures, pixels, blits and regions. Each
+// entry point checks its arguments, works out the device geometry and passes the
+// call once along the DC's drivers (log, recorder, painting).
 #include "gdiprivate.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 using namespace kest::gdi;
@@ -11,28 +13,7 @@ using namespace kest::gdi;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 
-std::shared_ptr<DC> Dc(HDC h) {
-  auto dc = GetDc(h);
-  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-  return dc;
-}
-
-void Rec(DC& dc, DWORD emr, std::initializer_list<int32_t> a) {
-  if (dc.rec) dc.rec->Simple(dc, emr, a.begin(), static_cast<int>(a.size()));
-}
-
 using Pts = std::vector<std::pair<double, double>>;
-
-void Bound(DC& dc, const DevPath& p, int penW) {
-  if (!dc.rec) return;
-  double l = 1e18, t = 1e18, r = -1e18, b = -1e18;
-  for (auto& poly : p.polys)
-    for (auto& [x, y] : poly) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-  if (l > r) return;
-  double g = penW > 1 ? penW / 2.0 : 0;
-  dc.rec->AddBounds(RECT{static_cast<LONG>(std::floor(l - g)), static_cast<LONG>(std::floor(t - g)),
-                         static_cast<LONG>(std::ceil(r + g)), static_cast<LONG>(std::ceil(b + g))});
-}
 
 DevPath One(Pts p, bool closed) {
   DevPath d;
@@ -53,17 +34,31 @@ int PenW(const DC& dc) {
 
 bool HasPen(const DC& dc) { return dc.st.pen.p && dc.st.pen.p->Kind() != PS_NULL; }
 
-// Draws a closed figure: fill first, then the outline.
-void Figure(DC& dc, const DevPath& fill, double shift, const DevPath& outline) {
-  Bound(dc, outline.polys.empty() ? fill : outline, PenW(dc));
-  if (!dc.CanDraw()) return;
-  FillDev(dc, fill, shift, dc.st.brush.p.get(), dc.st.rop2);
-  if (HasPen(dc)) StrokeDev(dc, outline, dc.st.pen.p.get(), PenW(dc), dc.st.rop2, false);
+// Passes a figure or a line with its integer arguments along the drivers.
+void Draw(DC& dc, DWORD kind, const char* name, std::initializer_list<int32_t> args, const Shape& shape) {
+  Call c;
+  c.kind = kind, c.name = name, c.shape = &shape;
+  for (int32_t v : args) c.a[c.n++] = v;
+  Dispatch(dc, c);
 }
-
-void Lines(DC& dc, const DevPath& outline) {
-  Bound(dc, outline, PenW(dc));
-  if (dc.CanDraw() && HasPen(dc)) StrokeDev(dc, outline, dc.st.pen.p.get(), PenW(dc), dc.st.rop2, false);
+void DrawPoly(DC& dc, DWORD kind, const char* name, const POINT* pts, int n, const INT* counts, int ncounts, const Shape& shape) {
+  Call c;
+  c.kind = kind, c.name = name, c.pts = pts, c.npts = n, c.counts = counts, c.ncounts = ncounts, c.shape = &shape;
+  Dispatch(dc, c);
+}
+Shape Lines(const DC& dc, DevPath outline) {
+  Shape s;
+  s.outline = std::move(outline);
+  s.penWidth = PenW(dc);
+  return s;
+}
+// A closed figure: the fill, and the outline when a pen draws one.
+Shape Closed(const DC& dc, DevPath fill, DevPath outline) {
+  Shape s;
+  s.fill = std::move(fill);
+  s.penWidth = PenW(dc);
+  if (s.penWidth) s.outline = std::move(outline);
+  return s;
 }
 
 // The box of a figure in pixel-index coordinates, shrunk for inside-frame pens.
@@ -106,8 +101,10 @@ Pts EllipsePts(const Box& b) {
 
 // The pixels of a one-pixel ellipse outline: one quadrant traced and mirrored, so the
 // outline is symmetric and every pixel is hit once (XOR drawing twice restores it).
-std::vector<POINT> EllipsePixels(const Box& b) {
-  int L = static_cast<int>(b.l), R = static_cast<int>(b.r), T = static_cast<int>(b.t), B = static_cast<int>(b.b);
+}  // namespace
+
+std::vector<POINT> kest::gdi::EllipsePixels(double l, double t, double r, double b) {
+  int L = static_cast<int>(l), R = static_cast<int>(r), T = static_cast<int>(t), B = static_cast<int>(b);
   double cx = (L + R) / 2.0, cy = (T + B) / 2.0, rx = (R - L) / 2.0, ry = (B - T) / 2.0;
   int n = std::max(4, Segments(rx, ry) / 4);
   std::vector<POINT> q;
@@ -136,6 +133,8 @@ std::vector<POINT> EllipsePixels(const Box& b) {
   all.erase(std::unique(all.begin(), all.end(), [](const POINT& a, const POINT& c) { return a.x == c.x && a.y == c.y; }), all.end());
   return all;
 }
+
+namespace {
 
 Pts ArcPts(const DC& dc, const Box& b, int x3, int y3, int x4, int y4) {
   double cx = (b.l + b.r) / 2, cy = (b.t + b.b) / 2, rx = (b.r - b.l) / 2, ry = (b.b - b.t) / 2;
@@ -170,125 +169,161 @@ void Bezier(Pts& out, std::pair<double, double> p0, std::pair<double, double> p1
   }
 }
 
-DC* SourceDc(HDC h, std::shared_ptr<DC>& keep) {
-  if (!h) return nullptr;
-  keep = GetDc(h);
-  return keep.get();
+
+// Source pixels of a blit taken from a bitmap (DIB calls), drawn and recorded.
+bool BlitBitmap(DC& dc, DWORD kind, const char* name, std::initializer_list<int32_t> args, int x, int y, int w, int h,
+                const std::shared_ptr<BitmapObj>& bmp, int sx, int sy, int sw, int sh, DWORD rop) {
+  DC src;
+  src.kind = DcKind::Memory;
+  src.target = bmp->surf;
+  src.bitmap.p = bmp;
+  BltOp op;
+  op.x = x, op.y = y, op.w = w, op.h = h, op.src = bmp.get(), op.sx = sx, op.sy = sy, op.sw = sw, op.sh = sh, op.rop = rop;
+  POINT a = LpToDp(dc.st, POINT{x, y}), b = LpToDp(dc.st, POINT{x + w, y + h});
+  op.d = RECT{a.x, a.y, b.x, b.y}, op.srcDc = &src, op.s = RECT{sx, sy, sx + sw, sy + sh};
+  Call c;
+  c.kind = kind, c.name = name, c.blt = &op;
+  for (int32_t v : args) c.a[c.n++] = v;
+  Dispatch(dc, c);
+  src.target = nullptr;
+  return !c.failed;
 }
+
+std::shared_ptr<BitmapObj> BitmapFromDib(const void* bits, const BITMAPINFO* bi) {
+  if (!bits || !bi) return nullptr;
+  HBITMAP hb = CreateBitmap(bi->bmiHeader.biWidth, std::abs(bi->bmiHeader.biHeight), 1, 32, nullptr);
+  if (!hb) return nullptr;
+  SetDIBits(nullptr, hb, 0, static_cast<UINT>(std::abs(bi->bmiHeader.biHeight)), bits, bi, DIB_RGB_COLORS);
+  auto b = GetObj<BitmapObj>(hb, OBJ_BITMAP);
+  DeleteObject(hb);
+  return b;
+}
+
 }  // namespace
+
+namespace kest::gdi {
+// Area fills: PatBlt over each (x, y, width, height) box with the brush (the DC's
+// when none is given). FillRect, the region calls and PatBlt itself come here.
+void FillBoxes(DC& dc, const char* name, std::initializer_list<int32_t> args, const std::vector<RECT>& boxes, HBRUSH brush,
+               DWORD rop) {
+  std::shared_ptr<BrushObj> b = brush ? GetObj<BrushObj>(brush, OBJ_BRUSH) : nullptr;
+  Call c;
+  c.kind = EMR_BITBLT, c.name = name, c.boxes = &boxes, c.rop = rop;
+  if (b) c.obj = brush, c.object = b.get();
+  for (int32_t v : args) c.a[c.n++] = v;
+  Dispatch(dc, c);
+}
+}  // namespace kest::gdi
 
 // ---- lines -------------------------------------------------------------------------------
 BOOL WINAPI MoveToEx(HDC h, int x, int y, LPPOINT prev) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   if (prev) *prev = dc->st.cur;
-  Log(*dc, "MoveToEx", {x, y});
-  Rec(*dc, EMR_MOVETOEX, {x, y});
+  Send(*dc, EMR_MOVETOEX, "MoveToEx", x, y);
   dc->st.cur = POINT{x, y};
   return TRUE;
 }
 
 BOOL WINAPI LineTo(HDC h, int x, int y) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Log(*dc, "LineTo", {x, y});
-  Rec(*dc, EMR_LINETO, {x, y});
-  Lines(*dc, One({Dev(*dc, dc->st.cur.x, dc->st.cur.y), Dev(*dc, x, y)}, false));
+  Draw(*dc, EMR_LINETO, "LineTo", {x, y}, Lines(*dc, One({Dev(*dc, dc->st.cur.x, dc->st.cur.y), Dev(*dc, x, y)}, false)));
   dc->st.cur = POINT{x, y};
   return TRUE;
 }
 
 BOOL WINAPI GetCurrentPositionEx(HDC h, LPPOINT p) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !p) return FALSE;
   *p = dc->st.cur;
   return TRUE;
 }
 
 BOOL WINAPI Polyline(HDC h, const POINT* pts, int n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || n < 2) return FALSE;
-  Log(*dc, "Polyline", {n, pts[0].x, pts[0].y, pts[n - 1].x, pts[n - 1].y});
-  if (dc->rec) dc->rec->Poly(*dc, EMR_POLYLINE16, pts, n, nullptr, 0);
   Pts p;
   for (int i = 0; i < n; ++i) p.push_back(Dev(*dc, pts[i].x, pts[i].y));
-  Lines(*dc, One(p, false));
+  DrawPoly(*dc, EMR_POLYLINE16, "Polyline", pts, n, nullptr, 0, Lines(*dc, One(p, false)));
   return TRUE;
 }
 
 BOOL WINAPI PolylineTo(HDC h, const POINT* pts, DWORD n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || n < 1) return FALSE;
-  Log(*dc, "PolylineTo", {static_cast<long>(n)});
-  if (dc->rec) dc->rec->Poly(*dc, EMR_POLYLINETO16, pts, static_cast<int>(n), nullptr, 0);
   Pts p{Dev(*dc, dc->st.cur.x, dc->st.cur.y)};
   for (DWORD i = 0; i < n; ++i) p.push_back(Dev(*dc, pts[i].x, pts[i].y));
-  Lines(*dc, One(p, false));
+  DrawPoly(*dc, EMR_POLYLINETO16, "PolylineTo", pts, static_cast<int>(n), nullptr, 0, Lines(*dc, One(p, false)));
   dc->st.cur = pts[n - 1];
   return TRUE;
 }
 
 BOOL WINAPI PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || !counts) return FALSE;
+  // Entries of fewer than two points draw nothing and are left out.
+  std::vector<POINT> kept;
+  std::vector<INT> cn;
+  DevPath d;
   size_t k = 0;
-  for (DWORD i = 0; i < n; ++i) {
-    if (counts[i] >= 2) Polyline(h, pts + k, static_cast<int>(counts[i]));
-    k += counts[i];
+  for (DWORD i = 0; i < n; k += counts[i], ++i) {
+    if (counts[i] > 0x7FFFFFFF - kept.size()) return FALSE;
+    if (counts[i] < 2) continue;
+    cn.push_back(static_cast<INT>(counts[i]));
+    Pts p;
+    for (DWORD j = 0; j < counts[i]; ++j) kept.push_back(pts[k + j]), p.push_back(Dev(*dc, pts[k + j].x, pts[k + j].y));
+    d.polys.push_back(std::move(p));
+    d.closed.push_back(false);
   }
+  if (cn.empty()) return TRUE;
+  DrawPoly(*dc, EMR_POLYPOLYLINE16, "PolyPolyline", kept.data(), static_cast<int>(kept.size()), cn.data(), static_cast<int>(cn.size()),
+           Lines(*dc, std::move(d)));
   return TRUE;
 }
 
 BOOL WINAPI PolyBezier(HDC h, const POINT* pts, DWORD n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || n < 4 || (n - 1) % 3) return FALSE;
-  Log(*dc, "PolyBezier", {static_cast<long>(n)});
-  if (dc->rec) dc->rec->Poly(*dc, EMR_POLYBEZIER16, pts, static_cast<int>(n), nullptr, 0);
   Pts p{Dev(*dc, pts[0].x, pts[0].y)};
   for (DWORD i = 1; i + 2 < n; i += 3)
     Bezier(p, p.back(), Dev(*dc, pts[i].x, pts[i].y), Dev(*dc, pts[i + 1].x, pts[i + 1].y), Dev(*dc, pts[i + 2].x, pts[i + 2].y));
-  // The end point of a curve is drawn, unlike the end of a line.
-  auto last = p.back();
-  Lines(*dc, One(p, false));
-  if (dc->CanDraw() && HasPen(*dc) && PenW(*dc) <= 1)
-    StrokeDev(*dc, One({last, {last.first + 1, last.second}}, false), dc->st.pen.p.get(), 1, dc->st.rop2, false);
+  Shape s = Lines(*dc, One(p, false));
+  s.curveEnd = true;
+  DrawPoly(*dc, EMR_POLYBEZIER16, "PolyBezier", pts, static_cast<int>(n), nullptr, 0, s);
   return TRUE;
 }
 
 BOOL WINAPI PolyBezierTo(HDC h, const POINT* pts, DWORD n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || n < 3 || n % 3) return FALSE;
-  if (dc->rec) dc->rec->Poly(*dc, EMR_POLYBEZIERTO16, pts, static_cast<int>(n), nullptr, 0);
   Pts p{Dev(*dc, dc->st.cur.x, dc->st.cur.y)};
   for (DWORD i = 0; i + 2 < n; i += 3)
     Bezier(p, p.back(), Dev(*dc, pts[i].x, pts[i].y), Dev(*dc, pts[i + 1].x, pts[i + 1].y), Dev(*dc, pts[i + 2].x, pts[i + 2].y));
-  Lines(*dc, One(p, false));
+  DrawPoly(*dc, EMR_POLYBEZIERTO16, "PolyBezierTo", pts, static_cast<int>(n), nullptr, 0, Lines(*dc, One(p, false)));
   dc->st.cur = pts[n - 1];
   return TRUE;
 }
 
 // ---- closed figures ---------------------------------------------------------------------
 BOOL WINAPI Rectangle(HDC h, int l, int t, int r, int b) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Log(*dc, "Rectangle", {l, t, r, b});
-  Rec(*dc, EMR_RECTANGLE, {l, t, r, b});
   Box x = FigureBox(*dc, l, t, r, b);
-  if (x.r < x.l || x.b < x.t) return TRUE;
-  DevPath outline = One({{x.l, x.t}, {x.r, x.t}, {x.r, x.b}, {x.l, x.b}}, true);
-  // The fill lies inside the outline: GDI leaves out the right and bottom edges.
-  double in = HasPen(*dc) && PenW(*dc) <= 1 ? 1 : 0;
-  DevPath fill = One({{x.l + in, x.t + in}, {x.r, x.t + in}, {x.r, x.b}, {x.l + in, x.b}}, true);
-  if (!HasPen(*dc)) outline.polys.clear(), outline.closed.clear(), Bound(*dc, fill, 0);
-  Figure(*dc, fill, 0, outline);
+  Shape s;
+  if (x.r >= x.l && x.b >= x.t) {
+    // The fill lies inside the outline: GDI leaves out the right and bottom edges.
+    double in = HasPen(*dc) && PenW(*dc) <= 1 ? 1 : 0;
+    s = Closed(*dc, One({{x.l + in, x.t + in}, {x.r, x.t + in}, {x.r, x.b}, {x.l + in, x.b}}, true),
+               One({{x.l, x.t}, {x.r, x.t}, {x.r, x.b}, {x.l, x.b}}, true));
+  }
+  Draw(*dc, EMR_RECTANGLE, "Rectangle", {l, t, r, b}, s);
   return TRUE;
 }
 
 BOOL WINAPI RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Log(*dc, "RoundRect", {l, t, r, b, w, hh});
-  Rec(*dc, EMR_ROUNDRECT, {l, t, r, b, w, hh});
   Box x = FigureBox(*dc, l, t, r, b);
   double rx = std::min(LenLtoDx(dc->st, w) / 2.0, (x.r - x.l) / 2), ry = std::min(LenLtoDy(dc->st, hh) / 2.0, (x.b - x.t) / 2);
   Pts p;
@@ -303,41 +338,39 @@ BOOL WINAPI RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
   corner(x.l + rx, x.t + ry, kPi / 2);
   corner(x.l + rx, x.b - ry, kPi);
   corner(x.r - rx, x.b - ry, 3 * kPi / 2);
-  Figure(*dc, One(Shift(p, 0.5), true), 0, HasPen(*dc) ? One(p, true) : DevPath{});
+  Draw(*dc, EMR_ROUNDRECT, "RoundRect", {l, t, r, b, w, hh}, Closed(*dc, One(Shift(p, 0.5), true), One(p, true)));
   return TRUE;
 }
 
 BOOL WINAPI Ellipse(HDC h, int l, int t, int r, int b) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Log(*dc, "Ellipse", {l, t, r, b});
-  Rec(*dc, EMR_ELLIPSE, {l, t, r, b});
   Box x = FigureBox(*dc, l, t, r, b);
-  if (x.r < x.l || x.b < x.t) return TRUE;
-  Pts p = EllipsePts(x);
-  const PenObj* pen = dc->st.pen.p.get();
-  if (HasPen(*dc) && PenW(*dc) <= 1 && dc->IsRaster() && (pen->Kind() == PS_SOLID || pen->Kind() == PS_INSIDEFRAME)) {
-    Figure(*dc, One(Shift(p, 0.5), true), 0, DevPath{});
-    PixelsDev(*dc, EllipsePixels(x), pen->dcPen ? dc->st.dcPenColor : pen->color, dc->st.rop2);
-    return TRUE;
+  Shape s;
+  if (x.r >= x.l && x.b >= x.t) {
+    Pts p = EllipsePts(x);
+    // With a pen the fill lies inside the outline's pixels; without one it covers
+    // the box less its right column and bottom row, as Rectangle's does.
+    s = Closed(*dc, One(HasPen(*dc) ? Shift(p, 0.5) : p, true), One(p, true));
+    s.ellipse = true, s.l = x.l, s.t = x.t, s.r = x.r, s.b = x.b;
   }
-  Figure(*dc, One(Shift(p, 0.5), true), 0, HasPen(*dc) ? One(p, true) : DevPath{});
+  Draw(*dc, EMR_ELLIPSE, "Ellipse", {l, t, r, b}, s);
   return TRUE;
 }
 
 static BOOL ArcFamily(HDC h, DWORD emr, const char* name, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Log(*dc, name, {x1, y1, x2, y2, x3, y3, x4, y4});
-  Rec(*dc, emr, {x1, y1, x2, y2, x3, y3, x4, y4});
   Box x = FigureBox(*dc, x1, y1, x2, y2);
   Pts p = ArcPts(*dc, x, x3, y3, x4, y4);
+  Shape s;
   if (emr == EMR_ARC) {
-    Lines(*dc, One(p, false));
-    return TRUE;
+    s = Lines(*dc, One(p, false));
+  } else {
+    if (emr == EMR_PIE) p.emplace_back((x.l + x.r) / 2, (x.t + x.b) / 2);
+    s = Closed(*dc, One(Shift(p, 0.5), true), One(p, true));
   }
-  if (emr == EMR_PIE) p.emplace_back((x.l + x.r) / 2, (x.t + x.b) / 2);
-  Figure(*dc, One(Shift(p, 0.5), true), 0, HasPen(*dc) ? One(p, true) : DevPath{});
+  Draw(*dc, emr, name, {x1, y1, x2, y2, x3, y3, x4, y4}, s);
   return TRUE;
 }
 BOOL WINAPI Arc(HDC h, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
@@ -351,26 +384,22 @@ BOOL WINAPI Pie(HDC h, int x1, int y1, int x2, int y2, int x3, int y3, int x4, i
 }
 
 BOOL WINAPI Polygon(HDC h, const POINT* pts, int n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || n < 2) return FALSE;
-  Log(*dc, "Polygon", {n, pts[0].x, pts[0].y});
-  if (dc->rec) dc->rec->Poly(*dc, EMR_POLYGON16, pts, n, nullptr, 0);
   Pts p;
   for (int i = 0; i < n; ++i) p.push_back(Dev(*dc, pts[i].x, pts[i].y));
-  Figure(*dc, One(p, true), 0, HasPen(*dc) ? One(p, true) : DevPath{});
+  DrawPoly(*dc, EMR_POLYGON16, "Polygon", pts, n, nullptr, 0, Closed(*dc, One(p, true), One(p, true)));
   return TRUE;
 }
 
 BOOL WINAPI PolyPolygon(HDC h, const POINT* pts, const INT* counts, int n) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !pts || !counts || n < 1) return FALSE;
   int total = 0;
   for (int i = 0; i < n; ++i) {
-    if (counts[i] < 2) return FALSE;
+    if (counts[i] < 2 || counts[i] > 0x7FFFFFFF - total) return FALSE;
     total += counts[i];
   }
-  Log(*dc, "PolyPolygon", {n, total});
-  if (dc->rec) dc->rec->Poly(*dc, EMR_POLYPOLYGON16, pts, total, counts, n);
   DevPath d;
   int k = 0;
   for (int i = 0; i < n; ++i) {
@@ -379,69 +408,65 @@ BOOL WINAPI PolyPolygon(HDC h, const POINT* pts, const INT* counts, int n) {
     d.polys.push_back(p);
     d.closed.push_back(true);
   }
-  Figure(*dc, d, 0, HasPen(*dc) ? d : DevPath{});
+  DrawPoly(*dc, EMR_POLYPOLYGON16, "PolyPolygon", pts, total, counts, n, Closed(*dc, d, d));
   return TRUE;
 }
 
 // ---- pixels and blits -------------------------------------------------------------------
 COLORREF WINAPI SetPixel(HDC h, int x, int y, COLORREF c) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return CLR_INVALID;
-  Log(*dc, "SetPixel", {x, y, static_cast<long>(c)});
-  Rec(*dc, EMR_SETPIXELV, {x, y, static_cast<int32_t>(c & 0xFFFFFF)});
-  POINT d = LpToDp(dc->st, POINT{x, y});
-  if (dc->rec) dc->rec->AddBounds(RECT{d.x, d.y, d.x, d.y});
-  if (!dc->CanDraw()) return c & 0xFFFFFF;
-  return SetPixelDev(*dc, d.x, d.y, c) ? (c & 0xFFFFFF) : CLR_INVALID;
+  Call call;
+  call.kind = EMR_SETPIXELV, call.name = "SetPixel";
+  call.a[0] = x, call.a[1] = y, call.a[2] = static_cast<int32_t>(c & 0xFFFFFF), call.n = 3;
+  Dispatch(*dc, call);
+  return call.failed ? CLR_INVALID : (c & 0xFFFFFF);
 }
 BOOL WINAPI SetPixelV(HDC h, int x, int y, COLORREF c) { return SetPixel(h, x, y, c) != CLR_INVALID; }
 
 COLORREF WINAPI GetPixel(HDC h, int x, int y) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return CLR_INVALID;
   POINT d = LpToDp(dc->st, POINT{x, y});
   return GetPixelDev(*dc, d.x, d.y);
 }
 
 BOOL WINAPI PatBlt(HDC h, int x, int y, int w, int hh, DWORD rop) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
-  Log(*dc, "PatBlt", {x, y, w, hh, static_cast<long>(rop)});
-  if (dc->rec) dc->rec->Blt(*dc, x, y, w, hh, nullptr, 0, 0, 0, 0, rop);
-  RECT d = LRectToDev(dc->st, x, y, x + w, y + hh);
-  if (dc->rec) dc->rec->AddBounds(RECT{d.left, d.top, d.right - 1, d.bottom - 1});
-  PatBltDev(*dc, d, rop);
+  FillBoxes(*dc, "PatBlt", {x, y, w, hh, static_cast<int32_t>(rop)}, {RECT{x, y, w, hh}}, nullptr, rop);
   return TRUE;
 }
 
 BOOL WINAPI StretchBlt(HDC hd, int x, int y, int w, int hh, HDC hs, int sx, int sy, int sw, int sh, DWORD rop) {
-  auto dc = Dc(hd);
+  auto dc = LookupDc(hd);
   if (!dc) return FALSE;
-  std::shared_ptr<DC> keep;
-  DC* src = SourceDc(hs, keep);
+  auto src = hs ? GetDc(hs) : nullptr;
   bool needSrc = (((rop >> 2) ^ rop) & 0x330000) != 0;
   if (needSrc && !src) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  Log(*dc, "StretchBlt", {x, y, w, hh, sx, sy, sw, sh, static_cast<long>(rop)});
+  if (!needSrc) {
+    FillBoxes(*dc, "StretchBlt", {x, y, w, hh, sx, sy, sw, sh, static_cast<int32_t>(rop)}, {RECT{x, y, w, hh}}, nullptr, rop);
+    return TRUE;
+  }
+  BltOp op;
   POINT a = LpToDp(dc->st, POINT{x, y}), b = LpToDp(dc->st, POINT{x + w, y + hh});
-  RECT d{a.x, a.y, b.x, b.y}, s{};
-  if (src) {
-    POINT c = LpToDp(src->st, POINT{sx, sy}), e = LpToDp(src->st, POINT{sx + sw, sy + sh});
-    s = RECT{c.x, c.y, e.x, e.y};
-  }
-  if (dc->rec) {
-    dc->rec->Blt(*dc, x, y, w, hh, needSrc && src ? src->bitmap.p.get() : nullptr, s.left, s.top, s.right - s.left,
-                 s.bottom - s.top, rop);
-    dc->rec->AddBounds(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1});
-  }
-  return BltDev(*dc, d, src, s, rop) ? TRUE : FALSE;
+  POINT c0 = LpToDp(src->st, POINT{sx, sy}), e = LpToDp(src->st, POINT{sx + sw, sy + sh});
+  op.x = x, op.y = y, op.w = w, op.h = hh, op.src = src->bitmap.p.get();
+  op.sx = c0.x, op.sy = c0.y, op.sw = e.x - c0.x, op.sh = e.y - c0.y, op.rop = rop;
+  op.d = RECT{a.x, a.y, b.x, b.y}, op.srcDc = src.get(), op.s = RECT{c0.x, c0.y, e.x, e.y};
+  Call c;
+  c.kind = EMR_STRETCHBLT, c.name = "StretchBlt", c.blt = &op;
+  for (int32_t v : {x, y, w, hh, sx, sy, sw, sh, static_cast<int32_t>(rop)}) c.a[c.n++] = v;
+  Dispatch(*dc, c);
+  return c.failed ? FALSE : TRUE;
 }
 
 BOOL WINAPI BitBlt(HDC hd, int x, int y, int w, int hh, HDC hs, int sx, int sy, DWORD rop) {
   auto src = hs ? GetDc(hs) : nullptr;
-  auto dc = Dc(hd);
+  auto dc = LookupDc(hd);
   if (!dc) return FALSE;
   // The source extent is the destination's in device pixels, in the source's units.
   int sw = w, sh = hh;
@@ -458,114 +483,92 @@ BOOL WINAPI BitBlt(HDC hd, int x, int y, int w, int hh, HDC hs, int sx, int sy, 
   return StretchBlt(hd, x, y, w, hh, hs, sx, sy, sw, sh, rop);
 }
 
-static std::shared_ptr<BitmapObj> BitmapFromDib(const void* bits, const BITMAPINFO* bi) {
-  if (!bits || !bi) return nullptr;
-  HBITMAP hb = CreateBitmap(bi->bmiHeader.biWidth, std::abs(bi->bmiHeader.biHeight), 1, 32, nullptr);
-  if (!hb) return nullptr;
-  SetDIBits(nullptr, hb, 0, static_cast<UINT>(std::abs(bi->bmiHeader.biHeight)), bits, bi, DIB_RGB_COLORS);
-  auto b = GetObj<BitmapObj>(hb, OBJ_BITMAP);
-  DeleteObject(hb);
-  return b;
-}
-
 int WINAPI StretchDIBits(HDC h, int x, int y, int w, int hh, int sx, int sy, int sw, int sh, const VOID* bits,
                          const BITMAPINFO* bi, UINT, DWORD rop) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return 0;
   auto bmp = BitmapFromDib(bits, bi);
   if (!bmp) return 0;
   // DIB source coordinates count rows from the bottom for bottom-up DIBs.
   int bh = std::abs(bi->bmiHeader.biHeight);
   int top = bi->bmiHeader.biHeight > 0 ? bh - (sy + sh) : sy;
-  Log(*dc, "StretchDIBits", {x, y, w, hh, sx, sy, sw, sh});
-  if (dc->rec) {
-    dc->rec->Blt(*dc, x, y, w, hh, bmp.get(), sx, top, sw, sh, rop);
-    RECT d = LRectToDev(dc->st, x, y, x + w, y + hh);
-    dc->rec->AddBounds(RECT{d.left, d.top, d.right - 1, d.bottom - 1});
-  }
-  DC tmp;
-  tmp.kind = DcKind::Memory;
-  tmp.target = bmp->surf;
-  tmp.bitmap.p = bmp;
-  POINT a = LpToDp(dc->st, POINT{x, y}), b = LpToDp(dc->st, POINT{x + w, y + hh});
-  BltDev(*dc, RECT{a.x, a.y, b.x, b.y}, &tmp, RECT{sx, top, sx + sw, top + sh}, rop);
-  tmp.target = nullptr;
+  BlitBitmap(*dc, EMR_STRETCHDIBITS, "StretchDIBits", {x, y, w, hh, sx, sy, sw, sh}, x, y, w, hh, bmp, sx, top, sw, sh, rop);
   return sh;
 }
 
+// The bits hold `lines` scan lines from scan line `start` on, in the DIB's order (the
+// bottom row first for bottom-up DIBs); (sx, sy) is the source corner at the DIB's
+// origin, the lower-left corner of a bottom-up DIB and the upper-left of a top-down
+// one. Only the source rows present in the bits are set; the answer is their count.
 int WINAPI SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hh, int sx, int sy, UINT start, UINT lines,
-                             const VOID* bits, const BITMAPINFO* bi, UINT use) {
-  if (!bi) return 0;
+                             const VOID* bits, const BITMAPINFO* bi, UINT) {
+  auto dc = LookupDc(h);
+  if (!dc || !bi || !bits || lines == 0 || w > 0x7FFFFFFF || hh > 0x7FFFFFFF) return 0;
   BITMAPINFOHEADER hd = bi->bmiHeader;
-  (void)start;
-  (void)lines;
-  int bh = std::abs(hd.biHeight);
-  // Source y counts from the bottom of the DIB for bottom-up images.
-  int srcY = hd.biHeight > 0 ? sy : sy;
-  (void)bh;
-  return StretchDIBits(h, x, y, static_cast<int>(w), static_cast<int>(hh), sx, srcY, static_cast<int>(w),
-                       static_cast<int>(hh), bits, bi, use, SRCCOPY)
-             ? static_cast<int>(hh)
-             : 0;
+  bool bottomUp = hd.biHeight > 0;
+  int64_t height = std::abs(static_cast<int64_t>(hd.biHeight)), ch = hh;
+  // Scan lines of the source rectangle that the bits carry.
+  int64_t k0 = std::max<int64_t>({sy, start, 0}), k1 = std::min<int64_t>({int64_t{sy} + ch, int64_t{start} + lines, height});
+  if (k1 <= k0) return 0;
+  // The band as a DIB of its own, in the caller's orientation.
+  std::vector<uint8_t> info(bi->bmiHeader.biSize + (hd.biBitCount <= 8 ? (4u << hd.biBitCount) : 0));
+  std::memcpy(info.data(), bi, std::min<size_t>(info.size(), sizeof(BITMAPINFOHEADER) + (hd.biBitCount <= 8 ? (4u << hd.biBitCount) : 0)));
+  auto* band = reinterpret_cast<BITMAPINFO*>(info.data());
+  int bandRows = static_cast<int>(std::min<int64_t>(lines, height - std::min<int64_t>(start, height)));
+  band->bmiHeader.biHeight = bottomUp ? bandRows : -bandRows;
+  band->bmiHeader.biSizeImage = 0;
+  auto bmp = BitmapFromDib(bits, band);
+  if (!bmp) return 0;
+  // Rows of the band bitmap (top-down) and where they go on the device.
+  int srcTop = bottomUp ? static_cast<int>(start + bandRows - k1) : static_cast<int>(k0 - start);
+  int dstTop = bottomUp ? static_cast<int>(y + sy + ch - k1) : static_cast<int>(y + k0 - sy);
+  int rows = static_cast<int>(k1 - k0);
+  BlitBitmap(*dc, EMR_STRETCHDIBITS, "SetDIBitsToDevice",
+             {x, y, static_cast<int32_t>(w), static_cast<int32_t>(hh), sx, sy, static_cast<int32_t>(start), static_cast<int32_t>(lines)}, x,
+             dstTop, static_cast<int>(w), rows, bmp, sx, srcTop, static_cast<int>(w), rows, SRCCOPY);
+  return rows;
 }
 
 // ---- regions on a DC (logical coordinates) ----------------------------------------------------
-static Region ToDevice(const DC& dc, const Region& r) {
-  Region out;
-  for (const RECT& x : r.rects) {
-    RECT d = LRectToDev(dc.st, x.left, x.top, x.right, x.bottom);
-    out = RgnCombine(out, RgnFromRect(d.left, d.top, d.right, d.bottom), RGN_OR);
-  }
-  return out;
-}
-
-static void FillRegionWith(HDC h, const Region& logical, HBRUSH brush) {
-  auto dc = GetDc(h);
-  if (!dc) return;
-  if (dc->rec) {
-    HGDIOBJ old = SelectObject(h, brush);
-    for (const RECT& r : logical.rects) PatBlt(h, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
-    SelectObject(h, old);
-    return;
-  }
-  auto b = GetObj<BrushObj>(brush, OBJ_BRUSH);
-  if (!b) return;
-  for (const RECT& r : ToDevice(*dc, logical).rects) FillRectDev(*dc, r, *b, R2_COPYPEN);
+static std::vector<RECT> BoxesOf(const Region& r) {
+  std::vector<RECT> boxes;
+  for (const RECT& x : r.rects) boxes.push_back(RECT{x.left, x.top, x.right - x.left, x.bottom - x.top});
+  return boxes;
 }
 
 BOOL WINAPI FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   auto r = GetObj<RegionObj>(rgn, OBJ_REGION);
   if (!dc || !r || !GetObj<BrushObj>(brush, OBJ_BRUSH)) return FALSE;
-  Log(*dc, "FillRgn", {static_cast<long>(r->rgn.rects.size())});
-  FillRegionWith(h, r->rgn, brush);
+  FillBoxes(*dc, "FillRgn", {static_cast<int32_t>(r->rgn.rects.size())}, BoxesOf(r->rgn), brush, PATCOPY);
   return TRUE;
 }
 
 BOOL WINAPI PaintRgn(HDC h, HRGN rgn) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   return FillRgn(h, rgn, static_cast<HBRUSH>(dc->st.brush.h));
 }
 
 BOOL WINAPI FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int w, int hh) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   auto r = GetObj<RegionObj>(rgn, OBJ_REGION);
-  if (!dc || !r || w < 0 || hh < 0) return FALSE;
+  if (!dc || !r || w < 0 || hh < 0 || !GetObj<BrushObj>(brush, OBJ_BRUSH)) return FALSE;
   Region inner = r->rgn;
   for (auto [dx, dy] : {std::pair{w, 0}, {-w, 0}, {0, hh}, {0, -hh}}) {
     Region s = r->rgn;
     RgnOffset(s, dx, dy);
     inner = RgnCombine(inner, s, RGN_AND);
   }
-  FillRegionWith(h, RgnCombine(r->rgn, inner, RGN_DIFF), brush);
+  Region frame = RgnCombine(r->rgn, inner, RGN_DIFF);
+  FillBoxes(*dc, "FrameRgn", {static_cast<int32_t>(frame.rects.size()), w, hh}, BoxesOf(frame), brush, PATCOPY);
   return TRUE;
 }
 
 BOOL WINAPI InvertRgn(HDC h, HRGN rgn) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   auto r = GetObj<RegionObj>(rgn, OBJ_REGION);
   if (!dc || !r) return FALSE;
-  for (const RECT& x : r->rgn.rects) PatBlt(h, x.left, x.top, x.right - x.left, x.bottom - x.top, DSTINVERT);
+  FillBoxes(*dc, "InvertRgn", {static_cast<int32_t>(r->rgn.rects.size())}, BoxesOf(r->rgn), nullptr, DSTINVERT);
   return TRUE;
 }

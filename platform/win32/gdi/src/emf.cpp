@@ -3,9 +3,9 @@
 #include "gdiprivate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 namespace kest::gdi {
@@ -64,7 +64,7 @@ void DibOf(const BitmapObj& b, int sx, int sy, int sw, int sh, std::vector<uint8
 }
 }  // namespace
 
-class EmfRecorder : public Recorder {
+class EmfRecorder : public Driver {
  public:
   EmfRecorder(const DcCaps& caps, const RECT* frame, const char* file, const char* desc) : m_caps(caps) {
     if (frame) m_frame = *frame, m_hasFrame = true;
@@ -82,13 +82,46 @@ class EmfRecorder : public Recorder {
     }
   }
 
-  void Simple(DC&, DWORD emr, const int32_t* a, int n) override {
+  void Do(DC& dc, const Call& c) override {
+    if (c.kind >= kCallNote) return;
+    if (auto b = CallBounds(dc, c)) AddBounds(*b);
+    if (c.text) {
+      const TextRun& t = *c.text;
+      Text(dc, t.x, t.y, t.opts, t.rc, *t.text, t.ascii, t.dx);
+    } else if (c.blt) {
+      const BltOp& b = *c.blt;
+      Blt(dc, b.x, b.y, b.w, b.h, b.src, b.sx, b.sy, b.sw, b.sh, b.rop);
+    } else if (c.boxes) {
+      // An area fill with its own brush selects it around the fills, as the caller would.
+      if (c.object) Select(c.obj, *c.object);
+      for (const RECT& x : *c.boxes) Blt(dc, x.left, x.top, x.right, x.bottom, nullptr, 0, 0, 0, 0, c.rop);
+      if (c.object && dc.st.brush.p) Select(dc.st.brush.h, *dc.st.brush.p);
+    } else if (c.kind == EMR_SELECTOBJECT) {
+      if (c.object && c.object->type != OBJ_BITMAP) Select(c.obj, *c.object);
+    } else if (c.kind == EMR_EXTSELECTCLIPRGN) {
+      // A region is kept as its bounding box, intersected.
+      if (auto* r = static_cast<const RegionObj*>(c.object)) {
+        RECT b = RgnBox(r->rgn);
+        POINT a = DpToLp(dc.st, POINT{b.left, b.top}), e = DpToLp(dc.st, POINT{b.right, b.bottom});
+        int32_t v[4] = {a.x, a.y, e.x, e.y};
+        Simple(EMR_INTERSECTCLIPRECT, v, 4);
+      }
+    } else if (c.kind == EMR_GDICOMMENT) {
+      Comment(c.data, static_cast<UINT>(c.a[0]));
+    } else if (c.pts) {
+      Poly(dc, c.kind, c.pts, c.npts, c.counts, c.ncounts);
+    } else {
+      Simple(c.kind, c.a, c.n);
+    }
+  }
+
+  void Simple(DWORD emr, const int32_t* a, int n) {
     Begin(emr);
     for (int i = 0; i < n; ++i) Put32(m_rec, static_cast<uint32_t>(a[i]));
     End();
   }
 
-  void Poly(DC& dc, DWORD emr16, const POINT* pts, int n, const int* counts, int ncounts) override {
+  void Poly(DC& dc, DWORD emr16, const POINT* pts, int n, const int* counts, int ncounts) {
     bool small = Fits16(pts, n);
     DWORD type = emr16;
     if (!small) {
@@ -98,6 +131,7 @@ class EmfRecorder : public Recorder {
         case EMR_POLYBEZIER16: type = EMR_POLYBEZIER; break;
         case EMR_POLYLINETO16: type = EMR_POLYLINETO; break;
         case EMR_POLYBEZIERTO16: type = EMR_POLYBEZIERTO; break;
+        case EMR_POLYPOLYLINE16: type = EMR_POLYPOLYLINE; break;
         default: type = EMR_POLYPOLYGON; break;
       }
     }
@@ -129,12 +163,10 @@ class EmfRecorder : public Recorder {
     End();
   }
 
-  void Select(DC&, HGDIOBJ h, const Obj& o) override {
+  void Select(HGDIOBJ h, const Obj& o) {
     for (int i = 0; i <= STOCK_LAST; ++i)
       if (Stock(i) == h) {
         int32_t v = static_cast<int32_t>(ENHMETA_STOCK_OBJECT | static_cast<uint32_t>(i));
-        DC* none = nullptr;
-        (void)none;
         Begin(EMR_SELECTOBJECT);
         Put32(m_rec, static_cast<uint32_t>(v));
         End();
@@ -169,7 +201,7 @@ class EmfRecorder : public Recorder {
   }
 
   void Text(DC& dc, int x, int y, UINT opts, const RECT* rc, const std::u16string& w, const std::string* a,
-            const std::vector<int>& dx) override {
+            const std::vector<int>& dx) {
     Begin(a ? EMR_EXTTEXTOUTA : EMR_EXTTEXTOUTW);
     for (int32_t v : {0, 0, -1, -1}) Put32(m_rec, static_cast<uint32_t>(v));
     Put32(m_rec, GM_COMPATIBLE);
@@ -199,7 +231,7 @@ class EmfRecorder : public Recorder {
     End();
   }
 
-  void Blt(DC& dc, int x, int y, int cx, int cy, const BitmapObj* src, int sx, int sy, int sw, int sh, DWORD rop) override {
+  void Blt(DC& dc, int x, int y, int cx, int cy, const BitmapObj* src, int sx, int sy, int sw, int sh, DWORD rop) {
     if (!src) {
       Begin(EMR_BITBLT);
       for (int32_t v : {0, 0, -1, -1, x, y, cx, cy}) Put32(m_rec, static_cast<uint32_t>(v));
@@ -229,7 +261,7 @@ class EmfRecorder : public Recorder {
     End();
   }
 
-  void AddBounds(const RECT& r) override {
+  void AddBounds(const RECT& r) {
     if (!m_hasBounds) m_bounds = r, m_hasBounds = true;
     else {
       m_bounds.left = std::min(m_bounds.left, r.left), m_bounds.top = std::min(m_bounds.top, r.top);
@@ -384,7 +416,7 @@ class EmfRecorder : public Recorder {
   uint32_t m_maxHandle = 0;
 };
 
-std::unique_ptr<Recorder> NewEmfRecorder(DC& dc, const RECT* frame, const char* file, const char* desc) {
+std::unique_ptr<Driver> NewEmfRecorder(DC& dc, const RECT* frame, const char* file, const char* desc) {
   return std::make_unique<EmfRecorder>(dc.caps, frame, file, desc);
 }
 
@@ -447,267 +479,314 @@ static void Store(Playback& p, DWORD idx, HGDIOBJ obj) {
   p.table->objectHandle[idx] = obj;
 }
 
-static bool PlayRecord(Playback& p, const uint8_t* r, uint32_t size) {
-  HDC h = p.hdc;
-  uint32_t type = Rd32(r);
-  auto arg = [&](int i) { return static_cast<int32_t>(Rd32(r + 8 + 4 * i)); };
-  auto need = [&](uint32_t n) { return size >= n; };
-  switch (type) {
-    case EMR_HEADER:
-    case EMR_EOF: return true;
-    case EMR_SETMAPMODE:
-      if (need(12) && arg(0) >= MM_MIN && arg(0) <= MM_MAX) ApplyMapMode(p.st, p.caps, arg(0));
-      return true;
-    case EMR_SETWINDOWEXTEX:
-    case EMR_SETVIEWPORTEXTEX:
-      if (need(16) && arg(0) && arg(1) && (p.st.mapMode == MM_ISOTROPIC || p.st.mapMode == MM_ANISOTROPIC)) {
-        (type == EMR_SETWINDOWEXTEX ? p.st.wndExt : p.st.vpExt) = SIZE{arg(0), arg(1)};
-        IsotropicAdjust(p.st, p.caps);
-      }
-      return true;
-    case EMR_SETWINDOWORGEX:
-      if (need(16)) p.st.wndOrg = POINT{arg(0), arg(1)};
-      return true;
-    case EMR_SETVIEWPORTORGEX:
-      if (need(16)) p.st.vpOrg = POINT{arg(0), arg(1)};
-      return true;
-    case EMR_SCALEWINDOWEXTEX:
-    case EMR_SCALEVIEWPORTEXTEX:
-      if (need(24) && arg(1) && arg(3) && (p.st.mapMode == MM_ISOTROPIC || p.st.mapMode == MM_ANISOTROPIC)) {
-        SIZE& e = type == EMR_SCALEWINDOWEXTEX ? p.st.wndExt : p.st.vpExt;
-        LONG nx = static_cast<LONG>(static_cast<int64_t>(e.cx) * arg(0) / arg(1));
-        LONG ny = static_cast<LONG>(static_cast<int64_t>(e.cy) * arg(2) / arg(3));
-        if (nx && ny) e = SIZE{nx, ny}, IsotropicAdjust(p.st, p.caps);
-      }
-      return true;
-    case EMR_SETBKMODE: if (need(12)) SetBkMode(h, arg(0)); return true;
-    case EMR_SETBKCOLOR: if (need(12)) SetBkColor(h, static_cast<COLORREF>(arg(0))); return true;
-    case EMR_SETTEXTCOLOR: if (need(12)) SetTextColor(h, static_cast<COLORREF>(arg(0))); return true;
-    case EMR_SETTEXTALIGN: if (need(12)) SetTextAlign(h, static_cast<UINT>(arg(0))); return true;
-    case EMR_SETROP2: if (need(12)) SetROP2(h, arg(0)); return true;
-    case EMR_SETPOLYFILLMODE: if (need(12)) SetPolyFillMode(h, arg(0)); return true;
-    case EMR_SETSTRETCHBLTMODE: if (need(12)) SetStretchBltMode(h, arg(0)); return true;
-    case EMR_SETARCDIRECTION: if (need(12)) SetArcDirection(h, arg(0)); return true;
-    case EMR_SETBRUSHORGEX: if (need(16)) SetBrushOrgEx(h, Tx(p, arg(0)), Ty(p, arg(1)), nullptr); return true;
-    case EMR_MOVETOEX: if (need(16)) MoveToEx(h, Tx(p, arg(0)), Ty(p, arg(1)), nullptr); return true;
-    case EMR_LINETO: if (need(16)) LineTo(h, Tx(p, arg(0)), Ty(p, arg(1))); return true;
-    case EMR_SETPIXELV: if (need(20)) SetPixel(h, Tx(p, arg(0)), Ty(p, arg(1)), static_cast<COLORREF>(arg(2))); return true;
-    case EMR_RECTANGLE:
-    case EMR_ELLIPSE:
-      if (need(24)) {
-        int l = Tx(p, arg(0)), t = Ty(p, arg(1)), rr = Tx(p, arg(2)), b = Ty(p, arg(3));
-        type == EMR_RECTANGLE ? Rectangle(h, l, t, rr, b) : Ellipse(h, l, t, rr, b);
-      }
-      return true;
-    case EMR_ROUNDRECT:
-      if (need(32)) RoundRect(h, Tx(p, arg(0)), Ty(p, arg(1)), Tx(p, arg(2)), Ty(p, arg(3)), Len(p, arg(4), false), Len(p, arg(5), true));
-      return true;
-    case EMR_ARC:
-    case EMR_CHORD:
-    case EMR_PIE:
-      if (need(40)) {
-        int a[8];
-        for (int i = 0; i < 8; ++i) a[i] = (i % 2) ? Ty(p, arg(i)) : Tx(p, arg(i));
-        auto fn = type == EMR_ARC ? Arc : type == EMR_CHORD ? Chord : Pie;
-        fn(h, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-      }
-      return true;
-    case EMR_POLYLINE16: case EMR_POLYGON16: case EMR_POLYBEZIER16: case EMR_POLYLINETO16: case EMR_POLYBEZIERTO16:
-    case EMR_POLYLINE: case EMR_POLYGON: case EMR_POLYBEZIER: case EMR_POLYLINETO: case EMR_POLYBEZIERTO: {
-      if (!need(28)) return true;
-      bool small = type >= EMR_POLYBEZIER16;
-      uint32_t n = Rd32(r + 24), ps = small ? 4 : 8;
-      if (n > (size - 28) / ps) return true;
-      std::vector<POINT> pts(n);
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* q = r + 28 + i * ps;
-        int x = small ? static_cast<int16_t>(q[0] | (q[1] << 8)) : static_cast<int32_t>(Rd32(q));
-        int y = small ? static_cast<int16_t>(q[2] | (q[3] << 8)) : static_cast<int32_t>(Rd32(q + 4));
-        pts[i] = POINT{Tx(p, x), Ty(p, y)};
-      }
-      int k = static_cast<int>(n);
-      switch (type) {
-        case EMR_POLYLINE16: case EMR_POLYLINE: Polyline(h, pts.data(), k); break;
-        case EMR_POLYGON16: case EMR_POLYGON: Polygon(h, pts.data(), k); break;
-        case EMR_POLYBEZIER16: case EMR_POLYBEZIER: PolyBezier(h, pts.data(), n); break;
-        case EMR_POLYLINETO16: case EMR_POLYLINETO: PolylineTo(h, pts.data(), n); break;
-        default: PolyBezierTo(h, pts.data(), n); break;
-      }
-      return true;
-    }
-    case EMR_POLYPOLYGON16:
-    case EMR_POLYPOLYGON: {
-      if (!need(32)) return true;
-      bool small = type == EMR_POLYPOLYGON16;
-      uint32_t np = Rd32(r + 24), n = Rd32(r + 28), ps = small ? 4 : 8;
-      if (np == 0 || np > (size - 32) / 4) return true;
-      uint64_t needBytes = 32ull + 4ull * np + static_cast<uint64_t>(ps) * n;
-      if (needBytes > size) return true;
-      std::vector<INT> counts(np);
-      uint64_t sum = 0;
-      for (uint32_t i = 0; i < np; ++i) counts[i] = static_cast<INT>(Rd32(r + 32 + 4 * i)), sum += static_cast<uint32_t>(counts[i]);
-      if (sum != n) return true;
-      const uint8_t* base = r + 32 + 4 * np;
-      std::vector<POINT> pts(n);
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* q = base + i * ps;
-        int x = small ? static_cast<int16_t>(q[0] | (q[1] << 8)) : static_cast<int32_t>(Rd32(q));
-        int y = small ? static_cast<int16_t>(q[2] | (q[3] << 8)) : static_cast<int32_t>(Rd32(q + 4));
-        pts[i] = POINT{Tx(p, x), Ty(p, y)};
-      }
-      PolyPolygon(h, pts.data(), counts.data(), static_cast<int>(np));
-      return true;
-    }
-    case EMR_SAVEDC:
-      SaveDC(h);
-      p.saved.push_back(p.st);
-      return true;
-    case EMR_RESTOREDC:
-      if (need(12)) {
-        int n = arg(0);
-        int count = static_cast<int>(p.saved.size());
-        int level = n < 0 ? count + n + 1 : n;
-        if (n != 0 && level >= 1 && level <= count) {
-          p.st = p.saved[level - 1];
-          p.saved.resize(level - 1);
-          // The target's own levels count from the playback's base.
-          RestoreDC(h, -(count - level + 1));
-        }
-      }
-      return true;
-    case EMR_INTERSECTCLIPRECT:
-    case EMR_EXCLUDECLIPRECT:
-      if (need(24)) {
-        int l = Tx(p, arg(0)), t = Ty(p, arg(1)), rr = Tx(p, arg(2)), b = Ty(p, arg(3));
-        type == EMR_INTERSECTCLIPRECT ? IntersectClipRect(h, l, t, rr, b) : ExcludeClipRect(h, l, t, rr, b);
-      }
-      return true;
-    case EMR_CREATEPEN:
-      if (need(28)) {
-        LOGPEN lp{static_cast<UINT>(arg(1)), POINT{Len(p, arg(2), false), 0}, static_cast<COLORREF>(arg(4))};
-        Store(p, static_cast<DWORD>(arg(0)), CreatePenIndirect(&lp));
-      }
-      return true;
-    case EMR_EXTCREATEPEN:
-      if (need(52)) {
-        DWORD style = static_cast<DWORD>(arg(5)), width = static_cast<DWORD>(arg(6)), nEntries = static_cast<DWORD>(arg(11));
-        if (nEntries > 16 || 52 + 4ull * nEntries > size) return true;
-        LOGBRUSH lb{static_cast<UINT>(arg(7)), static_cast<COLORREF>(arg(8)), static_cast<ULONG_PTR>(static_cast<uint32_t>(arg(9)))};
-        if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN || lb.lbStyle == BS_DIBPATTERNPT) lb.lbStyle = BS_SOLID;
-        std::vector<DWORD> entries(nEntries);
-        for (DWORD i = 0; i < nEntries; ++i) entries[i] = Rd32(r + 52 + 4 * i);
-        if ((style & PS_TYPE_MASK) == PS_GEOMETRIC) width = static_cast<DWORD>(Len(p, static_cast<int>(width), false));
-        Store(p, static_cast<DWORD>(arg(0)), ExtCreatePen(style, width, &lb, nEntries, nEntries ? entries.data() : nullptr));
-      }
-      return true;
-    case EMR_CREATEBRUSHINDIRECT:
-      if (need(24)) {
-        LOGBRUSH lb{static_cast<UINT>(arg(1)), static_cast<COLORREF>(arg(2)), static_cast<ULONG_PTR>(static_cast<uint32_t>(arg(3)))};
-        if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_HATCHED && lb.lbStyle != BS_NULL) lb.lbStyle = BS_SOLID;
-        Store(p, static_cast<DWORD>(arg(0)), CreateBrushIndirect(&lb));
-      }
-      return true;
-    case EMR_CREATEDIBPATTERNBRUSHPT:
-    case EMR_CREATEMONOBRUSH:
-      if (need(32)) {
-        uint32_t offBmi = Rd32(r + 16), cbBmi = Rd32(r + 20), offBits = Rd32(r + 24), cbBits = Rd32(r + 28);
-        if (offBmi < 32 || cbBmi < 40 || offBmi > size || cbBmi > size - offBmi || offBits > size || cbBits > size - offBits) return true;
-        const auto* bi = reinterpret_cast<const BITMAPINFO*>(r + offBmi);
-        BITMAPINFOHEADER hd;
-        std::memcpy(&hd, bi, sizeof(hd));
-        if (hd.biWidth <= 0 || hd.biHeight == 0 || hd.biWidth > 4096 || std::abs(hd.biHeight) > 4096) return true;
-        if (hd.biBitCount != 1 && hd.biBitCount != 4 && hd.biBitCount != 8 && hd.biBitCount != 24 && hd.biBitCount != 32) return true;
-        uint64_t stride = ((static_cast<uint64_t>(hd.biWidth) * hd.biBitCount + 31) / 32) * 4;
-        uint64_t palette = hd.biBitCount <= 8 ? (4ull << hd.biBitCount) : 0;
-        if (stride * std::abs(hd.biHeight) > cbBits || hd.biSize + palette > cbBmi) return true;
-        std::vector<uint8_t> info(r + offBmi, r + offBmi + cbBmi);
-        info.resize(std::max<size_t>(info.size(), sizeof(BITMAPINFOHEADER) + 1024), 0);
-        std::vector<uint8_t> bits(r + offBits, r + offBits + cbBits);
-        HBITMAP bm = CreateBitmap(hd.biWidth, std::abs(hd.biHeight), 1, 32, nullptr);
-        SetDIBits(nullptr, bm, 0, static_cast<UINT>(std::abs(hd.biHeight)), bits.data(), reinterpret_cast<BITMAPINFO*>(info.data()), 0);
-        Store(p, static_cast<DWORD>(arg(0)), CreatePatternBrush(bm));
-        DeleteObject(bm);
-      }
-      return true;
-    case EMR_EXTCREATEFONTINDIRECTW:
-      if (need(12 + 92)) {
-        LOGFONTW lf;
-        std::memcpy(&lf, r + 12, sizeof(lf));
-        lf.lfFaceName[LF_FACESIZE - 1] = 0;
-        lf.lfHeight = (lf.lfHeight < 0 ? -1 : 1) * Len(p, lf.lfHeight, true);
-        if (lf.lfHeight == 0 && Rd32(r + 12) != 0) lf.lfHeight = -1;
-        lf.lfWidth = Len(p, lf.lfWidth, false);
-        Store(p, static_cast<DWORD>(arg(0)), CreateFontIndirectW(&lf));
-      }
-      return true;
-    case EMR_SELECTOBJECT:
-      if (need(12)) {
-        uint32_t idx = static_cast<uint32_t>(arg(0));
-        if (idx & ENHMETA_STOCK_OBJECT) {
-          if (HGDIOBJ o = GetStockObject(static_cast<int>(idx & 0x7FFFFFFF))) SelectObject(h, o);
-        } else if (idx < p.nHandles && idx > 0 && p.table->objectHandle[idx]) {
-          SelectObject(h, p.table->objectHandle[idx]);
-        }
-      }
-      return true;
-    case EMR_DELETEOBJECT:
-      if (need(12)) {
-        uint32_t idx = static_cast<uint32_t>(arg(0));
-        if (idx > 0 && idx < p.nHandles && p.table->objectHandle[idx]) {
-          DeleteObject(p.table->objectHandle[idx]);
-          p.table->objectHandle[idx] = nullptr;
-        }
-      }
-      return true;
-    case EMR_EXTTEXTOUTA:
-    case EMR_EXTTEXTOUTW: {
-      if (!need(76)) return true;
-      int x = arg(7), y = arg(8);
-      uint32_t n = Rd32(r + 44), offS = Rd32(r + 48), opts = Rd32(r + 52), offDx = Rd32(r + 72);
-      uint32_t unit = type == EMR_EXTTEXTOUTA ? 1 : 2;
-      if (n > size || offS > size || static_cast<uint64_t>(n) * unit > size - offS) return true;
-      std::vector<INT> dx;
-      if (offDx && offDx <= size && static_cast<uint64_t>(n) * 4 <= size - offDx) {
-        dx.resize(n);
-        for (uint32_t i = 0; i < n; ++i) dx[i] = Len(p, static_cast<int32_t>(Rd32(r + offDx + 4 * i)), false);
-      }
-      RECT rc{Tx(p, arg(10)), Ty(p, arg(11)), Tx(p, arg(12)), Ty(p, arg(13))};
-      bool hasRect = (opts & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
-      if (type == EMR_EXTTEXTOUTA) {
-        ExtTextOutA(h, Tx(p, x), Ty(p, y), opts, hasRect ? &rc : nullptr, reinterpret_cast<const char*>(r + offS), n,
-                    dx.empty() ? nullptr : dx.data());
-      } else {
-        std::u16string w(n, 0);
-        for (uint32_t i = 0; i < n; ++i) w[i] = static_cast<char16_t>(r[offS + 2 * i] | (r[offS + 2 * i + 1] << 8));
-        ExtTextOutW(h, Tx(p, x), Ty(p, y), opts, hasRect ? &rc : nullptr, w.data(), n, dx.empty() ? nullptr : dx.data());
-      }
-      return true;
-    }
-    case EMR_BITBLT:
-      if (need(100)) {
-        int x0 = Tx(p, arg(4)), y0 = Ty(p, arg(5)), x1 = Tx(p, arg(4) + arg(6)), y1 = Ty(p, arg(5) + arg(7));
-        DWORD rop = static_cast<DWORD>(arg(8));
-        if (Rd32(r + 88) == 0) PatBlt(h, x0, y0, x1 - x0, y1 - y0, rop);
-      }
-      return true;
-    case EMR_STRETCHDIBITS:
-      if (need(80)) {
-        uint32_t offBmi = Rd32(r + 48), cbBmi = Rd32(r + 52), offBits = Rd32(r + 56), cbBits = Rd32(r + 60);
-        if (offBmi < 80 || cbBmi < 40 || offBmi > size || cbBmi > size - offBmi || offBits > size || cbBits > size - offBits) return true;
-        BITMAPINFOHEADER hd;
-        std::memcpy(&hd, r + offBmi, sizeof(hd));
-        if (hd.biWidth <= 0 || hd.biHeight == 0 || hd.biWidth > 32767 || std::abs(hd.biHeight) > 32767) return true;
-        if (hd.biBitCount != 1 && hd.biBitCount != 4 && hd.biBitCount != 8 && hd.biBitCount != 24 && hd.biBitCount != 32) return true;
-        uint64_t stride = ((static_cast<uint64_t>(hd.biWidth) * hd.biBitCount + 31) / 32) * 4;
-        uint64_t palette = hd.biBitCount <= 8 ? (4ull << hd.biBitCount) : 0;
-        if (stride * std::abs(hd.biHeight) > cbBits || 40 + palette > cbBmi) return true;
-        int x0 = Tx(p, arg(4)), y0 = Ty(p, arg(5)), x1 = Tx(p, arg(4) + arg(14)), y1 = Ty(p, arg(5) + arg(15));
-        StretchDIBits(h, x0, y0, x1 - x0, y1 - y0, arg(6), arg(7), arg(8), arg(9), r + offBits,
-                      reinterpret_cast<const BITMAPINFO*>(r + offBmi), static_cast<UINT>(arg(12)), static_cast<DWORD>(arg(13)));
-      }
-      return true;
-    default: return true;
+namespace {
+// One record being played: its bytes, checked against its stated size.
+struct Record {
+  const uint8_t* r;
+  uint32_t type, size;
+  bool Has(uint32_t n) const { return size >= n; }
+  // The i-th 32-bit parameter; 0 past the record's end.
+  int32_t Arg(int i) const {
+    uint32_t at = 8 + 4 * static_cast<uint32_t>(i);
+    return at + 4 <= size ? static_cast<int32_t>(Rd32(r + at)) : 0;
   }
+  uint32_t U(uint32_t offset) const { return offset + 4 <= size ? Rd32(r + offset) : 0; }
+};
+using Handler = void (*)(Playback& p, const Record& r);
+
+bool Scalable(const DcState& st) { return st.mapMode == MM_ISOTROPIC || st.mapMode == MM_ANISOTROPIC; }
+
+// ---- mapping: kept in the playback's own state, applied by Tx/Ty/Len --------------------------
+void SetMapModeRec(Playback& p, const Record& r) {
+  if (r.Has(12) && r.Arg(0) >= MM_MIN && r.Arg(0) <= MM_MAX) ApplyMapMode(p.st, p.caps, r.Arg(0));
+}
+void SetExtRec(Playback& p, const Record& r) {
+  if (!r.Has(16) || !r.Arg(0) || !r.Arg(1) || !Scalable(p.st)) return;
+  (r.type == EMR_SETWINDOWEXTEX ? p.st.wndExt : p.st.vpExt) = SIZE{r.Arg(0), r.Arg(1)};
+  IsotropicAdjust(p.st, p.caps);
+}
+void SetOrgRec(Playback& p, const Record& r) {
+  if (r.Has(16)) (r.type == EMR_SETWINDOWORGEX ? p.st.wndOrg : p.st.vpOrg) = POINT{r.Arg(0), r.Arg(1)};
+}
+void ScaleExtRec(Playback& p, const Record& r) {
+  if (!r.Has(24) || !r.Arg(1) || !r.Arg(3) || !Scalable(p.st)) return;
+  SIZE& e = r.type == EMR_SCALEWINDOWEXTEX ? p.st.wndExt : p.st.vpExt;
+  LONG nx = static_cast<LONG>(static_cast<int64_t>(e.cx) * r.Arg(0) / r.Arg(1));
+  LONG ny = static_cast<LONG>(static_cast<int64_t>(e.cy) * r.Arg(2) / r.Arg(3));
+  if (nx && ny) e = SIZE{nx, ny}, IsotropicAdjust(p.st, p.caps);
+}
+void SaveDcRec(Playback& p, const Record&) {
+  SaveDC(p.hdc);
+  p.saved.push_back(p.st);
+}
+void RestoreDcRec(Playback& p, const Record& r) {
+  if (!r.Has(12)) return;
+  int n = r.Arg(0), count = static_cast<int>(p.saved.size());
+  int level = n < 0 ? count + n + 1 : n;
+  if (n == 0 || level < 1 || level > count) return;
+  p.st = p.saved[level - 1];
+  p.saved.resize(level - 1);
+  // The target's own levels count from the playback's base.
+  RestoreDC(p.hdc, -(count - level + 1));
+}
+
+// ---- attributes -------------------------------------------------------------------------------
+template <int (*Fn)(HDC, int)>
+void IntAttr(Playback& p, const Record& r) {
+  if (r.Has(12)) Fn(p.hdc, r.Arg(0));
+}
+template <COLORREF (*Fn)(HDC, COLORREF)>
+void ColorAttr(Playback& p, const Record& r) {
+  if (r.Has(12)) Fn(p.hdc, static_cast<COLORREF>(r.Arg(0)));
+}
+void TextAlignRec(Playback& p, const Record& r) {
+  if (r.Has(12)) SetTextAlign(p.hdc, static_cast<UINT>(r.Arg(0)));
+}
+void BrushOrgRec(Playback& p, const Record& r) {
+  if (r.Has(16)) SetBrushOrgEx(p.hdc, Tx(p, r.Arg(0)), Ty(p, r.Arg(1)), nullptr);
+}
+void ClipRectRec(Playback& p, const Record& r) {
+  if (!r.Has(24)) return;
+  int l = Tx(p, r.Arg(0)), t = Ty(p, r.Arg(1)), rr = Tx(p, r.Arg(2)), b = Ty(p, r.Arg(3));
+  r.type == EMR_INTERSECTCLIPRECT ? IntersectClipRect(p.hdc, l, t, rr, b) : ExcludeClipRect(p.hdc, l, t, rr, b);
+}
+
+// ---- figures ----------------------------------------------------------------------------------
+void MoveToRec(Playback& p, const Record& r) {
+  if (r.Has(16)) MoveToEx(p.hdc, Tx(p, r.Arg(0)), Ty(p, r.Arg(1)), nullptr);
+}
+void LineToRec(Playback& p, const Record& r) {
+  if (r.Has(16)) LineTo(p.hdc, Tx(p, r.Arg(0)), Ty(p, r.Arg(1)));
+}
+void PixelRec(Playback& p, const Record& r) {
+  if (r.Has(20)) SetPixel(p.hdc, Tx(p, r.Arg(0)), Ty(p, r.Arg(1)), static_cast<COLORREF>(r.Arg(2)));
+}
+void BoxRec(Playback& p, const Record& r) {
+  if (!r.Has(24)) return;
+  int l = Tx(p, r.Arg(0)), t = Ty(p, r.Arg(1)), rr = Tx(p, r.Arg(2)), b = Ty(p, r.Arg(3));
+  r.type == EMR_RECTANGLE ? Rectangle(p.hdc, l, t, rr, b) : Ellipse(p.hdc, l, t, rr, b);
+}
+void RoundRectRec(Playback& p, const Record& r) {
+  if (r.Has(32))
+    RoundRect(p.hdc, Tx(p, r.Arg(0)), Ty(p, r.Arg(1)), Tx(p, r.Arg(2)), Ty(p, r.Arg(3)), Len(p, r.Arg(4), false), Len(p, r.Arg(5), true));
+}
+void ArcRec(Playback& p, const Record& r) {
+  if (!r.Has(40)) return;
+  int a[8];
+  for (int i = 0; i < 8; ++i) a[i] = (i % 2) ? Ty(p, r.Arg(i)) : Tx(p, r.Arg(i));
+  auto fn = r.type == EMR_ARC ? Arc : r.type == EMR_CHORD ? Chord : Pie;
+  fn(p.hdc, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+}
+// Points of a poly record from `at` on: 16-bit pairs or 32-bit pairs, n of them.
+bool ReadPoints(const Playback& p, const Record& r, uint32_t at, uint32_t n, bool small, std::vector<POINT>& pts) {
+  uint32_t ps = small ? 4 : 8;
+  if (at > r.size || n > (r.size - at) / ps) return false;
+  pts.resize(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* q = r.r + at + i * ps;
+    int x = small ? static_cast<int16_t>(q[0] | (q[1] << 8)) : static_cast<int32_t>(Rd32(q));
+    int y = small ? static_cast<int16_t>(q[2] | (q[3] << 8)) : static_cast<int32_t>(Rd32(q + 4));
+    pts[i] = POINT{Tx(p, x), Ty(p, y)};
+  }
+  return true;
+}
+void PolyRec(Playback& p, const Record& r) {
+  if (!r.Has(28)) return;
+  bool small = r.type >= EMR_POLYBEZIER16;
+  uint32_t n = r.U(24);
+  std::vector<POINT> pts;
+  if (!ReadPoints(p, r, 28, n, small, pts)) return;
+  int k = static_cast<int>(n);
+  switch (r.type) {
+    case EMR_POLYLINE16: case EMR_POLYLINE: Polyline(p.hdc, pts.data(), k); break;
+    case EMR_POLYGON16: case EMR_POLYGON: Polygon(p.hdc, pts.data(), k); break;
+    case EMR_POLYBEZIER16: case EMR_POLYBEZIER: PolyBezier(p.hdc, pts.data(), n); break;
+    case EMR_POLYLINETO16: case EMR_POLYLINETO: PolylineTo(p.hdc, pts.data(), n); break;
+    default: PolyBezierTo(p.hdc, pts.data(), n); break;
+  }
+}
+void PolyPolyRec(Playback& p, const Record& r) {
+  if (!r.Has(32)) return;
+  bool small = r.type == EMR_POLYPOLYGON16 || r.type == EMR_POLYPOLYLINE16;
+  uint32_t np = r.U(24), n = r.U(28);
+  if (np == 0 || np > (r.size - 32) / 4) return;
+  std::vector<INT> counts(np);
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < np; ++i) counts[i] = static_cast<INT>(Rd32(r.r + 32 + 4 * i)), sum += static_cast<uint32_t>(counts[i]);
+  std::vector<POINT> pts;
+  if (sum != n || !ReadPoints(p, r, 32 + 4 * np, n, small, pts)) return;
+  if (r.type == EMR_POLYPOLYGON16 || r.type == EMR_POLYPOLYGON) {
+    PolyPolygon(p.hdc, pts.data(), counts.data(), static_cast<int>(np));
+  } else {
+    std::vector<DWORD> dc(counts.begin(), counts.end());
+    PolyPolyline(p.hdc, pts.data(), dc.data(), np);
+  }
+}
+
+// ---- objects ----------------------------------------------------------------------------------
+void CreatePenRec(Playback& p, const Record& r) {
+  if (!r.Has(28)) return;
+  LOGPEN lp{static_cast<UINT>(r.Arg(1)), POINT{Len(p, r.Arg(2), false), 0}, static_cast<COLORREF>(r.Arg(4))};
+  Store(p, static_cast<DWORD>(r.Arg(0)), CreatePenIndirect(&lp));
+}
+void ExtCreatePenRec(Playback& p, const Record& r) {
+  if (!r.Has(52)) return;
+  DWORD style = static_cast<DWORD>(r.Arg(5)), width = static_cast<DWORD>(r.Arg(6)), nEntries = static_cast<DWORD>(r.Arg(11));
+  if (nEntries > 16 || 52 + 4ull * nEntries > r.size) return;
+  LOGBRUSH lb{static_cast<UINT>(r.Arg(7)), static_cast<COLORREF>(r.Arg(8)), static_cast<ULONG_PTR>(static_cast<uint32_t>(r.Arg(9)))};
+  if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN || lb.lbStyle == BS_DIBPATTERNPT) lb.lbStyle = BS_SOLID;
+  std::vector<DWORD> entries(nEntries);
+  for (DWORD i = 0; i < nEntries; ++i) entries[i] = Rd32(r.r + 52 + 4 * i);
+  if ((style & PS_TYPE_MASK) == PS_GEOMETRIC) width = static_cast<DWORD>(Len(p, static_cast<int>(width), false));
+  Store(p, static_cast<DWORD>(r.Arg(0)), ExtCreatePen(style, width, &lb, nEntries, nEntries ? entries.data() : nullptr));
+}
+void CreateBrushRec(Playback& p, const Record& r) {
+  if (!r.Has(24)) return;
+  LOGBRUSH lb{static_cast<UINT>(r.Arg(1)), static_cast<COLORREF>(r.Arg(2)), static_cast<ULONG_PTR>(static_cast<uint32_t>(r.Arg(3)))};
+  if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_HATCHED && lb.lbStyle != BS_NULL) lb.lbStyle = BS_SOLID;
+  Store(p, static_cast<DWORD>(r.Arg(0)), CreateBrushIndirect(&lb));
+}
+// A DIB inside a record (header at offBmi, pixels at offBits), checked whole.
+bool DibInRecord(const Record& r, uint32_t minOff, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, int maxSide,
+                 BITMAPINFOHEADER& hd) {
+  uint32_t size = r.size;
+  if (offBmi < minOff || cbBmi < 40 || offBmi > size || cbBmi > size - offBmi || offBits > size || cbBits > size - offBits) return false;
+  std::memcpy(&hd, r.r + offBmi, sizeof(hd));
+  if (hd.biWidth <= 0 || hd.biHeight == 0 || hd.biWidth > maxSide || std::abs(hd.biHeight) > maxSide) return false;
+  if (hd.biBitCount != 1 && hd.biBitCount != 4 && hd.biBitCount != 8 && hd.biBitCount != 24 && hd.biBitCount != 32) return false;
+  uint64_t stride = ((static_cast<uint64_t>(hd.biWidth) * hd.biBitCount + 31) / 32) * 4;
+  uint64_t palette = hd.biBitCount <= 8 ? (4ull << hd.biBitCount) : 0;
+  return stride * std::abs(hd.biHeight) <= cbBits && std::max<uint64_t>(hd.biSize, 40) + palette <= cbBmi;
+}
+void PatternBrushRec(Playback& p, const Record& r) {
+  if (!r.Has(32)) return;
+  uint32_t offBmi = r.U(16), cbBmi = r.U(20), offBits = r.U(24), cbBits = r.U(28);
+  BITMAPINFOHEADER hd;
+  if (!DibInRecord(r, 32, offBmi, cbBmi, offBits, cbBits, 4096, hd)) return;
+  std::vector<uint8_t> info(r.r + offBmi, r.r + offBmi + cbBmi);
+  info.resize(std::max<size_t>(info.size(), sizeof(BITMAPINFOHEADER) + 1024), 0);
+  std::vector<uint8_t> bits(r.r + offBits, r.r + offBits + cbBits);
+  HBITMAP bm = CreateBitmap(hd.biWidth, std::abs(hd.biHeight), 1, 32, nullptr);
+  SetDIBits(nullptr, bm, 0, static_cast<UINT>(std::abs(hd.biHeight)), bits.data(), reinterpret_cast<BITMAPINFO*>(info.data()), 0);
+  Store(p, static_cast<DWORD>(r.Arg(0)), CreatePatternBrush(bm));
+  DeleteObject(bm);
+}
+void CreateFontRec(Playback& p, const Record& r) {
+  if (!r.Has(12 + 92)) return;
+  LOGFONTW lf;
+  std::memcpy(&lf, r.r + 12, sizeof(lf));
+  lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  lf.lfHeight = (lf.lfHeight < 0 ? -1 : 1) * Len(p, lf.lfHeight, true);
+  if (lf.lfHeight == 0 && Rd32(r.r + 12) != 0) lf.lfHeight = -1;
+  lf.lfWidth = Len(p, lf.lfWidth, false);
+  Store(p, static_cast<DWORD>(r.Arg(0)), CreateFontIndirectW(&lf));
+}
+void SelectRec(Playback& p, const Record& r) {
+  if (!r.Has(12)) return;
+  uint32_t idx = static_cast<uint32_t>(r.Arg(0));
+  if (idx & ENHMETA_STOCK_OBJECT) {
+    if (HGDIOBJ o = GetStockObject(static_cast<int>(idx & 0x7FFFFFFF))) SelectObject(p.hdc, o);
+  } else if (idx < p.nHandles && idx > 0 && p.table->objectHandle[idx]) {
+    SelectObject(p.hdc, p.table->objectHandle[idx]);
+  }
+}
+void DeleteRec(Playback& p, const Record& r) {
+  if (!r.Has(12)) return;
+  uint32_t idx = static_cast<uint32_t>(r.Arg(0));
+  if (idx > 0 && idx < p.nHandles && p.table->objectHandle[idx]) {
+    DeleteObject(p.table->objectHandle[idx]);
+    p.table->objectHandle[idx] = nullptr;
+  }
+}
+
+// ---- text and pictures ------------------------------------------------------------------------
+void TextRec(Playback& p, const Record& r) {
+  if (!r.Has(76)) return;
+  uint32_t size = r.size, n = r.U(44), offS = r.U(48), opts = r.U(52), offDx = r.U(72);
+  uint32_t unit = r.type == EMR_EXTTEXTOUTA ? 1 : 2;
+  if (n > size || offS > size || static_cast<uint64_t>(n) * unit > size - offS) return;
+  std::vector<INT> dx;
+  if (offDx && offDx <= size && static_cast<uint64_t>(n) * 4 <= size - offDx) {
+    dx.resize(n);
+    for (uint32_t i = 0; i < n; ++i) dx[i] = Len(p, static_cast<int32_t>(Rd32(r.r + offDx + 4 * i)), false);
+  }
+  RECT rc{Tx(p, r.Arg(10)), Ty(p, r.Arg(11)), Tx(p, r.Arg(12)), Ty(p, r.Arg(13))};
+  const RECT* prc = (opts & (ETO_OPAQUE | ETO_CLIPPED)) ? &rc : nullptr;
+  int x = Tx(p, r.Arg(7)), y = Ty(p, r.Arg(8));
+  if (r.type == EMR_EXTTEXTOUTA) {
+    ExtTextOutA(p.hdc, x, y, opts, prc, reinterpret_cast<const char*>(r.r + offS), n, dx.empty() ? nullptr : dx.data());
+  } else {
+    std::u16string w(n, 0);
+    for (uint32_t i = 0; i < n; ++i) w[i] = static_cast<char16_t>(r.r[offS + 2 * i] | (r.r[offS + 2 * i + 1] << 8));
+    ExtTextOutW(p.hdc, x, y, opts, prc, w.data(), n, dx.empty() ? nullptr : dx.data());
+  }
+}
+void PatBltRec(Playback& p, const Record& r) {
+  if (!r.Has(100) || r.U(88) != 0) return;  // only pattern operations: no source bitmap
+  int x0 = Tx(p, r.Arg(4)), y0 = Ty(p, r.Arg(5)), x1 = Tx(p, r.Arg(4) + r.Arg(6)), y1 = Ty(p, r.Arg(5) + r.Arg(7));
+  PatBlt(p.hdc, x0, y0, x1 - x0, y1 - y0, static_cast<DWORD>(r.Arg(8)));
+}
+void StretchDibRec(Playback& p, const Record& r) {
+  if (!r.Has(80)) return;
+  uint32_t offBmi = r.U(48), cbBmi = r.U(52), offBits = r.U(56), cbBits = r.U(60);
+  BITMAPINFOHEADER hd;
+  if (!DibInRecord(r, 80, offBmi, cbBmi, offBits, cbBits, 32767, hd)) return;
+  int x0 = Tx(p, r.Arg(4)), y0 = Ty(p, r.Arg(5)), x1 = Tx(p, r.Arg(4) + r.Arg(14)), y1 = Ty(p, r.Arg(5) + r.Arg(15));
+  StretchDIBits(p.hdc, x0, y0, x1 - x0, y1 - y0, r.Arg(6), r.Arg(7), r.Arg(8), r.Arg(9), r.r + offBits,
+                reinterpret_cast<const BITMAPINFO*>(r.r + offBmi), static_cast<UINT>(r.Arg(12)), static_cast<DWORD>(r.Arg(13)));
+}
+
+// The records this layer plays, by type; the others (header, end, comments, paths,
+// palettes, world transforms) are passed over.
+struct HandlerTable {
+  std::array<Handler, EMR_EXTCREATEPEN + 1> at{};
+  HandlerTable() {
+    at[EMR_SETMAPMODE] = SetMapModeRec;
+    at[EMR_SETWINDOWEXTEX] = at[EMR_SETVIEWPORTEXTEX] = SetExtRec;
+    at[EMR_SETWINDOWORGEX] = at[EMR_SETVIEWPORTORGEX] = SetOrgRec;
+    at[EMR_SCALEWINDOWEXTEX] = at[EMR_SCALEVIEWPORTEXTEX] = ScaleExtRec;
+    at[EMR_SAVEDC] = SaveDcRec;
+    at[EMR_RESTOREDC] = RestoreDcRec;
+    at[EMR_SETBKMODE] = IntAttr<SetBkMode>;
+    at[EMR_SETROP2] = IntAttr<SetROP2>;
+    at[EMR_SETPOLYFILLMODE] = IntAttr<SetPolyFillMode>;
+    at[EMR_SETSTRETCHBLTMODE] = IntAttr<SetStretchBltMode>;
+    at[EMR_SETARCDIRECTION] = IntAttr<SetArcDirection>;
+    at[EMR_SETBKCOLOR] = ColorAttr<SetBkColor>;
+    at[EMR_SETTEXTCOLOR] = ColorAttr<SetTextColor>;
+    at[EMR_SETTEXTALIGN] = TextAlignRec;
+    at[EMR_SETBRUSHORGEX] = BrushOrgRec;
+    at[EMR_INTERSECTCLIPRECT] = at[EMR_EXCLUDECLIPRECT] = ClipRectRec;
+    at[EMR_MOVETOEX] = MoveToRec;
+    at[EMR_LINETO] = LineToRec;
+    at[EMR_SETPIXELV] = PixelRec;
+    at[EMR_RECTANGLE] = at[EMR_ELLIPSE] = BoxRec;
+    at[EMR_ROUNDRECT] = RoundRectRec;
+    at[EMR_ARC] = at[EMR_CHORD] = at[EMR_PIE] = ArcRec;
+    for (DWORD t : {EMR_POLYLINE16, EMR_POLYGON16, EMR_POLYBEZIER16, EMR_POLYLINETO16, EMR_POLYBEZIERTO16, EMR_POLYLINE, EMR_POLYGON,
+                    EMR_POLYBEZIER, EMR_POLYLINETO, EMR_POLYBEZIERTO})
+      at[t] = PolyRec;
+    at[EMR_POLYPOLYGON16] = at[EMR_POLYPOLYGON] = at[EMR_POLYPOLYLINE16] = at[EMR_POLYPOLYLINE] = PolyPolyRec;
+    at[EMR_CREATEPEN] = CreatePenRec;
+    at[EMR_EXTCREATEPEN] = ExtCreatePenRec;
+    at[EMR_CREATEBRUSHINDIRECT] = CreateBrushRec;
+    at[EMR_CREATEDIBPATTERNBRUSHPT] = at[EMR_CREATEMONOBRUSH] = PatternBrushRec;
+    at[EMR_EXTCREATEFONTINDIRECTW] = CreateFontRec;
+    at[EMR_SELECTOBJECT] = SelectRec;
+    at[EMR_DELETEOBJECT] = DeleteRec;
+    at[EMR_EXTTEXTOUTA] = at[EMR_EXTTEXTOUTW] = TextRec;
+    at[EMR_BITBLT] = PatBltRec;
+    at[EMR_STRETCHDIBITS] = StretchDibRec;
+  }
+};
+const HandlerTable g_handlers;
+}  // namespace
+
+static bool PlayRecord(Playback& p, const uint8_t* r, uint32_t size) {
+  if (size < 8) return false;
+  Record rec{r, Rd32(r), size};
+  if (rec.type < g_handlers.at.size() && g_handlers.at[rec.type]) g_handlers.at[rec.type](p, rec);
+  return true;
 }
 
 }  // namespace kest::gdi
@@ -724,28 +803,21 @@ HDC WINAPI CreateEnhMetaFileA(HDC ref, LPCSTR file, const RECT* frame, LPCSTR de
   dc->kind = DcKind::EnhMeta;
   dc->caps = r ? r->caps : ScreenCaps();
   ResetState(*dc);
-  dc->rec = NewEmfRecorder(*dc, frame, file, desc);
+  dc->chain.push_back(NewEmfRecorder(*dc, frame, file, desc));
   return AddDc(dc);
 }
 
 HENHMETAFILE WINAPI CloseEnhMetaFile(HDC h) {
   auto dc = GetDc(h);
-  auto* rec = dc ? dynamic_cast<EmfRecorder*>(dc->rec.get()) : nullptr;
+  auto* rec = dc ? dc->Find<EmfRecorder>() : nullptr;
   if (!rec) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   std::vector<uint8_t> bytes = rec->Finish();
-  if (!rec->File().empty()) {
-    std::string path = rec->File();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!f) {
-      SetLastError(ERROR_WRITE_FAULT);
-      g_dcs.Remove(h);
-      return nullptr;
-    }
+  if (!rec->File().empty() && !ReplaceWholeFile(rec->File(), bytes.data(), bytes.size())) {
+    g_dcs.Remove(h);
+    return nullptr;
   }
   g_dcs.Remove(h);
   return AddEmf(std::move(bytes));
@@ -788,32 +860,13 @@ HENHMETAFILE WINAPI CopyEnhMetaFileA(HENHMETAFILE h, LPCSTR file) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (file) {
-    std::string path = file;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(e->bytes.data()), static_cast<std::streamsize>(e->bytes.size()));
-    if (!f) {
-      SetLastError(ERROR_WRITE_FAULT);
-      return nullptr;
-    }
-  }
+  if (file && !ReplaceWholeFile(file, e->bytes.data(), e->bytes.size())) return nullptr;
   return AddEmf(e->bytes);
 }
 
 HENHMETAFILE WINAPI GetEnhMetaFileA(LPCSTR name) {
-  if (!name) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
-  }
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> b;
+  if (!ReadWholeFile(name, b)) return nullptr;
   return SetEnhMetaFileBits(static_cast<UINT>(b.size()), b.data());
 }
 
@@ -854,9 +907,12 @@ UINT WINAPI GetEnhMetaFileDescriptionA(HENHMETAFILE h, UINT n, LPSTR out) {
 }
 
 BOOL WINAPI GdiComment(HDC h, UINT n, const BYTE* data) {
-  auto dc = GetDc(h);
-  if (!dc || (!data && n)) return FALSE;
-  if (auto* rec = dynamic_cast<EmfRecorder*>(dc->rec.get())) rec->Comment(data, n);
+  auto dc = LookupDc(h);
+  if (!dc || (!data && n) || n > 0x7FFFFFF0) return FALSE;
+  Call c;
+  c.kind = EMR_GDICOMMENT, c.name = "GdiComment", c.data = data;
+  c.a[0] = static_cast<int32_t>(n), c.n = 1;
+  Dispatch(*dc, c);
   return TRUE;
 }
 

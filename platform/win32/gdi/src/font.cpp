@@ -3,11 +3,15 @@
 #include "gdiprivate.h"
 
 #include <kest/gdiinternal.h>
+#include <kest/utf.h>
+
+#include <winnls.h>
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -25,37 +29,34 @@ struct RealFont {
   std::string face;
   LOGFONTA lf{};
   FontMetrics m;
-  std::unordered_map<char32_t, std::pair<double, unsigned long>> glyphs;  // advance, index
+  struct GlyphInfo {
+    double advance;
+    unsigned long index;
+    bool outsideCell;  // its ink reaches past the rounded ascent or descent
+  };
+  std::unordered_map<char32_t, GlyphInfo> glyphs;
   ~RealFont() {
     if (sf) cairo_scaled_font_destroy(sf);
   }
-  std::pair<double, unsigned long> Glyph(char32_t c) {
+  GlyphInfo Glyph(char32_t c) {
     auto it = glyphs.find(c);
     if (it != glyphs.end()) return it->second;
-    std::pair<double, unsigned long> g{m.aveWidth, 0};
+    GlyphInfo g{static_cast<double>(m.aveWidth), 0, false};
     if (!test && sf) {
-      char buf[8];
-      int n = 0;
-      uint32_t u = c;
-      if (u < 0x80) buf[n++] = static_cast<char>(u);
-      else if (u < 0x800) buf[n++] = static_cast<char>(0xC0 | (u >> 6)), buf[n++] = static_cast<char>(0x80 | (u & 63));
-      else if (u < 0x10000)
-        buf[n++] = static_cast<char>(0xE0 | (u >> 12)), buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 63)),
-        buf[n++] = static_cast<char>(0x80 | (u & 63));
-      else
-        buf[n++] = static_cast<char>(0xF0 | (u >> 18)), buf[n++] = static_cast<char>(0x80 | ((u >> 12) & 63)),
-        buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 63)), buf[n++] = static_cast<char>(0x80 | (u & 63));
+      std::string buf;
+      AppendUtf8(buf, c);
       cairo_glyph_t* gl = nullptr;
       int ng = 0;
-      if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, buf, n, &gl, &ng, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, buf.data(), static_cast<int>(buf.size()), &gl, &ng, nullptr, nullptr, nullptr) ==
+              CAIRO_STATUS_SUCCESS &&
           ng > 0) {
         cairo_text_extents_t te;
         cairo_scaled_font_glyph_extents(sf, gl, 1, &te);
-        g = {std::round(te.x_advance), gl[0].index};
+        g = {std::round(te.x_advance), gl[0].index, te.y_bearing < -m.ascent || te.y_bearing + te.height > m.descent};
       }
       cairo_glyph_free(gl);
     }
-    if (test) g.first = m.aveWidth;
+    if (test) g.advance = m.aveWidth;
     glyphs.emplace(c, g);
     return g;
   }
@@ -214,7 +215,7 @@ std::shared_ptr<RealFont> Realize(const DC& dc) {
     r->m.internalLeading = std::max(0, r->m.height - r->em);
     r->m.maxWidth = static_cast<int>(std::lround(fe.max_x_advance));
     r->m.aveWidth = 1;
-    r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').first));
+    r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').advance));
     r->glyphs.clear();
   }
   g_real.Put(key, r);
@@ -228,16 +229,11 @@ std::vector<double> AdvancesDev(const RealFont& cf, const std::u16string& s) {
   std::lock_guard<std::mutex> g(g_fontLock);
   std::vector<double> out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      out.push_back(f.Glyph(c).first);
-      out.push_back(0);
-      ++i;
-      continue;
-    }
-    out.push_back(f.Glyph(c).first);
+  for (size_t i = 0; i < s.size();) {
+    int units;
+    out.push_back(f.Glyph(CodePointAt(s, i, units)).advance);
+    if (units == 2) out.push_back(0);
+    i += static_cast<size_t>(units);
   }
   return out;
 }
@@ -270,22 +266,32 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
   } else {
     std::vector<cairo_glyph_t> gl;
     double pos = 0;
+    bool outside = false;
     {
       std::lock_guard<std::mutex> g(g_fontLock);
-      for (size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-        if (c >= 0xDC00 && c < 0xE000) {
-          pos += adv[i];
-          continue;
-        }
-        gl.push_back(cairo_glyph_t{f.Glyph(c).second, pos, 0});
-        pos += adv[i];
+      for (size_t i = 0; i < s.size();) {
+        int units;
+        char32_t c = CodePointAt(s, i, units);
+        auto g = f.Glyph(c);
+        gl.push_back(cairo_glyph_t{g.index, pos, 0});
+        outside = outside || g.outsideCell;
+        for (int k = 0; k < units; ++k) pos += adv[i + static_cast<size_t>(k)];
+        i += static_cast<size_t>(units);
       }
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_set_scaled_font(cr, f.sf);
-    cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
+    // The ink stays in the text cell: the edge of a descender (or an accent) that
+    // reaches past the font's rounded ascent or descent would mark the row beyond it.
+    if (outside && !escapement) {
+      cairo_save(cr);
+      cairo_rectangle(cr, -1e6, -f.m.ascent, 2e6, f.m.ascent + f.m.descent);
+      cairo_clip(cr);
+      cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
+      cairo_restore(cr);
+    } else {
+      cairo_show_glyphs(cr, gl.data(), static_cast<int>(gl.size()));
+    }
   }
   double th = std::max(1, f.em / 14);
   if (f.lf.lfUnderline) cairo_rectangle(cr, 0, std::max(1.0, f.m.descent / 2.0), total, th);
@@ -295,53 +301,26 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
 }
 
 std::u16string Utf8To16(const char* s, int n) {
-  std::u16string out;
-  if (!s) return out;
+  if (!s) return {};
   if (n < 0) n = static_cast<int>(std::strlen(s));
-  for (int i = 0; i < n;) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t u;
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > n) len = 1;
-    if (len == 1) u = c < 0x80 ? c : 0xFFFD;
-    else {
-      u = c & (0x7F >> len);
-      bool bad = false;
-      for (int k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) bad = true;
-        u = (u << 6) | (cc & 63);
-      }
-      if (bad) u = 0xFFFD, len = 1;
-    }
-    i += len;
-    if (u >= 0x10000) {
-      u -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (u >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (u & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(u));
-    }
-  }
+  if (n == 0) return {};
+  // Plain ASCII is its own UTF-16; anything else goes through the decoder. Never more
+  // UTF-16 units than bytes.
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  int i = 0;
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) out[static_cast<size_t>(i)] = static_cast<char16_t>(s[i]), ++i;
+  if (i == n) return out;
+  int units = MultiByteToWideChar(CP_UTF8, 0, s, n, out.data(), n);
+  out.resize(static_cast<size_t>(std::max(0, units)));
   return out;
 }
 
+static_assert(std::endian::native == std::endian::little, "UTF-16 units are read as little-endian bytes");
 std::string Utf16To8(const char16_t* s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) {
-    char32_t u = s[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) u = 0x10000 + ((u - 0xD800) << 10) + (s[++i] - 0xDC00);
-    if (u < 0x80) out += static_cast<char>(u);
-    else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 63));
-    else if (u < 0x10000)
-      out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 63)),
-          out += static_cast<char>(0x80 | (u & 63));
-    else
-      out += static_cast<char>(0xF0 | (u >> 18)), out += static_cast<char>(0x80 | ((u >> 12) & 63)),
-          out += static_cast<char>(0x80 | ((u >> 6) & 63)), out += static_cast<char>(0x80 | (u & 63));
-  }
-  return out;
+  if (!s || n <= 0) return {};
+  return Utf16LeToUtf8(reinterpret_cast<const uint8_t*>(s), static_cast<size_t>(n));
 }
+
 
 }  // namespace kest::gdi
 
@@ -352,35 +331,29 @@ void ForceTestFont(bool on) { gdi::g_forceTest = on; }
 using namespace kest::gdi;
 
 namespace {
-std::shared_ptr<DC> Dc(HDC h) {
-  auto dc = GetDc(h);
-  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-  return dc;
-}
 int ToLogX(const DC& dc, double dev) { return static_cast<int>(std::lround(std::fabs(dev / ScaleX(dc.st)))); }
 int ToLogY(const DC& dc, double dev) { return static_cast<int>(std::lround(std::fabs(dev / ScaleY(dc.st)))); }
 
 BOOL TextOutImpl(HDC h, int x, int y, UINT opts, const RECT* rc, const std::u16string& s, const std::string* ascii,
                  const INT* dxLogical) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return FALSE;
   auto f = Realize(*dc);
   if (!f) return FALSE;
-  if (dc->logging) Log(*dc, "ExtTextOut", std::to_string(x) + " " + std::to_string(y) + " " + Utf16To8(s.data(), static_cast<int>(s.size())));
-  std::vector<double> adv = AdvancesDev(*f, s);
+  TextRun t;
+  t.adv = AdvancesDev(*f, s);
   double sx = std::fabs(ScaleX(dc->st));
-  std::vector<int> dxl(s.size());
+  t.dx.resize(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (dxLogical) adv[i] = dxLogical[i] * sx;
-    else adv[i] += dc->st.charExtra * sx;
-    dxl[i] = dxLogical ? dxLogical[i] : static_cast<int>(std::lround(adv[i] / sx));
+    if (dxLogical) t.adv[i] = dxLogical[i] * sx;
+    else t.adv[i] += dc->st.charExtra * sx;
+    t.dx[i] = dxLogical ? dxLogical[i] : static_cast<int>(std::lround(t.adv[i] / sx));
   }
   double width = 0;
-  for (double a : adv) width += a;
+  for (double a : t.adv) width += a;
   UINT align = dc->st.textAlign;
   POINT ref{x, y};
   if (align & TA_UPDATECP) ref = dc->st.cur;
-  if (dc->rec) dc->rec->Text(*dc, ref.x, ref.y, opts, rc, s, ascii, dxl);
   const FontMetrics& m = f->m;
   double dx = LxToDx(dc->st, ref.x), dy = LyToDy(dc->st, ref.y);
   double startX = dx;
@@ -389,31 +362,20 @@ BOOL TextOutImpl(HDC h, int x, int y, UINT opts, const RECT* rc, const std::u16s
   double base = dy + m.ascent;
   if ((align & TA_BASELINE) == TA_BASELINE) base = dy;
   else if (align & TA_BOTTOM) base = dy - m.descent;
-  startX = std::round(startX), base = std::round(base);
-  RECT box{static_cast<LONG>(startX), static_cast<LONG>(base - m.ascent), static_cast<LONG>(startX + width),
-           static_cast<LONG>(base + m.descent)};
-  RECT devRc{};
-  if (rc) devRc = LRectToDev(dc->st, rc->left, rc->top, rc->right, rc->bottom);
-  if (dc->rec) {
-    RECT b = box;
-    if (rc && (opts & ETO_OPAQUE)) UnionRect(&b, &b, &devRc);
-    dc->rec->AddBounds(RECT{b.left, b.top, b.right - 1, b.bottom - 1});
-  }
+  t.startX = std::round(startX), t.base = std::round(base);
+  t.box = RECT{static_cast<LONG>(t.startX), static_cast<LONG>(t.base - m.ascent), static_cast<LONG>(t.startX + width),
+               static_cast<LONG>(t.base + m.descent)};
+  if (rc) t.devRc = LRectToDev(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+  t.x = ref.x, t.y = ref.y, t.opts = opts, t.rc = rc, t.text = &s, t.ascii = ascii, t.font = f.get();
+  t.escapement = static_cast<int>(f->lf.lfEscapement);
+  Call c;
+  c.kind = ascii ? EMR_EXTTEXTOUTA : EMR_EXTTEXTOUTW, c.name = "ExtTextOut", c.text = &t;
+  c.a[0] = x, c.a[1] = y, c.n = 2;
+  Dispatch(*dc, c);
   if (align & TA_UPDATECP) {
     int wl = ToLogX(*dc, width) * (ScaleX(dc->st) < 0 ? -1 : 1);
     if ((align & TA_CENTER) != TA_CENTER) dc->st.cur.x += (align & TA_RIGHT) ? -wl : wl;
   }
-  if (!dc->CanDraw()) return TRUE;
-  BrushObj bk;
-  bk.color = dc->st.bkColor;
-  if (rc && (opts & ETO_OPAQUE)) FillRectDev(*dc, devRc, bk, R2_COPYPEN);
-  else if (dc->st.bkMode == OPAQUE) {
-    RECT b = box;
-    if (rc && (opts & ETO_CLIPPED)) IntersectRect(&b, &b, &devRc);
-    FillRectDev(*dc, b, bk, R2_COPYPEN);
-  }
-  DrawTextDev(*dc, *f, startX, base, s, adv, dc->st.textColor, rc && (opts & ETO_CLIPPED) ? &devRc : nullptr,
-              static_cast<int>(f->lf.lfEscapement));
   return TRUE;
 }
 
@@ -433,16 +395,19 @@ BOOL WINAPI ExtTextOutA(HDC h, int x, int y, UINT opts, const RECT* rc, LPCSTR s
   if (!s && n) return FALSE;
   std::u16string w = Utf8To16(s, static_cast<int>(n));
   std::vector<INT> wdx;
-  if (dx) {
-    // Byte advances of multi-byte characters add up to the character's advance.
+  if (dx && n) {
+    // Byte advances of multi-byte characters add up to the character's advance; the
+    // text is split into characters as the platform's decoder reads them.
+    std::string z(s, n);
     for (UINT i = 0; i < n;) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+      UINT len = z[i] ? static_cast<UINT>(CharNextA(z.c_str() + i) - (z.c_str() + i)) : 1;
+      len = std::clamp<UINT>(len, 1, n - i);
       int sum = 0;
-      for (int k = 0; k < len && i + k < n; ++k) sum += dx[i + k];
+      for (UINT k = 0; k < len; ++k) sum += dx[i + k];
+      size_t units = Utf8To16(s + i, static_cast<int>(len)).size();
       wdx.push_back(sum);
-      if (len == 4) wdx.push_back(0);
-      i += static_cast<UINT>(len);
+      for (size_t k = 1; k < units; ++k) wdx.push_back(0);
+      i += len;
     }
     wdx.resize(w.size(), 0);
   }
@@ -461,7 +426,7 @@ BOOL WINAPI TextOutW(HDC h, int x, int y, LPCWSTR s, int n) {
 }
 
 BOOL WINAPI GetTextExtentPoint32W(HDC h, LPCWSTR s, int n, LPSIZE sz) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !sz || n < 0 || (!s && n)) return FALSE;
   auto f = Realize(*dc);
   if (!f) return FALSE;
@@ -481,7 +446,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC h, LPCSTR s, int n, LPSIZE sz) {
 BOOL WINAPI GetTextExtentPointA(HDC h, LPCSTR s, int n, LPSIZE sz) { return GetTextExtentPoint32A(h, s, n, sz); }
 
 BOOL WINAPI GetTextExtentExPointA(HDC h, LPCSTR s, int n, int maxExt, LPINT fit, LPINT dxOut, LPSIZE sz) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || n < 0 || (!s && n)) return FALSE;
   auto f = Realize(*dc);
   if (!f) return FALSE;
@@ -501,7 +466,7 @@ BOOL WINAPI GetTextExtentExPointA(HDC h, LPCSTR s, int n, int maxExt, LPINT fit,
 }
 
 BOOL WINAPI GetTextMetricsA(HDC h, LPTEXTMETRICA tm) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !tm) return FALSE;
   auto f = Realize(*dc);
   if (!f) return FALSE;
@@ -527,7 +492,7 @@ BOOL WINAPI GetTextMetricsA(HDC h, LPTEXTMETRICA tm) {
 }
 
 int WINAPI GetTextFaceA(HDC h, int c, LPSTR name) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc) return 0;
   auto f = Realize(*dc);
   if (!f) return 0;
@@ -541,7 +506,7 @@ int WINAPI GetTextFaceA(HDC h, int c, LPSTR name) {
 }
 
 BOOL WINAPI GetCharWidthA(HDC h, UINT first, UINT last, LPINT buf) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !buf || last < first) return FALSE;
   auto f = Realize(*dc);
   if (!f) return FALSE;

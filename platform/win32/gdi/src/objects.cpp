@@ -157,7 +157,7 @@ int StockIndex(HGDIOBJ h) {
 
 void NotifyDeleted(HGDIOBJ h) {
   g_dcs.ForEach([&](uint32_t, const std::shared_ptr<DC>& dc) {
-    if (dc->rec) dc->rec->Deleted(h);
+    for (auto& d : dc->chain) d->Deleted(h);
   });
 }
 

@@ -1,9 +1,10 @@
-// Printer DCs: a print job is a PDF file, one A4 page per StartPage/EndPage.
+// Printer DCs: a print job is a PDF file, one A4 page per StartPage/EndPage. The
+// document is kept in memory and replaces the output file at EndDoc, so an aborted
+// or failed job leaves the file as it was.
 #include "gdiprivate.h"
 
 #include <cairo-pdf.h>
 
-#include <algorithm>
 
 using namespace kest::gdi;
 
@@ -18,9 +19,9 @@ int WINAPI StartDocA(HDC h, const DOCINFOA* di) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
-  std::replace(out.begin(), out.end(), '\\', '/');
   double w = dc->caps.physW * 72.0 / dc->caps.logPixX, hh = dc->caps.physH * 72.0 / dc->caps.logPixY;
-  cairo_surface_t* s = cairo_pdf_surface_create(out.c_str(), w, hh);
+  dc->docBytes.clear();
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(AppendToBuffer, &dc->docBytes, w, hh);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     SetLastError(ERROR_CANTOPEN);
@@ -55,30 +56,34 @@ int WINAPI EndPage(HDC h) {
   return 1;
 }
 
-static void CloseJob(DC& dc) {
+static bool CloseJob(DC& dc) {
   if (dc.cr) cairo_destroy(dc.cr), dc.cr = nullptr;
+  bool ok = true;
   if (dc.target) {
     cairo_surface_finish(dc.target);
+    ok = cairo_surface_status(dc.target) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(dc.target);
   }
   dc.target = nullptr;
   dc.ownsTarget = false;
   dc.inDoc = dc.inPage = false;
+  return ok;
 }
 
 int WINAPI EndDoc(HDC h) {
   auto dc = GetDc(h);
   if (!dc || !dc->inDoc) return SP_ERROR;
   if (dc->inPage) EndPage(h);
-  CloseJob(*dc);
-  return 1;
+  bool ok = CloseJob(*dc) && ReplaceWholeFile(dc->docOutput, dc->docBytes.data(), dc->docBytes.size());
+  dc->docBytes = {};
+  return ok ? 1 : SP_ERROR;
 }
 
 int WINAPI AbortDoc(HDC h) {
   auto dc = GetDc(h);
   if (!dc || !dc->inDoc) return SP_ERROR;
   CloseJob(*dc);
-  std::remove(dc->docOutput.c_str());
+  dc->docBytes = {};
   return 1;
 }
 

@@ -25,22 +25,23 @@ uint32_t Rop2(uint32_t p, uint32_t d, int rop2) {
   return 0xFF000000u | (r & 0xFFFFFF);
 }
 
-int PenDeviceWidth(const DC& dc, const PenObj& pen) {
-  bool cosmetic = pen.ext ? (pen.style & PS_TYPE_MASK) == PS_COSMETIC : false;
-  if (cosmetic || pen.width <= 1) return pen.width <= 1 || cosmetic ? 1 : pen.width;
-  int w = LenLtoDx(dc.st, pen.width);
-  return std::max(1, w);
+// Only a cosmetic pen (width 0, or made so by ExtCreatePen) is one pixel whatever the
+// mapping; every other width is in logical units, at least one pixel.
+static bool Cosmetic(const PenObj& pen) { return pen.width == 0 || (pen.ext && (pen.style & PS_TYPE_MASK) == PS_COSMETIC); }
+
+int PenDeviceWidth(const DC& dc, const PenObj& pen) { return Cosmetic(pen) ? 1 : std::max(1, LenLtoDx(dc.st, pen.width)); }
+
+// On vector pages the width needs no rounding to pixels.
+static double PenExactWidth(const DC& dc, const PenObj& pen) {
+  return Cosmetic(pen) ? 1.0 : std::max(1.0, std::fabs(pen.width * ScaleX(dc.st)));
 }
 
 cairo_t* Cairo(DC& dc) {
   if (!dc.target) return nullptr;
   if (!dc.cr) {
     dc.cr = cairo_create(dc.target);
-    if (!dc.IsRaster()) {
-      double s = 72.0 / dc.caps.logPixX;
-      cairo_scale(dc.cr, s, 72.0 / dc.caps.logPixY);
-      (void)s;
-    }
+    // PDF pages are in points: device pixels of the printer's resolution.
+    if (!dc.IsRaster()) cairo_scale(dc.cr, 72.0 / dc.caps.logPixX, 72.0 / dc.caps.logPixY);
     cairo_translate(dc.cr, dc.surfOrg.x, dc.surfOrg.y);
     cairo_set_antialias(dc.cr, CAIRO_ANTIALIAS_NONE);
     dc.crClipGen = 0;
@@ -68,8 +69,7 @@ struct Pixels {
   bool simple = true;
   explicit Pixels(DC& dc) {
     if (!dc.IsRaster()) return;
-    if (dc.cr) cairo_surface_flush(dc.target);
-    else cairo_surface_flush(dc.target);
+    cairo_surface_flush(dc.target);
     data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(dc.target));
     stride = cairo_image_surface_get_stride(dc.target) / 4;
     w = cairo_image_surface_get_width(dc.target), h = cairo_image_surface_get_height(dc.target);
@@ -303,7 +303,7 @@ void StrokeDev(DC& dc, const DevPath& path, const PenObj* pen, int w, int rop2, 
   }
   auto stroke = [&](cairo_t* cr, COLORREF c) {
     AddPath(cr, path, 0.5);
-    cairo_set_line_width(cr, w);
+    cairo_set_line_width(cr, dc.IsRaster() ? w : PenExactWidth(dc, *pen));
     DWORD cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
     cairo_set_line_cap(cr, w <= 1 ? CAIRO_LINE_CAP_BUTT
                            : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
@@ -341,9 +341,8 @@ void FillRectDev(DC& dc, const RECT& r, const BrushObj& brush, int rop2) {
   FillDev(dc, p, 0, &brush, rop2);
 }
 
-void PatBltDev(DC& dc, const RECT& r, DWORD rop) {
+void PatBltDev(DC& dc, const RECT& r, DWORD rop, const BrushObj* b) {
   if (!dc.CanDraw() || r.left >= r.right || r.top >= r.bottom) return;
-  const BrushObj* b = dc.st.brush.p.get();
   if (rop == PATCOPY || !dc.IsRaster()) {
     if (rop == BLACKNESS || rop == WHITENESS) {
       BrushObj solid;
@@ -432,7 +431,7 @@ bool BltDev(DC& dst, const RECT& d, DC* src, const RECT& s, DWORD rop) {
   bool needSrc = (((rop >> 2) ^ rop) & 0x330000) != 0;
   if (!needSrc) {
     RECT n{std::min(d.left, d.right), std::min(d.top, d.bottom), std::max(d.left, d.right), std::max(d.top, d.bottom)};
-    PatBltDev(dst, n, rop);
+    PatBltDev(dst, n, rop, dst.st.brush.p.get());
     return true;
   }
   if (!src || !src->IsRaster()) return src != nullptr;

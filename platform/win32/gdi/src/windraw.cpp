@@ -19,12 +19,6 @@ COLORREF g_sysColors[KEST_COLOR_COUNT] = {
     RGB(180, 180, 180), RGB(0, 0, 255),     RGB(16, 132, 208),  RGB(181, 181, 181), RGB(0, 0, 128),
     RGB(192, 192, 192)};
 HBRUSH g_sysBrushes[KEST_COLOR_COUNT] = {};
-
-std::shared_ptr<DC> Dc(HDC h) {
-  auto dc = GetDc(h);
-  if (!dc) SetLastError(ERROR_INVALID_HANDLE);
-  return dc;
-}
 }  // namespace
 
 DWORD WINAPI GetSysColor(int i) { return i >= 0 && i < KEST_COLOR_COUNT ? g_sysColors[i] : 0; }
@@ -51,7 +45,7 @@ BOOL WINAPI SetSysColors(int n, const INT* idx, const COLORREF* rgb) {
 
 // ---- rectangles --------------------------------------------------------------------------------
 int WINAPI FillRect(HDC h, const RECT* r, HBRUSH brush) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !r) return 0;
   // A small number is a system colour index plus one, as for window class brushes.
   uintptr_t v = reinterpret_cast<uintptr_t>(brush);
@@ -61,19 +55,13 @@ int WINAPI FillRect(HDC h, const RECT* r, HBRUSH brush) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
-  Log(*dc, "FillRect", {r->left, r->top, r->right, r->bottom});
-  if (dc->rec) {
-    HGDIOBJ old = SelectObject(h, brush);
-    PatBlt(h, r->left, r->top, r->right - r->left, r->bottom - r->top, PATCOPY);
-    SelectObject(h, old);
-    return 1;
-  }
-  FillRectDev(*dc, LRectToDev(dc->st, r->left, r->top, r->right, r->bottom), *b, R2_COPYPEN);
+  FillBoxes(*dc, "FillRect", {r->left, r->top, r->right, r->bottom}, {RECT{r->left, r->top, r->right - r->left, r->bottom - r->top}},
+            brush, PATCOPY);
   return 1;
 }
 
 int WINAPI FrameRect(HDC h, const RECT* r, HBRUSH brush) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !r) return 0;
   if (r->right <= r->left || r->bottom <= r->top) return 0;
   // One device pixel wide, inside the rectangle.
@@ -89,31 +77,17 @@ int WINAPI FrameRect(HDC h, const RECT* r, HBRUSH brush) {
 }
 
 BOOL WINAPI InvertRect(HDC h, const RECT* r) {
-  if (!r) return FALSE;
-  return PatBlt(h, r->left, r->top, r->right - r->left, r->bottom - r->top, DSTINVERT);
+  auto dc = LookupDc(h);
+  if (!dc || !r) return FALSE;
+  FillBoxes(*dc, "InvertRect", {r->left, r->top, r->right, r->bottom}, {RECT{r->left, r->top, r->right - r->left, r->bottom - r->top}},
+            nullptr, DSTINVERT);
+  return TRUE;
 }
 
 BOOL WINAPI DrawFocusRect(HDC h, const RECT* r) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !r) return FALSE;
-  Log(*dc, "DrawFocusRect", {r->left, r->top, r->right, r->bottom});
-  RECT d = LRectToDev(dc->st, r->left, r->top, r->right, r->bottom);
-  if (!dc->IsRaster() || d.right - d.left < 1 || d.bottom - d.top < 1) return TRUE;
-  // Every other pixel of the outline, inverted: drawing it twice restores the picture.
-  auto inv = [&](int x, int y) {
-    if (!dc->effClip || RgnContains(*dc->effClip, x, y)) {
-      COLORREF c = GetPixelDev(*dc, x, y);
-      if (c != CLR_INVALID) SetPixelDev(*dc, x, y, ~c & 0xFFFFFF);
-    }
-  };
-  for (int x = d.left; x < d.right; x += 2) {
-    inv(x, d.top);
-    if (d.bottom - 1 != d.top) inv(x, d.bottom - 1);
-  }
-  for (int y = d.top + 2; y < d.bottom - 1; y += 2) {
-    inv(d.left, y);
-    if (d.right - 1 != d.left) inv(d.right - 1, y);
-  }
+  Send(*dc, kCallFocusRect, "DrawFocusRect", r->left, r->top, r->right, r->bottom);
   return TRUE;
 }
 
@@ -227,10 +201,13 @@ std::vector<Line> Layout(HDC h, const std::string& text, UINT fmt, int width, in
 }  // namespace
 
 int WINAPI DrawTextA(HDC h, LPCSTR text, int n, LPRECT rc, UINT fmt) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !rc || !text) return 0;
   std::string s = n < 0 ? std::string(text) : std::string(text, static_cast<size_t>(n));
-  Log(*dc, "DrawText", std::to_string(fmt) + " " + s);
+  std::string listed = std::to_string(fmt) + " " + s;
+  Call note;
+  note.kind = kCallNote, note.name = "DrawText", note.note = listed;
+  Dispatch(*dc, note);
   TEXTMETRICA tm{};
   GetTextMetricsA(h, &tm);
   int lineH = tm.tmHeight + ((fmt & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
@@ -252,8 +229,7 @@ int WINAPI DrawTextA(HDC h, LPCSTR text, int n, LPRECT rc, UINT fmt) {
   for (auto& l : lines) maxW = std::max(maxW, Extent(h, l.text, fmt, tabWidth));
   int total = lineH * static_cast<int>(lines.size());
   if (fmt & DT_CALCRECT) {
-    if (!(fmt & DT_WORDBREAK) || maxW > width || lines.size() <= 1) rc->right = rc->left + maxW * sx;
-    else rc->right = rc->left + maxW * sx;
+    rc->right = rc->left + maxW * sx;
     rc->bottom = rc->top + total * sy;
     return total;
   }
@@ -369,7 +345,7 @@ void Line2(HDC h, int x0, int y0, int x1, int y1, COLORREF c) {
 }  // namespace
 
 BOOL WINAPI DrawEdge(HDC h, LPRECT rc, UINT edge, UINT flags) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !rc) return FALSE;
   RECT r = *rc;
   COLORREF hi = GetSysColor(COLOR_3DHIGHLIGHT), light = GetSysColor(COLOR_3DLIGHT), sh = GetSysColor(COLOR_3DSHADOW),
@@ -399,7 +375,7 @@ BOOL WINAPI DrawEdge(HDC h, LPRECT rc, UINT edge, UINT flags) {
 }
 
 BOOL WINAPI DrawFrameControl(HDC h, LPRECT rc, UINT type, UINT state) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   if (!dc || !rc) return FALSE;
   RECT r = *rc;
   bool pushed = state & (DFCS_PUSHED | DFCS_CHECKED);
@@ -510,7 +486,7 @@ BOOL WINAPI GetIconInfo(HICON h, PICONINFO out) {
 }
 
 BOOL WINAPI DrawIconEx(HDC h, int x, int y, HICON hi, int cx, int cy, UINT, HBRUSH flicker, UINT flags) {
-  auto dc = Dc(h);
+  auto dc = LookupDc(h);
   auto ic = g_icons.Get(hi);
   if (!dc || !ic) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -520,7 +496,7 @@ BOOL WINAPI DrawIconEx(HDC h, int x, int y, HICON hi, int cx, int cy, UINT, HBRU
   int w = ic->mask->w, hh = ic->color ? ic->color->h : ic->mask->h / 2;
   if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? 32 : w;
   if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? 32 : hh;
-  Log(*dc, "DrawIconEx", {x, y, cx, cy});
+  Send(*dc, kCallNote, "DrawIconEx", x, y, cx, cy);
   if (flicker) {
     RECT r{x, y, x + cx, y + cy};
     FillRect(h, &r, flicker);

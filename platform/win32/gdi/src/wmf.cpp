@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 
 namespace kest::gdi {
@@ -31,10 +30,36 @@ uint16_t Rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8
 uint32_t Rd32(const uint8_t* p) { return Rd16(p) | (static_cast<uint32_t>(Rd16(p + 2)) << 16); }
 }  // namespace
 
-class WmfRecorder : public Recorder {
+class WmfRecorder : public Driver {
  public:
   explicit WmfRecorder(const char* file) {
     if (file) m_file = file;
+  }
+  void Do(DC& dc, const Call& c) override {
+    if (c.kind >= kCallNote) return;
+    if (c.text) {
+      const TextRun& t = *c.text;
+      Text(t.x, t.y, t.opts, t.rc, *t.text, t.ascii, t.dx);
+    } else if (c.blt) {
+      // Pictures carry vector content only: a blit from a source is left out.
+    } else if (c.boxes) {
+      if (c.object) Select(c.obj, *c.object);
+      for (const RECT& x : *c.boxes)
+        Rec(META_PATBLT, {static_cast<int>(c.rop >> 16), static_cast<int>(c.rop & 0xFFFF), x.bottom, x.right, x.top, x.left});
+      if (c.object && dc.st.brush.p) Select(dc.st.brush.h, *dc.st.brush.p);
+    } else if (c.kind == EMR_SELECTOBJECT) {
+      if (c.object) Select(c.obj, *c.object);
+    } else if (c.kind == EMR_EXTSELECTCLIPRGN) {
+      if (auto* r = static_cast<const RegionObj*>(c.object)) {
+        RECT b = RgnBox(r->rgn);
+        POINT a = DpToLp(dc.st, POINT{b.left, b.top}), e = DpToLp(dc.st, POINT{b.right, b.bottom});
+        Rec(META_INTERSECTCLIPRECT, {e.y, e.x, a.y, a.x});
+      }
+    } else if (c.pts) {
+      Poly(c.kind, c.pts, c.npts, c.counts, c.ncounts);
+    } else {
+      Simple(c.kind, c.a);
+    }
   }
   // Parameters of a record, in the order they are stored.
   void Rec(WORD fn, std::initializer_list<int> params) {
@@ -44,7 +69,7 @@ class WmfRecorder : public Recorder {
     for (int v : params) Put16(m_rec, v >= 0 && v <= 0xFFFF ? v : C16(v));
     m_max = std::max<uint32_t>(m_max, static_cast<uint32_t>(3 + params.size()));
   }
-  void Simple(DC&, DWORD emr, const int32_t* a, int) override {
+  void Simple(DWORD emr, const int32_t* a) {
     switch (emr) {
       case EMR_SETMAPMODE: Rec(META_SETMAPMODE, {a[0]}); break;
       case EMR_SETBKMODE: Rec(META_SETBKMODE, {a[0]}); break;
@@ -74,7 +99,12 @@ class WmfRecorder : public Recorder {
       default: break;
     }
   }
-  void Poly(DC&, DWORD emr16, const POINT* pts, int n, const int* counts, int ncounts) override {
+  void Poly(DWORD emr16, const POINT* pts, int n, const int* counts, int ncounts) {
+    if (emr16 == EMR_POLYPOLYLINE16) {
+      // No record for several polylines: one each.
+      for (int i = 0, k = 0; i < ncounts; k += counts[i], ++i) Poly(EMR_POLYLINE16, pts + k, counts[i], nullptr, 0);
+      return;
+    }
     if (emr16 == EMR_POLYPOLYGON16) {
       Put32(m_rec, static_cast<uint32_t>(3 + 1 + ncounts + 2 * n));
       Put16(m_rec, META_POLYPOLYGON);
@@ -89,7 +119,7 @@ class WmfRecorder : public Recorder {
     for (int i = 0; i < n; ++i) Put16(m_rec, C16(pts[i].x)), Put16(m_rec, C16(pts[i].y));
     m_max = std::max<uint32_t>(m_max, static_cast<uint32_t>(4 + ncounts + 2 * n));
   }
-  void Select(DC&, HGDIOBJ h, const Obj& o) override {
+  void Select(HGDIOBJ h, const Obj& o) {
     auto it = m_index.find(h);
     int idx;
     if (it != m_index.end()) {
@@ -111,8 +141,7 @@ class WmfRecorder : public Recorder {
     m_used[it->second] = false;
     m_index.erase(it);
   }
-  void Text(DC&, int x, int y, UINT opts, const RECT* rc, const std::u16string& w, const std::string* a,
-            const std::vector<int>& dx) override {
+  void Text(int x, int y, UINT opts, const RECT* rc, const std::u16string& w, const std::string* a, const std::vector<int>& dx) {
     std::string s = a ? *a : Utf16To8(w.data(), static_cast<int>(w.size()));
     // Advances per byte: a multi-byte character's advance goes to its first byte.
     std::vector<int> bdx;
@@ -137,16 +166,12 @@ class WmfRecorder : public Recorder {
     for (int v : bdx) Put16(m_rec, C16(v));
     m_max = std::max(m_max, words);
   }
-  void Blt(DC&, int x, int y, int cx, int cy, const BitmapObj* src, int, int, int, int, DWORD rop) override {
-    if (src) return;  // pictures carry vector content only
-    Rec(META_PATBLT, {static_cast<int>(rop >> 16), static_cast<int>(rop & 0xFFFF), cy, cx, y, x});
-  }
-  void AddBounds(const RECT&) override {}
-
-  std::vector<uint8_t> Finish(bool disk) {
+  // Type 1 whether the metafile stays in memory or goes to a file: other programs
+  // open files of type 1, and some show an empty page for type 2.
+  std::vector<uint8_t> Finish() {
     Rec(META_EOF, {});
     std::vector<uint8_t> h;
-    Put16(h, disk ? 2 : 1);
+    Put16(h, 1);
     Put16(h, 9);
     Put16(h, 0x0300);
     Put32(h, static_cast<uint32_t>(9 + m_rec.size() / 2));
@@ -196,7 +221,7 @@ class WmfRecorder : public Recorder {
   std::vector<bool> m_used;
 };
 
-std::unique_ptr<Recorder> NewWmfRecorder(const char* file) { return std::make_unique<WmfRecorder>(file); }
+std::unique_ptr<Driver> NewWmfRecorder(const char* file) { return std::make_unique<WmfRecorder>(file); }
 
 static HMETAFILE AddWmf(std::vector<uint8_t> b) {
   auto d = std::make_shared<WmfData>();
@@ -359,23 +384,21 @@ HDC WINAPI CreateMetaFileA(LPCSTR file) {
   dc->kind = DcKind::Meta;
   dc->caps = ScreenCaps();
   ResetState(*dc);
-  dc->rec = NewWmfRecorder(file);
+  dc->chain.push_back(NewWmfRecorder(file));
   return AddDc(dc);
 }
 
 HMETAFILE WINAPI CloseMetaFile(HDC h) {
   auto dc = GetDc(h);
-  auto* rec = dc ? dynamic_cast<WmfRecorder*>(dc->rec.get()) : nullptr;
+  auto* rec = dc ? dc->Find<WmfRecorder>() : nullptr;
   if (!rec) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  std::vector<uint8_t> b = rec->Finish(!rec->File().empty());
-  if (!rec->File().empty()) {
-    std::string path = rec->File();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::vector<uint8_t> b = rec->Finish();
+  if (!rec->File().empty() && !ReplaceWholeFile(rec->File(), b.data(), b.size())) {
+    g_dcs.Remove(h);
+    return nullptr;
   }
   g_dcs.Remove(h);
   return AddWmf(std::move(b));
@@ -404,15 +427,8 @@ HMETAFILE WINAPI SetMetaFileBitsEx(UINT n, const BYTE* b) {
 }
 
 HMETAFILE WINAPI GetMetaFileA(LPCSTR name) {
-  if (!name) return nullptr;
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
-  }
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> b;
+  if (!ReadWholeFile(name, b)) return nullptr;
   size_t skip = b.size() >= 22 && Rd32(b.data()) == META_PLACEABLE_KEY ? 22 : 0;
   return SetMetaFileBitsEx(static_cast<UINT>(b.size() - skip), b.data() + skip);
 }
@@ -420,10 +436,7 @@ HMETAFILE WINAPI GetMetaFileA(LPCSTR name) {
 HMETAFILE WINAPI CopyMetaFileA(HMETAFILE h, LPCSTR file) {
   auto m = g_wmfs.Get(h);
   if (!m) return nullptr;
-  if (file) {
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(m->bytes.data()), static_cast<std::streamsize>(m->bytes.size()));
-  }
+  if (file && !ReplaceWholeFile(file, m->bytes.data(), m->bytes.size())) return nullptr;
   return AddWmf(m->bytes);
 }
 
@@ -439,20 +452,46 @@ BOOL WINAPI PlayMetaFile(HDC h, HMETAFILE hmf) {
   return TRUE;
 }
 
+// The picture in the logical units of the mapping mode asked for: the scalable modes
+// get 0.01 mm units (coarser when the picture would not fit 16-bit coordinates) with
+// the window set to the picture; the fixed modes their own units, y upwards but in
+// MM_TEXT, where a unit is a pixel of the reference device.
 UINT WINAPI GetWinMetaFileBits(HENHMETAFILE hemf, UINT n, LPBYTE out, INT mapMode, HDC ref) {
   ENHMETAHEADER hd{};
   if (!GetEnhMetaFileHeader(hemf, sizeof(hd), &hd)) return 0;
-  (void)ref;
-  (void)mapMode;
-  // The picture in 0.01 mm units, or coarser when it would not fit 16-bit coordinates.
+  if (mapMode < MM_MIN || mapMode > MM_MAX) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto rdc = ref ? GetDc(ref) : nullptr;
+  DcCaps caps = rdc ? rdc->caps : ScreenCaps();
   RECT f{hd.rclFrame.left, hd.rclFrame.top, hd.rclFrame.right, hd.rclFrame.bottom};
-  int unit = 1;
-  while (std::max({std::abs(f.left), std::abs(f.right), std::abs(f.top), std::abs(f.bottom)}) / unit > 32000) unit *= 10;
-  RECT r{f.left / unit, f.top / unit, f.right / unit, f.bottom / unit};
   HDC mdc = CreateMetaFileA(nullptr);
-  SetMapMode(mdc, MM_ANISOTROPIC);
-  SetWindowOrgEx(mdc, r.left, r.top, nullptr);
-  SetWindowExtEx(mdc, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top), nullptr);
+  RECT r;
+  if (mapMode == MM_ISOTROPIC || mapMode == MM_ANISOTROPIC) {
+    int unit = 1;
+    while (std::max({std::abs(f.left), std::abs(f.right), std::abs(f.top), std::abs(f.bottom)}) / unit > 32000) unit *= 10;
+    r = RECT{f.left / unit, f.top / unit, f.right / unit, f.bottom / unit};
+    SetMapMode(mdc, mapMode);
+    SetWindowOrgEx(mdc, r.left, r.top, nullptr);
+    SetWindowExtEx(mdc, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top), nullptr);
+  } else {
+    // Logical units per 0.01 mm, and the direction of y.
+    double per = 1;
+    switch (mapMode) {
+      case MM_LOMETRIC: per = 0.1; break;
+      case MM_LOENGLISH: per = 1 / 25.4; break;
+      case MM_HIENGLISH: per = 1 / 2.54; break;
+      case MM_TWIPS: per = 1440 / 2540.0; break;
+      case MM_TEXT: per = static_cast<double>(caps.horzRes) / (caps.horzSize * 100.0); break;
+      default: break;
+    }
+    double sy = mapMode == MM_TEXT ? per : -per;
+    auto cx = [&](LONG v) { return static_cast<LONG>(std::lround(v * per)); };
+    auto cy = [&](LONG v) { return static_cast<LONG>(std::lround(v * sy)); };
+    r = RECT{cx(f.left), cy(f.top), cx(f.right), cy(f.bottom)};
+    SetMapMode(mdc, mapMode);
+  }
   PlayEnhMetaFile(mdc, hemf, &r);
   HMETAFILE wmf = CloseMetaFile(mdc);
   UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
@@ -484,13 +523,7 @@ BOOL WritePlaceableMetaFile(HMETAFILE hmf, const std::string& pathIn, const RECT
   uint16_t sum = 0;
   for (size_t i = 0; i < 20; i += 2) sum ^= static_cast<uint16_t>(h[i] | (h[i + 1] << 8));
   gdi::Put16(h, sum);
-  std::string path = pathIn;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
-  std::vector<uint8_t> body = m->bytes;
-  body[0] = 2;  // stored on disk
-  f.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-  return f ? TRUE : FALSE;
+  h.insert(h.end(), m->bytes.begin(), m->bytes.end());
+  return gdi::ReplaceWholeFile(pathIn, h.data(), h.size()) ? TRUE : FALSE;
 }
 }  // namespace kest

@@ -17,7 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <functional>
 #include <map>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "gdifixture.h"
 
@@ -43,25 +48,6 @@ std::map<uint32_t, int> Kinds(const std::vector<uint8_t>& b, std::vector<const u
   }
   EXPECT_EQ(off, b.size());
   return kinds;
-}
-
-void Scene(HDC dc) {
-  HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 0, 0));
-  HBRUSH brush = CreateSolidBrush(RGB(0, 120, 0));
-  HGDIOBJ op = SelectObject(dc, pen), ob = SelectObject(dc, brush);
-  Rectangle(dc, 10, 10, 110, 60);
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Ellipse(dc, 120, 20, 180, 90);
-  POINT tri[] = {{20, 80}, {90, 140}, {10, 140}};
-  SelectObject(dc, brush);
-  Polygon(dc, tri, 3);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  MoveToEx(dc, 100, 100, nullptr);
-  LineTo(dc, 190, 140);
-  SelectObject(dc, op);
-  SelectObject(dc, ob);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 HENHMETAFILE RecordScene(const RECT* frame) {
@@ -228,16 +214,6 @@ TEST(Metafile, EnumCallbackChangesArePlayed) {
   DeleteEnhMetaFile(h);
 }
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  std::array<char, 512> buf;
-  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-  pclose(p);
-  return out;
-}
-
 // Behaviour: GetWinMetaFileBits converts an EMF into Windows metafile records that an
 // outside reader renders (written with a placeable header).
 TEST(Metafile, WinMetaFileReadByWmf2svg) {
@@ -276,6 +252,190 @@ TEST(Metafile, WinMetaFileReadByWmf2svg) {
   DeleteMetaFile(wmf);
   DeleteDC(ref);
   DeleteEnhMetaFile(h);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t k;
+    while ((k = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, k);
+    fclose(f);
+  }
+  return text;
+}
+
+// Behaviour: metafiles are found as CreateFileA finds files: by their exact name
+// first, else by the one name that matches ignoring case, with "\" or "/".
+TEST(MetafileFiles, FoundByNamesThatDifferInCase) {
+  std::string dir = kest::testing::MakeTempSubdir("case");
+  mkdir((dir + "/Pictures").c_str(), 0755);
+  HENHMETAFILE scene = RecordScene(nullptr);
+  HMETAFILE wmf = SetMetaFileBitsEx(18, reinterpret_cast<const BYTE*>("\x01\x00\x09\x00\x00\x03\x0c\x00\x00\x00\x00\x00"
+                                                                       "\x03\x00\x00\x00\x00\x00"));
+  ASSERT_NE(wmf, nullptr);
+  struct {
+    std::string written, opened;
+    bool found;
+  } cases[] = {
+      {"/Pictures/Scene.emf", "/Pictures/Scene.emf", true},  {"/Pictures/Scene.emf", "/pictures/SCENE.EMF", true},
+      {"/Pictures/Scene.emf", "\\Pictures\\scene.Emf", true}, {"/Pictures/Scene.emf", "/Pictures/Scene2.emf", false},
+  };
+  for (auto& k : cases) {
+    HENHMETAFILE copy = CopyEnhMetaFileA(scene, (dir + k.written).c_str());
+    ASSERT_NE(copy, nullptr);
+    DeleteEnhMetaFile(copy);
+    std::string name = k.opened[0] == '\\' ? std::string(dir).append(k.opened) : dir + k.opened;
+    HENHMETAFILE e = GetEnhMetaFileA(name.c_str());
+    EXPECT_EQ(e != nullptr, k.found) << k.opened;
+    if (e) {
+      EXPECT_EQ(Bytes(e), Bytes(scene));
+      DeleteEnhMetaFile(e);
+    }
+    HMETAFILE w = CopyMetaFileA(wmf, (dir + k.written + ".wmf").c_str());
+    DeleteMetaFile(w);
+    HMETAFILE back = GetMetaFileA((name + ".WMF").c_str());
+    EXPECT_EQ(back != nullptr, k.found) << k.opened;
+    DeleteMetaFile(back);
+  }
+  DeleteMetaFile(wmf);
+  DeleteEnhMetaFile(scene);
+}
+
+// Behaviour: every file of the drawing layer replaces the old one at once: when the
+// write fails (the file size limit forbids the new content) the old file is intact,
+// and when it succeeds the new content is there whole.
+TEST(MetafileFiles, WritesReplaceTheOldFileWhole) {
+  std::string dir = kest::testing::MakeTempSubdir("atomic");
+  const std::string old = "the old content";
+  Canvas big(100, 100);
+  HENHMETAFILE scene = RecordScene(nullptr);
+  HDC ref = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  std::vector<BYTE> wbits(GetWinMetaFileBits(scene, 0, nullptr, MM_ANISOTROPIC, ref));
+  GetWinMetaFileBits(scene, static_cast<UINT>(wbits.size()), wbits.data(), MM_ANISOTROPIC, ref);
+  HMETAFILE wmf = SetMetaFileBitsEx(static_cast<UINT>(wbits.size()), wbits.data());
+  auto bigScene = [](HDC dc) {
+    for (int i = 0; i < 60; ++i) Scene(dc);
+  };
+  struct Writer {
+    const char* name;
+    std::function<bool(const std::string&)> write;
+  } writers[] = {
+      {"CloseEnhMetaFile",
+       [&](const std::string& p) {
+         HDC mf = CreateEnhMetaFileA(nullptr, p.c_str(), nullptr, nullptr);
+         bigScene(mf);
+         HENHMETAFILE h = CloseEnhMetaFile(mf);
+         DeleteEnhMetaFile(h);
+         return h != nullptr;
+       }},
+      {"CopyEnhMetaFileA",
+       [&](const std::string& p) {
+         HDC mf = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+         bigScene(mf);
+         HENHMETAFILE h = CloseEnhMetaFile(mf), c = CopyEnhMetaFileA(h, p.c_str());
+         DeleteEnhMetaFile(h);
+         DeleteEnhMetaFile(c);
+         return c != nullptr;
+       }},
+      {"CloseMetaFile",
+       [&](const std::string& p) {
+         HDC mf = CreateMetaFileA(p.c_str());
+         bigScene(mf);
+         HMETAFILE h = CloseMetaFile(mf);
+         DeleteMetaFile(h);
+         return h != nullptr;
+       }},
+      {"WritePlaceableMetaFile", [&](const std::string& p) { return kest::WritePlaceableMetaFile(wmf, p, RECT{0, 0, 100, 100}, 1440) != 0; }},
+      {"WriteBitmapFile", [&](const std::string& p) { return kest::WriteBitmapFile(big.bmp, p) != 0; }},
+      {"WriteBitmapPng",
+       [&](const std::string& p) {
+         for (int i = 0; i < 100; i += 3) SetPixel(big.dc, i, (i * 37) % 100, RGB(i, 255 - i, i * 2));
+         return kest::WriteBitmapPng(big.bmp, p) != 0;
+       }},
+      {"EndDoc",
+       [&](const std::string& p) {
+         HDC pdc = CreateDCA("WINSPOOL", "Kest PDF", nullptr, nullptr);
+         DOCINFOA di{sizeof(DOCINFOA), "Job", p.c_str(), nullptr, 0};
+         bool ok = StartDocA(pdc, &di) > 0 && StartPage(pdc) > 0;
+         bigScene(pdc);
+         ok = ok && EndPage(pdc) > 0 && EndDoc(pdc) > 0;
+         DeleteDC(pdc);
+         return ok;
+       }},
+  };
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (auto& w : writers) {
+    std::string path = dir + "/" + w.name;
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(old.data(), 1, old.size(), f);
+    fclose(f);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 300;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool wrote = w.write(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(wrote) << w.name;
+    EXPECT_EQ(ReadFile(path), old) << w.name;
+    // Without the limit, the new content is there whole (more than the limit allowed).
+    EXPECT_TRUE(w.write(path)) << w.name;
+    EXPECT_GT(ReadFile(path).size(), 300u) << w.name;
+  }
+  std::signal(SIGXFSZ, oldHandler);
+  DeleteMetaFile(wmf);
+  DeleteDC(ref);
+  DeleteEnhMetaFile(scene);
+}
+
+// Behaviour: Windows metafiles have header type 1 in memory and in files, and
+// GetWinMetaFileBits records the picture in the mapping mode asked for: 0.01 mm with
+// the window set for the scalable modes, the mode's own units (y up) for the others.
+TEST(Metafile, WinMetaFileBitsInTheMappingModeAskedFor) {
+  HDC ref = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  RECT frame{0, 0, 2540, 2540};  // one inch
+  HDC mf = CreateEnhMetaFileA(ref, nullptr, &frame, nullptr);
+  Rectangle(mf, 0, 0, 96, 96);  // one inch of the 96-dpi screen
+  HENHMETAFILE h = CloseEnhMetaFile(mf);
+  struct {
+    int mode;
+    int right, bottom;  // of the rectangle, in the mode's units
+  } cases[] = {{MM_ANISOTROPIC, 2542, 2542}, {MM_ISOTROPIC, 2542, 2542}, {MM_HIMETRIC, 2542, -2542}, {MM_LOMETRIC, 254, -254},
+               {MM_LOENGLISH, 100, -100},    {MM_TWIPS, 1441, -1441},    {MM_TEXT, 96, 96}};
+  for (auto& k : cases) {
+    UINT n = GetWinMetaFileBits(h, 0, nullptr, k.mode, ref);
+    ASSERT_GT(n, 18u);
+    std::vector<BYTE> bits(n);
+    ASSERT_EQ(GetWinMetaFileBits(h, n, bits.data(), k.mode, ref), n);
+    EXPECT_EQ(bits[0] | (bits[1] << 8), 1) << k.mode;
+    HMETAFILE wmf = SetMetaFileBitsEx(n, bits.data());
+    HDC rec = kest::CreateRecordingDC();
+    PlayMetaFile(rec, wmf);
+    auto log = kest::GetCallLog(rec);
+    int mode = 0, l = 0, t = 0, r = 0, b = 0;
+    for (auto& line : log) {
+      if (!mode) std::sscanf(line.c_str(), "SetMapMode %d", &mode);
+      std::sscanf(line.c_str(), "Rectangle %d %d %d %d", &l, &t, &r, &b);
+    }
+    EXPECT_EQ(mode, k.mode);
+    EXPECT_EQ(l, 0) << k.mode;
+    EXPECT_EQ(t, 0) << k.mode;
+    EXPECT_NEAR(r, k.right, std::abs(k.right) / 100 + 1) << k.mode;
+    EXPECT_NEAR(b, k.bottom, std::abs(k.bottom) / 100 + 1) << k.mode;
+    // Written as a file, the type stays 1 (after the placeable header).
+    std::string path = kest::testing::MakeTempSubdir("wmftype") + "/p.wmf";
+    ASSERT_TRUE(kest::WritePlaceableMetaFile(wmf, path, RECT{0, 0, 1000, 1000}, 1000));
+    std::string file = ReadFile(path);
+    ASSERT_GT(file.size(), 24u);
+    EXPECT_EQ(file[22], 1);
+    EXPECT_EQ(file[23], 0);
+    DeleteDC(rec);
+    DeleteMetaFile(wmf);
+  }
+  EXPECT_EQ(GetWinMetaFileBits(h, 0, nullptr, 99, ref), 0u);
+  DeleteEnhMetaFile(h);
+  DeleteDC(ref);
 }
 
 // Behaviour: a print job writes a PDF of A4 pages, one per StartPage/EndPage.

@@ -6,6 +6,11 @@
 #include <wingdi.h>
 #include <windraw.h>
 
+#include <kest/testenv.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #include "gdifixture.h"
 
 namespace {
@@ -85,9 +90,9 @@ TEST(Raster, EllipseInItsBox) {
   }
 }
 
-// Behaviour: pen widths are logical units scaled by the mapping; widths 0 and 1 are
-// one device pixel; styled cosmetic pens leave gaps; wide styled pens draw solid;
-// PS_INSIDEFRAME keeps a wide pen inside the box.
+// Behaviour: pen widths are logical units scaled by the mapping (only width 0, the
+// cosmetic pen, is one device pixel at every scale); styled cosmetic pens leave
+// gaps; wide styled pens draw solid; PS_INSIDEFRAME keeps a wide pen inside the box.
 TEST(Raster, PenStylesAndWidths) {
   struct {
     int style, width;
@@ -141,6 +146,132 @@ TEST(Raster, PenStylesAndWidths) {
   EXPECT_GT(GetObjectA(g, sizeof(elp), &elp), 0);
   EXPECT_EQ(elp.elpWidth, 3u);
   DeleteObject(g);
+}
+
+// Behaviour: a pen's width follows the mapping: at 25, 100 and 400 % and on the 600-dpi
+// printer in 0.1 mm units, only width 0 stays one pixel. Measured across a horizontal
+// line: inked pixels on the raster, summed coverage of the printed page rendered at
+// 600 dpi (a 0.1 mm line is 600 / 254 = 2.36 pixels).
+TEST(Raster, PenWidthsFollowTheMapping) {
+  const int widths[] = {0, 1, 3};
+  struct Row {
+    const char* where;
+    double expected[3], measured[3];
+  } rows[] = {{"25 %", {1, 1, 1}, {}}, {"100 %", {1, 1, 3}, {}}, {"400 %", {1, 4, 12}, {}}, {"printer", {1, 2.36, 7.09}, {}}};
+  for (int z = 0; z < 3; ++z) {
+    int zoom = z == 0 ? 25 : z == 1 ? 100 : 400;
+    for (int i = 0; i < 3; ++i) {
+      Canvas c(400, 80);
+      SetMapMode(c.dc, MM_ANISOTROPIC);
+      SetWindowExtEx(c.dc, 100, 100, nullptr);
+      SetViewportExtEx(c.dc, zoom, zoom, nullptr);
+      HPEN pen = CreatePen(PS_SOLID, widths[i], RGB(0, 0, 0));
+      HGDIOBJ old = SelectObject(c.dc, pen);
+      MoveToEx(c.dc, 4, 10, nullptr);
+      LineTo(c.dc, 96, 10);
+      SelectObject(c.dc, old);
+      DeleteObject(pen);
+      int ink = 0;
+      for (int y = 0; y < c.h; ++y) ink += c.At(50 * zoom / 100, y) == RGB(0, 0, 0);
+      rows[z].measured[i] = ink;
+    }
+  }
+  std::string pdf = kest::testing::MakeTempSubdir("penwidth") + "/lines.pdf";
+  HDC pdc = CreateDCA("WINSPOOL", "Kest PDF", nullptr, nullptr);
+  DOCINFOA di{sizeof(DOCINFOA), "Pen widths", pdf.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(pdc, &di), 0);
+  StartPage(pdc);
+  SetMapMode(pdc, MM_LOMETRIC);
+  for (int i = 0; i < 3; ++i) {
+    HPEN pen = CreatePen(PS_SOLID, widths[i], RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(pdc, pen);
+    MoveToEx(pdc, 100, -100 * (i + 1), nullptr);
+    LineTo(pdc, 1000, -100 * (i + 1));
+    SelectObject(pdc, old);
+    DeleteObject(pen);
+  }
+  EndPage(pdc);
+  ASSERT_GT(EndDoc(pdc), 0);
+  DeleteDC(pdc);
+  // Rendered without snapping strokes to whole pixels, so coverage tells the width.
+  std::string out = Shell("pdftocairo -png -gray -r 600 -x 0 -y 0 -W 1200 -H 900 -singlefile " + pdf + " " + pdf);
+  Picture page = ReadPng(pdf + ".png");
+  ASSERT_GT(page.w, 500) << out;
+  for (int i = 0; i < 3; ++i) {
+    int at = static_cast<int>(std::lround(100.0 * (i + 1) * 4960 / 2100));
+    double sum = 0;
+    for (int y = at - 20; y < at + 20; ++y) sum += (255 - (page.At(500, y) & 255)) / 255.0;
+    rows[3].measured[i] = sum;
+  }
+  std::printf("pen width (logical)     0       1       3\n");
+  for (auto& r : rows) {
+    std::printf("%-10s  measured %6.2f  %6.2f  %6.2f   expected %5.2f %5.2f %5.2f\n", r.where, r.measured[0], r.measured[1], r.measured[2],
+                r.expected[0], r.expected[1], r.expected[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.measured[i], r.expected[i], 0.35) << r.where << " width " << widths[i];
+  }
+}
+
+// Behaviour: without a pen an ellipse's fill covers its box less the right column and
+// the bottom row, as a rectangle's does; with a pen the outline reaches the box.
+TEST(Raster, EllipseWithoutPenIsOnePixelSmaller) {
+  for (int size : {4, 7, 12, 21}) {
+    for (bool pen : {false, true}) {
+      Canvas c(size + 6, size + 6);
+      SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+      SelectObject(c.dc, GetStockObject(pen ? BLACK_PEN : NULL_PEN));
+      Ellipse(c.dc, 2, 2, 2 + size, 2 + size);
+      int minX = 99, maxX = -1, minY = 99, maxY = -1;
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          if (c.At(x, y) != RGB(255, 255, 255)) minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      int last = pen ? 1 + size : size;
+      EXPECT_EQ(minX, 2) << size << " pen " << pen;
+      EXPECT_EQ(minY, 2) << size << " pen " << pen;
+      EXPECT_EQ(maxX, last) << size << " pen " << pen << "\n" << c.Map();
+      EXPECT_EQ(maxY, last) << size << " pen " << pen;
+      SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+      SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    }
+  }
+}
+
+// Behaviour: SetDIBitsToDevice reads bottom-up DIBs from the bottom row and top-down
+// ones from the top; (xSrc, ySrc) is the source corner at the DIB's origin; only the
+// scan lines the bits carry (start, lines) are set, and their count is returned.
+TEST(Raster, SetDIBitsToDeviceRowsAndScanLines) {
+  const COLORREF scan[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 0)};  // DIB scan lines 0..3
+  struct {
+    bool bottomUp;
+    int ySrc, height;
+    UINT start, lines;
+    const char* rows;  // device rows 0..3: the scan line shown, '.' for untouched
+    int result;
+  } cases[] = {
+      {true, 0, 4, 0, 4, "3210", 4},  {false, 0, 4, 0, 4, "0123", 4},  // the whole picture
+      {true, 0, 4, 1, 2, ".21.", 2},  {false, 0, 4, 1, 2, ".12.", 2},  // a band of scan lines
+      {true, 1, 2, 0, 4, "21..", 2},  {false, 1, 2, 0, 4, "12..", 2},  // part of the source
+      {true, 0, 4, 3, 1, "3...", 1},  {true, 0, 2, 2, 2, "....", 0},   // nothing of the source
+  };
+  for (auto& k : cases) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 2, bi.bmiHeader.biHeight = k.bottomUp ? 4 : -4, bi.bmiHeader.biPlanes = 1, bi.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> bits;
+    for (UINT l = k.start; l < k.start + k.lines; ++l)
+      for (int x = 0; x < 2; ++x) bits.push_back((GetRValue(scan[l]) << 16) | (GetGValue(scan[l]) << 8) | GetBValue(scan[l]));
+    Canvas c(4, 6);
+    EXPECT_EQ(SetDIBitsToDevice(c.dc, 1, 0, 2, k.height, 0, k.ySrc, k.start, k.lines, bits.data(), &bi, DIB_RGB_COLORS), k.result)
+        << k.bottomUp << " " << k.ySrc << " " << k.start;
+    std::string rows;
+    for (int y = 0; y < 4; ++y) {
+      char r = '.';
+      for (int i = 0; i < 4; ++i)
+        if (c.At(1, y) == scan[i] && c.At(2, y) == scan[i]) r = static_cast<char>('0' + i);
+      rows += r;
+      EXPECT_EQ(c.At(0, y), RGB(255, 255, 255));
+    }
+    EXPECT_EQ(rows, k.rows) << "bottom-up " << k.bottomUp << " ySrc " << k.ySrc << " start " << k.start << " lines " << k.lines;
+  }
 }
 
 // Behaviour: R2_NOT and R2_XORPEN drawn twice restore every pixel, as do

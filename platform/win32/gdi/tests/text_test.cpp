@@ -155,4 +155,70 @@ TEST(Text, TextAlignAndOpaque) {
   DeleteObject(f);
 }
 
+// Behaviour: the ink of a text stays inside its cell (tmHeight rows from the top of
+// the cell): descenders do not reach the row below at any size.
+TEST(Text, DescendersStayInTheCell) {
+  for (const char* face : {"DejaVu Sans", "Liberation Serif", "Liberation Sans"}) {
+    for (int height = 6; height <= 40; ++height) {
+      for (int sign : {-1, 1}) {
+        Canvas c(200, 60);
+        HFONT f = Font(sign * height, face);
+        HGDIOBJ old = SelectObject(c.dc, f);
+        SetBkMode(c.dc, TRANSPARENT);
+        TEXTMETRICA tm;
+        GetTextMetricsA(c.dc, &tm);
+        TextOutA(c.dc, 2, 10, "gjpqy\xc3\x85|", 8);
+        int top = 99, bottom = -1;
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x)
+            if (c.At(x, y) != RGB(255, 255, 255)) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_GE(top, 10) << face << " " << sign * height;
+        EXPECT_LT(bottom, 10 + tm.tmHeight) << face << " " << sign * height << " ascent " << tm.tmAscent << " descent " << tm.tmDescent;
+        SelectObject(c.dc, old);
+        DeleteObject(f);
+      }
+    }
+  }
+}
+
+// Behaviour: text is decoded by the platform's one coding: an unpaired surrogate or a
+// malformed byte becomes one U+FFFD and the next character is kept.
+TEST(Text, MalformedTextKeepsTheNextCharacter) {
+  struct {
+    std::u16string wide;
+    const char* narrow;
+    const char* logged;  // what the call log lists
+    int cells;           // test-font cells drawn
+  } cases[] = {
+      {u"\xD800" u"A", nullptr, "\xEF\xBF\xBD" "A", 2},
+      {u"\xDC00" u"A", nullptr, "\xEF\xBF\xBD" "A", 2},
+      {u"\xD83D\xDE00" u"A", nullptr, "\xF0\x9F\x98\x80" "A", 2},
+      {u"", "\xC3" "A", "\xEF\xBF\xBD" "A", 2},
+      {u"", "\xE2\x82" "A", "\xEF\xBF\xBD" "A", 2},
+      {u"", "\xFF" "AB", "\xEF\xBF\xBD" "AB", 3},
+  };
+  HFONT f = Font(10);  // 5 x 10 cells
+  for (auto& k : cases) {
+    HDC rec = kest::CreateRecordingDC();
+    SelectObject(rec, f);
+    kest::ClearCallLog(rec);
+    Canvas c(60, 12);
+    SelectObject(c.dc, f);
+    SetBkMode(c.dc, TRANSPARENT);
+    for (HDC h : {rec, c.dc}) {
+      if (k.narrow) ExtTextOutA(h, 0, 0, 0, nullptr, k.narrow, static_cast<UINT>(std::strlen(k.narrow)), nullptr);
+      else ExtTextOutW(h, 0, 0, 0, nullptr, k.wide.data(), static_cast<UINT>(k.wide.size()), nullptr);
+    }
+    auto log = kest::GetCallLog(rec);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], std::string("ExtTextOut 0 0 ") + k.logged);
+    int cells = 0;
+    for (int x = 0; x < 60; x += 5) cells += c.At(x, 5) != RGB(255, 255, 255);
+    EXPECT_EQ(cells, k.cells) << k.logged;
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    DeleteDC(rec);
+  }
+  DeleteObject(f);
+}
+
 }  // namespace
