@@ -303,22 +303,12 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
 std::u16string Utf8To16(const char* s, int n) {
   if (!s) return {};
   if (n < 0) n = static_cast<int>(std::strlen(s));
-  if (n == 0) return {};
-  // Plain ASCII is its own UTF-16; anything else goes through the decoder. Never more
-  // UTF-16 units than bytes.
-  std::u16string out(static_cast<size_t>(n), u'\0');
-  int i = 0;
-  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) out[static_cast<size_t>(i)] = static_cast<char16_t>(s[i]), ++i;
-  if (i == n) return out;
-  int units = MultiByteToWideChar(CP_UTF8, 0, s, n, out.data(), n);
-  out.resize(static_cast<size_t>(std::max(0, units)));
-  return out;
+  return Utf8ToUtf16(std::string_view(s, static_cast<size_t>(n)));
 }
 
-static_assert(std::endian::native == std::endian::little, "UTF-16 units are read as little-endian bytes");
 std::string Utf16To8(const char16_t* s, int n) {
   if (!s || n <= 0) return {};
-  return Utf16LeToUtf8(reinterpret_cast<const uint8_t*>(s), static_cast<size_t>(n));
+  return Utf16ToUtf8(s, static_cast<size_t>(n));
 }
 
 
