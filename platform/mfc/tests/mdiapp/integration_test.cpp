@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "mdiapp.h"
+#include "overlap.h"
 
 using namespace mdiapp;
 
@@ -95,6 +96,11 @@ TEST_F(MdiAppTest, FileNewOpensAChildWithTheViewAndClosingTheLastLeavesTheFrame)
   EXPECT_EQ(app_->m_pMainWnd, main_);
   EXPECT_TRUE(::IsWindow(main_->m_hWnd));
   EXPECT_EQ(::GetMenu(main_->m_hWnd), frameMenu);
+}
+
+TEST_F(MdiAppTest, TheActiveOfTwoOverlappingChildrenShowsWholeAndInFront) {
+  CheckOverlappingChildren(
+      main_, [&] { Command(ID_FILE_NEW); }, [&] { RunLoop(); }, kest::testing::TestDir() + "/overlap");
 }
 
 TEST_F(MdiAppTest, ACommandGoesToTheViewThenTheDocumentThenTheApplication) {

@@ -173,9 +173,11 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
   bool sized = (newRc.right - newRc.left) != (oldRc.right - oldRc.left) ||
                (newRc.bottom - newRc.top) != (oldRc.bottom - oldRc.top);
   // z-order
+  bool restacked = false;
   if (!(wp.flags & SWP_NOZORDER)) {
     auto p = W(w->parent);
     auto& v = p->children;
+    const std::vector<HWND> before = v;
     v.erase(std::remove(v.begin(), v.end(), h), v.end());
     HWND ia = wp.hwndInsertAfter;
     if (ia == HWND_TOP || ia == HWND_TOPMOST || ia == HWND_NOTOPMOST) {
@@ -187,6 +189,19 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
     } else {
       auto it = std::find(v.begin(), v.end(), ia);
       v.insert(it == v.end() ? v.begin() : it + 1, h);
+    }
+    restacked = v != before;
+    if (restacked && !IsTopLevel(*w) && !(wp.flags & SWP_NOREDRAW)) {
+      // Siblings that came out from under the window show what it covered.
+      for (HWND sib : v) {
+        if (sib == h) break;
+        auto sw = W(sib);
+        RECT x;
+        if (!sw || !(sw->style & WS_VISIBLE) || !IntersectRect(&x, &sw->rc, &w->rc)) continue;
+        if (std::find(before.begin(), before.end(), h) > std::find(before.begin(), before.end(), sib)) continue;
+        InvalidateFrame(sib);
+        InvalidateClient(sib, nullptr, true, true);
+      }
     }
   }
   w->rc = newRc;
@@ -213,7 +228,10 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
     }
     bool clientChanged = oldClient.right - oldClient.left != w->client.right - w->client.left ||
                          oldClient.bottom - oldClient.top != w->client.bottom - w->client.top;
-    if (nowVisible && ((wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (!top && moved) || sized || clientChanged)) {
+    // A child raised over its siblings shows the parts they covered.
+    bool raised = restacked && !top;
+    if (nowVisible && ((wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (!top && moved) || sized || clientChanged ||
+                       raised)) {
       InvalidateFrame(h);
       InvalidateClient(h, nullptr, true, true);
     }
