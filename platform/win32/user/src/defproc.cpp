@@ -289,6 +289,15 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if (r) return r;
       }
       return MA_ACTIVATE;
+    case WM_WINDOWPOSCHANGING: {
+      // Every size asked for stays within the window's track sizes.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      if (pos && !(pos->flags & SWP_NOSIZE) && TracksSize(*w) && !(w->style & WS_MINIMIZE)) {
+        MINMAXINFO mmi = AskMinMaxInfo(h);
+        ClampToTrackSize(mmi, &pos->cx, &pos->cy);
+      }
+      return 0;
+    }
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
       if (!pos) return 0;

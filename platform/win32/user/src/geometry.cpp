@@ -333,7 +333,9 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFrom
 
 // ---- show states -------------------------------------------------------------------------
 namespace {
-RECT MaximizedRect(const Wnd& w) {
+// Where a maximised window goes unless its WM_GETMINMAXINFO says otherwise: the
+// parent's client area (the screen for top-level windows), the frame outside it.
+RECT DefaultMaximizedRect(const Wnd& w) {
   RECT area;
   if (w.style & WS_CHILD) {
     auto p = W(w.parent);
@@ -352,6 +354,37 @@ RECT MaximizedRect(const Wnd& w) {
   InflateRect(&area, b, b);
   return area;
 }
+RECT MaximizedRect(const Wnd& w) {
+  if (!TracksSize(w)) return DefaultMaximizedRect(w);
+  MINMAXINFO mmi = AskMinMaxInfo(w.h);
+  return {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+          mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+}
+}  // namespace
+
+bool kest::wm::TracksSize(const Wnd& w) { return (w.style & WS_THICKFRAME) || !(w.style & (WS_POPUP | WS_CHILD)); }
+
+MINMAXINFO kest::wm::AskMinMaxInfo(HWND h) {
+  MINMAXINFO mmi{};
+  auto w = W(h);
+  if (!w) return mmi;
+  RECT max = DefaultMaximizedRect(*w);
+  mmi.ptMaxSize = {max.right - max.left, max.bottom - max.top};
+  mmi.ptMaxPosition = {max.left, max.top};
+  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  // The maximised frame reaches past the screen's edges: tracking must allow it.
+  mmi.ptMaxTrackSize = {std::max<LONG>(GetSystemMetrics(SM_CXMAXTRACK), mmi.ptMaxSize.x),
+                        std::max<LONG>(GetSystemMetrics(SM_CYMAXTRACK), mmi.ptMaxSize.y)};
+  Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
+void kest::wm::ClampToTrackSize(const MINMAXINFO& mmi, int* cx, int* cy) {
+  *cx = std::max<int>(std::min<int>(*cx, mmi.ptMaxTrackSize.x), mmi.ptMinTrackSize.x);
+  *cy = std::max<int>(std::min<int>(*cy, mmi.ptMaxTrackSize.y), mmi.ptMinTrackSize.y);
+}
+
+namespace {
 RECT MinimizedRect(const Wnd& w) {
   int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
   POINT p = w.minPos;

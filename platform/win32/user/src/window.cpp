@@ -411,14 +411,6 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR clsName, LPCSTR title, DWORD style,
   }
   if (cx < 0) cx = 0;
   if (cy < 0) cy = 0;
-  if (!(style & (WS_CHILD | WS_POPUP))) {
-    // Overlapped windows get the tracking minimum.
-    MINMAXINFO mmi{};
-    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    mmi.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-    (void)mmi;
-  }
   w->rc = {x, y, x + cx, y + cy};
   w->normalRc = w->rc;
   w->style &= ~WS_VISIBLE;
@@ -446,8 +438,16 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR clsName, LPCSTR title, DWORD style,
     return nullptr;
   }
   if (!W(h)) return nullptr;
-  if (!IsTopLevel(*w)) {
-  } else {
+  if (TracksSize(*w)) {
+    // Asked before WM_NCCREATE: the window starts within its track sizes.
+    MINMAXINFO mmi = AskMinMaxInfo(h);
+    if (!W(h)) return nullptr;
+    ClampToTrackSize(mmi, &cx, &cy);
+    w->rc.right = w->rc.left + cx, w->rc.bottom = w->rc.top + cy;
+    w->normalRc = w->rc;
+    cs.cx = cx, cs.cy = cy;
+  }
+  if (IsTopLevel(*w)) {
     EnsureSurface(*w);
     Backend().WindowCreated(h, w->rc, w->style, w->exStyle, w->text);
   }

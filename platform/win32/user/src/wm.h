@@ -150,6 +150,11 @@ void RecalcClient(Wnd& w, bool send);  // WM_NCCALCSIZE
 RECT CaptionRect(const Wnd& w);        // window coordinates
 RECT MenuBarRect(const Wnd& w);        // window coordinates
 RECT ScrollBarRect(const Wnd& w, int bar);  // window coordinates, empty if not shown
+// Windows with a sizing border, and overlapped ones, are asked WM_GETMINMAXINFO;
+// the answer bounds their size and places them maximised.
+bool TracksSize(const Wnd& w);
+MINMAXINFO AskMinMaxInfo(HWND h);
+void ClampToTrackSize(const MINMAXINFO& mmi, int* cx, int* cy);
 LRESULT DefHitTest(HWND h, POINT screen);
 void DrawNonClient(HWND h);
 
