@@ -137,6 +137,34 @@ TEST_F(MdiAppTest, CommandsWithoutAHandlerAreDisabledInTheMenuAndTheToolBar) {
   EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(ID_SHAPE_UNHANDLED)) & TBBS_DISABLED);
   EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_SHAPE_ROUTE)) & TBBS_DISABLED);
   EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_FILE_NEW)) & TBBS_DISABLED);
+  // The buttons show the tool bar's bitmap; the disabled one is embossed in the
+  // shadow and highlight colours, without its own colour.
+  auto count = [&](UINT id, COLORREF colour) {
+    RECT r;
+    bar.GetItemRect(bar.CommandToIndex(id), &r);
+    ::MapWindowPoints(bar.m_hWnd, main_->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    RECT frame;
+    ::GetWindowRect(main_->m_hWnd, &frame);
+    POINT client{0, 0};
+    ::ClientToScreen(main_->m_hWnd, &client);
+    ::OffsetRect(&r, client.x - frame.left, client.y - frame.top);
+    uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int n = 0;
+    for (uint32_t p : PicturePixels(main_->m_hWnd, r)) n += p == want;
+    return n;
+  };
+  struct Case {
+    UINT id;
+    COLORREF colour;
+    bool shown;
+  } cases[] = {
+      {ID_FILE_NEW, RGB(255, 255, 255), true},           // the page
+      {ID_SHAPE_ROUTE, RGB(0, 0, 160), true},            // the blue arrow
+      {ID_SHAPE_UNHANDLED, RGB(0, 128, 0), false},       // the diamond's green, disabled
+      {ID_SHAPE_UNHANDLED, GetSysColor(COLOR_BTNSHADOW), true},
+      {ID_FILE_PRINT, RGB(0, 0, 0), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.id, c.colour) > 20, c.shown) << c.id << " " << std::hex << c.colour;
 
   HMENU menu = ::GetMenu(main_->m_hWnd);
   HMENU shape = ::GetSubMenu(menu, 1);
@@ -215,7 +243,13 @@ TEST_F(MdiAppTest, TheSettingsDialogExchangesItsFieldsBothWays) {
 }
 
 TEST_F(MdiAppTest, ThePropertySheetKeepsWhatItsPagesEdit) {
+  std::set<std::string> buttons;
   kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    for (HWND c = ::GetWindow(dlg, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char text[64] = "";
+      ::GetWindowTextA(c, text, sizeof text);
+      buttons.insert(text);
+    }
     CWnd* sheetWnd = CWnd::FromHandle(dlg);
     auto* sheet = dynamic_cast<CPropertySheet*>(sheetWnd);
     if (sheet != nullptr) {
@@ -226,6 +260,10 @@ TEST_F(MdiAppTest, ThePropertySheetKeepsWhatItsPagesEdit) {
     return true;
   });
   Command(ID_APP_OPTIONS);
+  // Each page's tab reads its template's caption, also for the page not shown yet.
+  EXPECT_TRUE(buttons.count("General"));
+  EXPECT_TRUE(buttons.count("View"));
+  EXPECT_FALSE(buttons.count("Page"));
   EXPECT_EQ(app_->m_general, "changed");
   EXPECT_EQ(app_->m_view, "view");  // never shown, never applied
 }

@@ -1,5 +1,7 @@
 #include "dlgtemplate.h"
 
+#include <kest/dialogs.h>
+
 #include <cstring>
 
 namespace kest::ctl {
@@ -251,3 +253,13 @@ std::vector<uint8_t> DlgTplWriter::Bytes() const {
 }
 
 }  // namespace kest::ctl
+
+bool kest::DialogTemplateCaption(HINSTANCE inst, LPCSTR name, std::string* caption) {
+  HRSRC r = FindResourceA(inst, name, RT_DIALOG);
+  if (!r || !caption) return false;
+  const void* data = LockResource(LoadResource(inst, r));
+  kest::ctl::DlgTpl t;
+  if (!data || !kest::ctl::ParseDialogTemplate(data, SizeofResource(inst, r), &t)) return false;
+  *caption = t.caption;
+  return true;
+}

@@ -206,6 +206,10 @@ TEST_F(Lists, DropDownListShowsTheSelectedItem) {
   HWND cb = Child("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, kCombo, {10, 10, 210, 150});
   Add(cb, CB_ADDSTRING, {"one", "two", "three"});
   EXPECT_EQ(ChildWindowFromPoint(cb, POINT{4, 4}), cb) << "no edit field";
+  RECT wr, cr;
+  GetWindowRect(cb, &wr);
+  GetClientRect(cb, &cr);
+  EXPECT_EQ(cr.right, wr.right - wr.left) << "no scroll bar of its own beside the field";
   EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, S("four")), CB_ERR);
   EXPECT_TRUE(SendMessageA(cb, WM_SETTEXT, 0, S("TWO")));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
