@@ -6,16 +6,24 @@
 
 namespace kest::wm {
 
+bool FramedOutside(const Wnd& w) {
+  if (w.style & WS_CHILD) return false;
+  if ((w.style & WS_POPUP) && (w.style & WS_CAPTION) != WS_CAPTION) return false;  // menus, drop-downs, tips
+  return Backend().FramesTopLevel();
+}
+
+int FrameWidth(const Wnd& w) {
+  if (FramedOutside(w)) return 0;
+  if (w.style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+  if (w.style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
 RECT NcInsets(const Wnd& w) {
   RECT r{0, 0, 0, 0};
   if (w.h == S().desktop) return r;
-  int b = 0;
-  if (w.style & WS_THICKFRAME)
-    b = GetSystemMetrics(SM_CXFRAME);
-  else if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME))
-    b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (w.style & WS_BORDER)
-    b = GetSystemMetrics(SM_CXBORDER);
+  int b = FrameWidth(w);
   int e = (w.exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0;
   if (w.exStyle & WS_EX_STATICEDGE) e += 1;
   int c = CaptionHeight(w);
@@ -28,30 +36,21 @@ RECT NcInsets(const Wnd& w) {
 }
 
 int CaptionHeight(const Wnd& w) {
-  if ((w.style & WS_CAPTION) != WS_CAPTION) return 0;
+  if ((w.style & WS_CAPTION) != WS_CAPTION || FramedOutside(w)) return 0;
   return (w.exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
 }
 
 bool HasMenuBar(const Wnd& w) { return !(w.style & WS_CHILD) && w.menu && IsMenu(w.menu) && !(w.style & WS_MINIMIZE); }
 
-namespace {
-int Border(const Wnd& w) {
-  if (w.style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-  if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
-  if (w.style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
-  return 0;
-}
-}  // namespace
-
 RECT CaptionRect(const Wnd& w) {
-  int b = Border(w);
+  int b = FrameWidth(w);
   int W = w.rc.right - w.rc.left;
   return {b, b, W - b, b + CaptionHeight(w)};
 }
 
 RECT MenuBarRect(const Wnd& w) {
   if (!HasMenuBar(w)) return {0, 0, 0, 0};
-  int b = Border(w);
+  int b = FrameWidth(w);
   int W = w.rc.right - w.rc.left;
   int top = b + CaptionHeight(w);
   return {b, top, W - b, top + MenuBarHeight(w.h, W - 2 * b)};
@@ -435,7 +434,15 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
       if (!wasVisible) Send(h, WM_SHOWWINDOW, TRUE, 0);
       if (!W(h)) return wasVisible;
       w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-      Place(h, MaximizedRect(*w), SWP_SHOWWINDOW);
+      // An outside window manager that frames the window also sizes it maximised.
+      if (top && FramedOutside(*w) && Backend().SetMaximized(h, true)) {
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        if (auto now = W(h)) {
+          RECT c = ClientRectOf(*now);
+          Send(h, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(c.right, c.bottom));
+        }
+      } else
+        Place(h, MaximizedRect(*w), SWP_SHOWWINDOW);
       return wasVisible;
     }
     case SW_SHOWNORMAL:
@@ -447,6 +454,7 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
         w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
         Place(h, MaximizedRect(*w), SWP_SHOWWINDOW);
       } else if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        if ((w->style & WS_MAXIMIZE) && top && FramedOutside(*w)) Backend().SetMaximized(h, false);
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         Place(h, w->normalRc, SWP_SHOWWINDOW);
       } else {

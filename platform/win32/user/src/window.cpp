@@ -51,6 +51,8 @@ class Sink : public display::BackendSink {
   void ActivateRequest(HWND h, bool active) override {
     if (active) SetActiveWindow(h);
   }
+  // Sent at once, so the state is set before the geometry that comes with it.
+  void StateRequest(HWND h, UINT sysCommand) override { SendMessageA(h, WM_SYSCOMMAND, sysCommand, 0); }
 };
 }  // namespace
 
@@ -438,9 +440,11 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR clsName, LPCSTR title, DWORD style,
     return nullptr;
   }
   if (!W(h)) return nullptr;
-  if (TracksSize(*w)) {
+  bool tracks = TracksSize(*w);
+  MINMAXINFO mmi{};
+  if (tracks) {
     // Asked before WM_NCCREATE: the window starts within its track sizes.
-    MINMAXINFO mmi = AskMinMaxInfo(h);
+    mmi = AskMinMaxInfo(h);
     if (!W(h)) return nullptr;
     ClampToTrackSize(mmi, &cx, &cy);
     w->rc.right = w->rc.left + cx, w->rc.bottom = w->rc.top + cy;
@@ -450,6 +454,8 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR clsName, LPCSTR title, DWORD style,
   if (IsTopLevel(*w)) {
     EnsureSurface(*w);
     Backend().WindowCreated(h, w->rc, w->style, w->exStyle, w->text);
+    if (tracks) Backend().SizeLimits(h, SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y},
+                                     SIZE{mmi.ptMaxTrackSize.x, mmi.ptMaxTrackSize.y});
   }
   if (!Send(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) return failCreate();
   if (!W(h)) return nullptr;

@@ -143,6 +143,11 @@ RECT ClientRectOf(const Wnd& w);  // (0,0,cx,cy)
 bool VisibleChain(HWND h);
 
 // non-client metrics
+// A top-level window with a caption (or overlapped) whose frame and caption an
+// outside window manager draws: its own non-client area is the menu bar and
+// what lies inside the frame.
+bool FramedOutside(const Wnd& w);
+int FrameWidth(const Wnd& w);  // the sizing, dialog or thin border, 0 when framed outside
 RECT NcInsets(const Wnd& w);  // border and caption/menu/scroll-bar sizes
 int CaptionHeight(const Wnd& w);
 bool HasMenuBar(const Wnd& w);
