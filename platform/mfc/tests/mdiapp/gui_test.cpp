@@ -356,11 +356,12 @@ TEST_F(MdiAppOnDisplay, UnderAWindowManagerTheFrameHasOneTitleBarAndItsMovesReac
   if (ewmh) {
     kest::x11test::SendClientMessage(d, DefaultRootWindow(d), xid, "_NET_WM_STATE", 1, static_cast<long>(vert),
                                      static_cast<long>(horz), 2, SubstructureRedirectMask | SubstructureNotifyMask);
-    EXPECT_TRUE(SettleUntil([&] { return ::IsZoomed(frame) && Seen(WM_SIZE, SIZE_MAXIMIZED); }));
+    RECT r{};
+    EXPECT_TRUE(SettleUntil([&] {
+      ::GetWindowRect(frame, &r);
+      return ::IsZoomed(frame) && Seen(WM_SIZE, SIZE_MAXIMIZED) && r.right - r.left > 640;
+    })) << r.right - r.left;
     EXPECT_TRUE(Seen(WM_SYSCOMMAND, SC_MAXIMIZE));
-    RECT r;
-    ::GetWindowRect(frame, &r);
-    EXPECT_GT(r.right - r.left, 640);
     WriteScreenPng(kest::testing::TestDir() + "/wm-maximised.png");
   }
 

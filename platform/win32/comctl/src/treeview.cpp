@@ -3,6 +3,8 @@
 // navigation, and the classic drawing with lines, +/- buttons and the image list.
 #include "comctl.h"
 
+#include <kest/ctltext.h>
+
 #include <commctrl.h>
 #include <kest/handletable.h>
 
@@ -12,6 +14,7 @@
 
 namespace kest::comctl {
 namespace {
+using kest::ctl::CompareNoCase;
 
 struct Item {
   HWND owner = nullptr;
@@ -243,14 +246,6 @@ void EnsureVisible(HWND h, Tree& t, uint32_t id) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = tolower(static_cast<unsigned char>(a[i])), y = tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x - y;
-  }
-  return static_cast<int>(a.size()) - static_cast<int>(b.size());
-}
 
 std::string TextOf(HWND h, uint32_t id) {
   auto it = Get(h, id);

@@ -6,6 +6,8 @@
 // the same mode inside a modal loop, or asks the popup-menu hook.
 #include "wm.h"
 
+#include <kest/utf.h>
+
 #include <kest/wmhooks.h>
 #include <kest/wmtest.h>
 
@@ -106,26 +108,6 @@ bool MakeItem(UINT flags, UINT_PTR id, LPCSTR text, Item* out) {
   return true;
 }
 
-std::string Utf16To8(const char16_t* s, size_t n) {
-  std::string r;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) r += static_cast<char>(c);
-    else if (c < 0x800) r += static_cast<char>(0xC0 | (c >> 6)), r += static_cast<char>(0x80 | (c & 0x3F));
-    else if (c < 0x10000)
-      r += static_cast<char>(0xE0 | (c >> 12)), r += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-          r += static_cast<char>(0x80 | (c & 0x3F));
-    else
-      r += static_cast<char>(0xF0 | (c >> 18)), r += static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-          r += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return r;
-}
-
 // Reads a menu template; every read is checked against the size.
 struct Reader {
   const BYTE* p;
@@ -141,14 +123,15 @@ struct Reader {
     at += bytes;
     return v;
   }
+  // A 0-terminated UTF-16 text (a missing terminator fails the template).
   std::string Str() {
-    std::u16string s;
+    size_t start = at, units = 0;
     for (;;) {
       uint32_t c = U(2);
       if (!ok || !c) break;
-      s += static_cast<char16_t>(c);
+      ++units;
     }
-    return Utf16To8(s.data(), s.size());
+    return kest::Utf16LeToUtf8(p + start, units);
   }
   void Align4() { at = (at + 3) & ~size_t(3); }
 };
