@@ -184,6 +184,9 @@ void ActivateTop(HWND top, int how);
 void OnWindowDestroying(HWND h);
 HWND ChildFromPoint(HWND parent, POINT clientPt, bool skipInvisible, bool skipDisabled);
 
+// resources: the bytes of one and their count; null when the module has none
+const BYTE* ResourceBytes(HINSTANCE inst, LPCSTR name, LPCSTR type, DWORD* size);
+
 // menus
 bool MenuModeActive();
 bool MenuRouteMouse(POINT screen, UINT msg);
