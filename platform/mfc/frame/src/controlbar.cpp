@@ -5,6 +5,10 @@
 #include <afxdocview.h>
 #include <afxstdres.h>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "framepriv.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -290,9 +294,82 @@ void CStatusBar::DoPaint(CDC* pDC) {
 
 // --- tool bar --------------------------------------------------------------------------------
 
+namespace {
+// The picture strip of a tool bar (its images side by side), as 0x00RRGGBB
+// pixels, top row first. Kept beside the class so its layout stays as declared.
+struct ImageWell {
+  int cx = 0, cy = 0;
+  std::vector<uint32_t> px;
+};
+std::map<const CToolBar*, ImageWell>& Wells() {
+  static std::map<const CToolBar*, ImageWell> wells;
+  return wells;
+}
+
+// Light grey in a tool bar picture is its background: the button face shows.
+constexpr uint32_t kImageBackground = 0xC0C0C0;
+
+uint32_t Pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+BITMAPINFO TopDown32(int cx, int cy) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = cx;
+  bi.bmiHeader.biHeight = -cy;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+bool ReadWell(HBITMAP hbm, ImageWell& well) {
+  BITMAP bm;
+  if (::GetObjectA(hbm, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+  well.cx = bm.bmWidth, well.cy = bm.bmHeight;
+  well.px.assign(static_cast<size_t>(well.cx) * well.cy, kImageBackground);
+  BITMAPINFO bi = TopDown32(well.cx, well.cy);
+  HDC screen = ::GetDC(NULL);
+  int lines = ::GetDIBits(screen, hbm, 0, well.cy, well.px.data(), &bi, DIB_RGB_COLORS);
+  ::ReleaseDC(NULL, screen);
+  for (auto& p : well.px) p &= 0xFFFFFF;
+  return lines == well.cy;
+}
+
+// One button's picture on the button face: as drawn, or for a disabled button
+// embossed (its dark pixels in the shadow colour over a highlight one pixel
+// down and right), as a disabled command looks everywhere else.
+std::vector<uint32_t> ButtonPicture(const ImageWell& well, int image, SIZE size, bool disabled) {
+  const uint32_t face = Pixel(::GetSysColor(COLOR_BTNFACE));
+  std::vector<uint32_t> out(static_cast<size_t>(size.cx) * size.cy, face);
+  auto at = [&](int x, int y) -> uint32_t {
+    int wx = image * size.cx + x;
+    if (x < 0 || y < 0 || x >= size.cx || y >= size.cy || wx >= well.cx || y >= well.cy) return kImageBackground;
+    return well.px[static_cast<size_t>(y) * well.cx + wx];
+  };
+  auto dark = [&](uint32_t p) {
+    int sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    return p != kImageBackground && sum < 3 * 0xC0;
+  };
+  const uint32_t shadow = Pixel(::GetSysColor(COLOR_BTNSHADOW)), light = Pixel(::GetSysColor(COLOR_BTNHIGHLIGHT));
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      uint32_t& o = out[static_cast<size_t>(y) * size.cx + x];
+      if (!disabled) {
+        uint32_t p = at(x, y);
+        if (p != kImageBackground) o = p;
+      } else if (dark(at(x, y))) {
+        o = shadow;
+      } else if (dark(at(x - 1, y - 1))) {
+        o = light;
+      }
+    }
+  return out;
+}
+}  // namespace
+
 CToolBar::CToolBar() : m_sizeButton(23, 22), m_sizeImage(16, 15) {}
 
-CToolBar::~CToolBar() = default;
+CToolBar::~CToolBar() { Wells().erase(this); }
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(this, pParentWnd, dwStyle, nID); }
 
@@ -327,7 +404,18 @@ BOOL CToolBar::LoadToolBar(LPCTSTR lpszResourceName) {
   std::vector<UINT> ids;
   for (WORD i = 0; i < count; ++i) ids.push_back(data[4 + i]);
   SetSizes(CSize(data[1] + 7, data[2] + 7), CSize(data[1], data[2]));
-  return SetButtons(ids.data(), count);
+  if (!SetButtons(ids.data(), count)) return FALSE;
+  // The pictures are the bitmap of the same name.
+  HINSTANCE hInstBitmap = AfxFindResourceHandle(lpszResourceName, RT_BITMAP);
+  HBITMAP hbm = ::LoadBitmapA(hInstBitmap, lpszResourceName);
+  if (hbm == NULL) return FALSE;
+  ImageWell well;
+  bool read = ReadWell(hbm, well);
+  ::DeleteObject(hbm);
+  if (!read) return FALSE;
+  Wells()[this] = std::move(well);
+  if (m_hWnd) ::InvalidateRect(m_hWnd, NULL, TRUE);
+  return TRUE;
 }
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
@@ -459,11 +547,18 @@ void CToolBar::DoPaint(CDC* pDC) {
     CRect r;
     GetItemRect(i, &r);
     UINT st = m_buttons[i].nStyle;
-    ::DrawEdge(pDC->m_hDC, &r, (st & (TBBS_PRESSED | TBBS_CHECKED)) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    // The image is a plain square in the button's face; disabled ones are grey.
-    CRect img(0, 0, m_sizeImage.cx, m_sizeImage.cy);
-    img.OffsetRect(r.left + (r.Width() - m_sizeImage.cx) / 2, r.top + (r.Height() - m_sizeImage.cy) / 2);
-    ::FillRect(pDC->m_hDC, &img, ::GetSysColorBrush((st & TBBS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    bool down = (st & (TBBS_PRESSED | TBBS_CHECKED)) != 0;
+    ::DrawEdge(pDC->m_hDC, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    auto well = Wells().find(this);
+    if (well == Wells().end() || m_buttons[i].iImage < 0) continue;  // buttons without pictures stay plain
+    // The picture sits in the middle of the face, one pixel further when pressed.
+    int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
+    int y = r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
+    std::vector<uint32_t> px =
+        ButtonPicture(well->second, m_buttons[i].iImage, m_sizeImage, (st & TBBS_DISABLED) != 0);
+    BITMAPINFO bi = TopDown32(m_sizeImage.cx, m_sizeImage.cy);
+    ::StretchDIBits(pDC->m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, 0, 0, m_sizeImage.cx, m_sizeImage.cy,
+                    px.data(), &bi, DIB_RGB_COLORS, SRCCOPY);
   }
 }
 

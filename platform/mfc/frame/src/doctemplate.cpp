@@ -93,9 +93,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
     delete pObject;
     return NULL;
   }
-  // A frame whose window fails deletes itself (PostNcDestroy) when it got one.
+  // A frame whose window fails is left to its caller.
   if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context)) {
-    if (pFrame->GetSafeHwnd() == NULL && !kest::afx::FrameDeletedItself(pFrame)) delete pFrame;
+    delete pFrame;
     return NULL;
   }
   return pFrame;

@@ -6,6 +6,7 @@
 #include <afxprint.h>
 #include <afxstdres.h>
 
+#include <cstdio>
 #include <set>
 
 #include "framepriv.h"
@@ -41,11 +42,38 @@ std::set<const CFrameWnd*>& LiveFrames() {
   static std::set<const CFrameWnd*> frames;
   return frames;
 }
+std::set<const CFrameWnd*>& CreatingFrames() {
+  static std::set<const CFrameWnd*> frames;
+  return frames;
+}
 }  // namespace
 
 namespace kest::afx {
 
 bool FrameDeletedItself(CFrameWnd* pFrame) { return LiveFrames().count(pFrame) == 0; }
+
+FrameCreation::FrameCreation(CFrameWnd* pFrame) : m_pFrame(pFrame) { CreatingFrames().insert(pFrame); }
+FrameCreation::~FrameCreation() { CreatingFrames().erase(m_pFrame); }
+
+void CheckFrameworkResources() {
+  HMODULE h = ::LoadLibraryExA("mfcres.dll", NULL, LOAD_LIBRARY_AS_DATAFILE);
+  if (h != NULL) {
+    ::FreeLibrary(h);
+    return;
+  }
+  // Without its resources the framework lacks its strings, cursors and bar
+  // pictures, and frames that need them fail to open: say why, once per frame.
+  char exe[1024] = "";
+  ::GetModuleFileNameA(NULL, exe, sizeof exe);
+  CString dir = exe;
+  int slash = dir.ReverseFind('/');
+  if (slash >= 0) dir = dir.Left(slash);
+  CString text;
+  text.Format("The framework's resource module mfcres.so was not found in %s. Reinstall the program.",
+              static_cast<LPCTSTR>(dir));
+  std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), static_cast<LPCTSTR>(text));
+  ::MessageBoxA(NULL, text, AfxGetAppName(), MB_OK | MB_ICONSTOP);
+}
 
 CFrameWnd* FindParentFrame(const CWnd* pWnd) {
   HWND h = pWnd ? pWnd->GetSafeHwnd() : NULL;
@@ -169,14 +197,13 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                        CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+  // A frame whose creation fails stays for its caller to delete.
+  kest::afx::FrameCreation creating(this);
   HMENU hMenu = NULL;
   if (lpszMenuName != NULL) {
     HINSTANCE hInst = AfxFindResourceHandle(lpszMenuName, RT_MENU);
     hMenu = ::LoadMenuA(hInst, lpszMenuName);
-    if (hMenu == NULL) {
-      PostNcDestroy();  // the frame goes, as when its window fails
-      return FALSE;
-    }
+    if (hMenu == NULL) return FALSE;
   }
   m_strTitle = lpszWindowName ? lpszWindowName : "";
   // The default rectangle lets the window manager place and size the window.
@@ -191,6 +218,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  if (pParentWnd == NULL) kest::afx::CheckFrameworkResources();
   m_nIDHelp = nIDResource;
   CString strFull;
   if (kest::afx::LoadChainString(nIDResource, strFull)) AfxExtractSubString(m_strTitle, strFull, 0);
@@ -199,11 +227,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorA(NULL, IDC_ARROW),
                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
   CString title = m_strTitle;
-  if (!Create(lpszClass, title, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0, pContext)) {
-    // A frame that failed is gone (its window's end deleted it, or Create did).
-    if (!kest::afx::FrameDeletedItself(this)) PostNcDestroy();
+  if (!Create(lpszClass, title, dwDefaultStyle, rectDefault, pParentWnd, MAKEINTRESOURCE(nIDResource), 0, pContext))
     return FALSE;
-  }
   m_hMenuDefault = ::GetMenu(m_hWnd);
   HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_ACCELERATOR);
   m_hAccelTable = ::LoadAcceleratorsA(hInst, MAKEINTRESOURCE(nIDResource));
@@ -251,7 +276,10 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 }
 
 void CFrameWnd::PostNcDestroy() {
-  // Frames live on the heap and go with their windows.
+  // Frames live on the heap and go with their windows, unless the window went
+  // while it was being made: then Create or LoadFrame answers FALSE and the
+  // caller, who still holds the object, deletes it.
+  if (CreatingFrames().count(this)) return;
   delete this;
 }
 

@@ -25,6 +25,21 @@ HINSTANCE FindResource(UINT nID, LPCTSTR type);
 namespace kest::afx {
 // True once the frame object has been deleted (its window's PostNcDestroy).
 bool FrameDeletedItself(CFrameWnd* pFrame);
+// While one lives, the frame's PostNcDestroy keeps the object: a frame whose
+// window fails during Create is left to its caller.
+class FrameCreation {
+ public:
+  explicit FrameCreation(CFrameWnd* pFrame);
+  ~FrameCreation();
+  FrameCreation(const FrameCreation&) = delete;
+  FrameCreation& operator=(const FrameCreation&) = delete;
+
+ private:
+  CFrameWnd* m_pFrame;
+};
+// Tells the user (message box and standard error) when the framework's resource
+// module is missing beside the program.
+void CheckFrameworkResources();
 }  // namespace kest::afx
 
 namespace kest::afx {

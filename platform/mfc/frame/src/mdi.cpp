@@ -258,11 +258,9 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() {
 
 BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                           CMDIFrameWnd* pParentWnd, CCreateContext* pContext) {
+  kest::afx::FrameCreation creating(this);
   if (pParentWnd == NULL) pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  if (pParentWnd == NULL || pParentWnd->m_hWndMDIClient == NULL) {
-    PostNcDestroy();
-    return FALSE;
-  }
+  if (pParentWnd == NULL || pParentWnd->m_hWndMDIClient == NULL) return FALSE;
   m_strTitle = lpszWindowName ? lpszWindowName : "";
   // A child of the MDI client with the next window-menu id; created hidden and
   // shown once made, as the client does.
@@ -324,10 +322,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), hIcon);
   // The style a template gives (WS_OVERLAPPEDWINDOW) makes a visible child.
   DWORD style = dwDefaultStyle | WS_CHILD | WS_VISIBLE;
-  if (!Create(lpszClass, strTitle, style, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext)) {
-    if (!kest::afx::FrameDeletedItself(this)) PostNcDestroy();
+  if (!Create(lpszClass, strTitle, style, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext))
     return FALSE;
-  }
   if (pTemplate == NULL) {
     HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCE(nIDResource), RT_ACCELERATOR);
     m_hAccelTable = ::LoadAcceleratorsA(hInst, MAKEINTRESOURCE(nIDResource));

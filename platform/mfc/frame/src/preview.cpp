@@ -121,6 +121,9 @@ void CPreviewView::OnDraw(CDC* pDC) {
   RECT all = {0, 0, full.cx, full.cy};
   ::FillRect(hdcMem, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   {
+    // The view leaves the DC in its mapping mode (and may select objects): the
+    // bitmap is read afterwards in device pixels, so all of that is undone.
+    int savedMem = ::SaveDC(hdcMem);
     CDC dc;
     dc.Attach(hdcMem);
     dc.m_bPrinting = TRUE;
@@ -130,6 +133,7 @@ void CPreviewView::OnDraw(CDC* pDC) {
     dc.DPtoLP(&m_pPreviewInfo->m_rectDraw);
     m_pPrintView->OnPrint(&dc, m_pPreviewInfo);
     dc.Detach();
+    ::RestoreDC(hdcMem, savedMem);
   }
   int saved = ::SaveDC(pDC->m_hDC);
   ::SetMapMode(pDC->m_hDC, MM_TEXT);

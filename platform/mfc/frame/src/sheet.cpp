@@ -78,6 +78,10 @@ CString CPropertyPage::GetTitle() const {
     GetWindowText(s);
     if (!s.IsEmpty()) return s;
   }
+  // A page not made yet is titled by its template's caption.
+  std::string caption;
+  HINSTANCE hInst = AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG);
+  if (kest::DialogTemplateCaption(hInst, m_lpszTemplateName, &caption) && !caption.empty()) return CString(caption.c_str());
   return CString("Page");
 }
 

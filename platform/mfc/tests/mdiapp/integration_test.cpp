@@ -2,15 +2,19 @@
 // are posted to the main frame as the menu and the accelerators would, then
 // the application's loop runs until the queue is empty.
 #include <afxstdres.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <kest/dialogs.h>
 #include <kest/testenv.h>
 #include <kest/wmtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "mdiapp.h"
+#include "overlap.h"
 
 using namespace mdiapp;
 
@@ -40,6 +44,17 @@ class MdiAppTest : public ::testing::Test {
   }
   // Headless, GetMessage answers as for WM_QUIT once nothing is left to do.
   void RunLoop() { app_->Run(); }
+  // File Print into a PDF file, the print dialog answered with OK.
+  void PrintTo(const std::string& pdf) {
+    kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+      SetDlgItemTextA(dlg, AFX_IDC_PRINT_FILE, pdf.c_str());
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+      *result = IDOK;
+      return true;
+    });
+    Command(ID_FILE_PRINT);
+    kest::SetModalDialogHook(nullptr);
+  }
   CMDIChildWnd* Child() { return main_->MDIGetActive(); }
   ShapeView* View() {
     CMDIChildWnd* child = Child();
@@ -97,6 +112,11 @@ TEST_F(MdiAppTest, FileNewOpensAChildWithTheViewAndClosingTheLastLeavesTheFrame)
   EXPECT_EQ(::GetMenu(main_->m_hWnd), frameMenu);
 }
 
+TEST_F(MdiAppTest, TheActiveOfTwoOverlappingChildrenShowsWholeAndInFront) {
+  CheckOverlappingChildren(
+      main_, [&] { Command(ID_FILE_NEW); }, [&] { RunLoop(); }, kest::testing::TestDir() + "/overlap");
+}
+
 TEST_F(MdiAppTest, ACommandGoesToTheViewThenTheDocumentThenTheApplication) {
   Command(ID_FILE_NEW);
   struct Case {
@@ -131,6 +151,34 @@ TEST_F(MdiAppTest, CommandsWithoutAHandlerAreDisabledInTheMenuAndTheToolBar) {
   EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(ID_SHAPE_UNHANDLED)) & TBBS_DISABLED);
   EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_SHAPE_ROUTE)) & TBBS_DISABLED);
   EXPECT_FALSE(bar.GetButtonStyle(bar.CommandToIndex(ID_FILE_NEW)) & TBBS_DISABLED);
+  // The buttons show the tool bar's bitmap; the disabled one is embossed in the
+  // shadow and highlight colours, without its own colour.
+  auto count = [&](UINT id, COLORREF colour) {
+    RECT r;
+    bar.GetItemRect(bar.CommandToIndex(id), &r);
+    ::MapWindowPoints(bar.m_hWnd, main_->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    RECT frame;
+    ::GetWindowRect(main_->m_hWnd, &frame);
+    POINT client{0, 0};
+    ::ClientToScreen(main_->m_hWnd, &client);
+    ::OffsetRect(&r, client.x - frame.left, client.y - frame.top);
+    uint32_t want = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    int n = 0;
+    for (uint32_t p : PicturePixels(main_->m_hWnd, r)) n += p == want;
+    return n;
+  };
+  struct Case {
+    UINT id;
+    COLORREF colour;
+    bool shown;
+  } cases[] = {
+      {ID_FILE_NEW, RGB(255, 255, 255), true},           // the page
+      {ID_SHAPE_ROUTE, RGB(0, 0, 160), true},            // the blue arrow
+      {ID_SHAPE_UNHANDLED, RGB(0, 128, 0), false},       // the diamond's green, disabled
+      {ID_SHAPE_UNHANDLED, GetSysColor(COLOR_BTNSHADOW), true},
+      {ID_FILE_PRINT, RGB(0, 0, 0), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(count(c.id, c.colour) > 20, c.shown) << c.id << " " << std::hex << c.colour;
 
   HMENU menu = ::GetMenu(main_->m_hWnd);
   HMENU shape = ::GetSubMenu(menu, 1);
@@ -209,7 +257,13 @@ TEST_F(MdiAppTest, TheSettingsDialogExchangesItsFieldsBothWays) {
 }
 
 TEST_F(MdiAppTest, ThePropertySheetKeepsWhatItsPagesEdit) {
+  std::set<std::string> buttons;
   kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    for (HWND c = ::GetWindow(dlg, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+      char text[64] = "";
+      ::GetWindowTextA(c, text, sizeof text);
+      buttons.insert(text);
+    }
     CWnd* sheetWnd = CWnd::FromHandle(dlg);
     auto* sheet = dynamic_cast<CPropertySheet*>(sheetWnd);
     if (sheet != nullptr) {
@@ -220,6 +274,10 @@ TEST_F(MdiAppTest, ThePropertySheetKeepsWhatItsPagesEdit) {
     return true;
   });
   Command(ID_APP_OPTIONS);
+  // Each page's tab reads its template's caption, also for the page not shown yet.
+  EXPECT_TRUE(buttons.count("General"));
+  EXPECT_TRUE(buttons.count("View"));
+  EXPECT_FALSE(buttons.count("Page"));
   EXPECT_EQ(app_->m_general, "changed");
   EXPECT_EQ(app_->m_view, "view");  // never shown, never applied
 }
@@ -239,14 +297,75 @@ int PdfPages(const std::string& path) {
 TEST_F(MdiAppTest, FilePrintWritesThePagesOnPreparePrintingSet) {
   Command(ID_FILE_NEW);
   std::string out = kest::testing::TestDir() + "/shapes.pdf";
-  kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
-    SetDlgItemTextA(dlg, AFX_IDC_PRINT_FILE, out.c_str());
-    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
-    *result = IDOK;
-    return true;
-  });
-  Command(ID_FILE_PRINT);
+  PrintTo(out);
   EXPECT_EQ(PdfPages(out), static_cast<int>(kPrintPages));
+}
+
+// The preview's page inside its black frame, in the preview's client coordinates.
+RECT PreviewPage(HWND view) {
+  RECT client;
+  ::GetClientRect(view, &client);
+  auto black = [&](int x, int y) { return kest::wm::ClientPixel(view, {x, y}) == RGB(0, 0, 0); };
+  int midX = client.right / 2, midY = client.bottom / 2;
+  RECT page{0, 0, 0, 0};
+  for (int x = 0; x < client.right && !page.left; ++x)
+    if (black(x, midY)) page.left = x + 1;
+  for (int x = client.right - 1; x > 0 && !page.right; --x)
+    if (black(x, midY)) page.right = x;
+  for (int y = 0; y < client.bottom && !page.top; ++y)
+    if (black(midX, y)) page.top = y + 1;
+  for (int y = client.bottom - 1; y > 0 && !page.bottom; --y)
+    if (black(midX, y)) page.bottom = y;
+  return page;
+}
+
+TEST_F(MdiAppTest, PrintPreviewShowsPageOneAsPrintingDrawsIt) {
+  Command(ID_FILE_NEW);
+  std::string pdf = kest::testing::TestDir() + "/preview.pdf";
+  PrintTo(pdf);
+  ASSERT_EQ(PdfPages(pdf), static_cast<int>(kPrintPages));
+
+  Command(ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(main_->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  ::UpdateWindow(main_->m_hWnd);
+  EXPECT_TRUE(kest::wm::WriteWindowPng(main_->m_hWnd, kest::testing::TestDir() + "/preview.png"));
+  RECT page = PreviewPage(preview->m_hWnd);
+  int cx = page.right - page.left, cy = page.bottom - page.top;
+  ASSERT_GT(cx, 100);
+  ASSERT_GT(cy, 100);
+
+  // The printed page 1, rendered by an independent reader at the preview's size.
+  std::string png = kest::testing::TestDir() + "/printed";
+  std::string cmd = "pdftoppm -f 1 -l 1 -singlefile -png -scale-to-x " + std::to_string(cx) + " -scale-to-y " +
+                    std::to_string(cy) + " '" + pdf + "' '" + png + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  cairo_surface_t* printed = cairo_image_surface_create_from_png((png + ".png").c_str());
+  ASSERT_EQ(cairo_surface_status(printed), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(printed), cx);
+  ASSERT_EQ(cairo_image_surface_get_height(printed), cy);
+  const unsigned char* data = cairo_image_surface_get_data(printed);
+  int stride = cairo_image_surface_get_stride(printed);
+  // Pixel by pixel within the antialiasing of either side; a black page, or a
+  // page drawn at another place or scale, differs in far more.
+  int differ = 0, dark = 0, red = 0;
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x) {
+      uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+      COLORREF shown = kest::wm::ClientPixel(preview->m_hWnd, {page.left + x, page.top + y});
+      int dr = std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(shown));
+      int dg = std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(shown));
+      int db = std::abs(static_cast<int>(p & 0xFF) - GetBValue(shown));
+      differ += std::max({dr, dg, db}) > 96;
+      dark += GetRValue(shown) + GetGValue(shown) + GetBValue(shown) < 3 * 0x40;
+      red += shown == kShapeColour;
+    }
+  cairo_surface_destroy(printed);
+  EXPECT_LT(differ, cx * cy / 100) << "of " << cx * cy;
+  EXPECT_LT(dark, cx * cy / 20);
+  EXPECT_GT(red, cx * cy / 50);  // the view's rectangle is on the page
+  main_->PostMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+  RunLoop();
 }
 
 TEST_F(MdiAppTest, PrintPreviewShowsPageOneAndStepsToPageTwo) {

@@ -3,6 +3,8 @@
 // their items out in rows as well.
 #include "comctl.h"
 
+#include <kest/ctltext.h>
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 namespace kest::comctl {
 namespace {
+using kest::ctl::CompareNoCase;
 
 struct Column {
   int fmt = LVCFMT_LEFT, cx = 60, subItem = 0;
@@ -98,14 +101,6 @@ int CopyOut(const std::string& s, char* buf, int max) {
   return static_cast<int>(n);
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = tolower(static_cast<unsigned char>(a[i])), y = tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x - y;
-  }
-  return static_cast<int>(a.size()) - static_cast<int>(b.size());
-}
 
 int ItemAt(HWND h, const ListView& v, POINT p) {
   int hh = HeaderHeight(h, v);

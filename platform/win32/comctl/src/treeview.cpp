@@ -3,6 +3,9 @@
 // navigation, and the classic drawing with lines, +/- buttons and the image list.
 #include "comctl.h"
 
+#include <kest/ctlproc.h>
+#include <kest/ctltext.h>
+
 #include <commctrl.h>
 #include <kest/handletable.h>
 
@@ -12,6 +15,7 @@
 
 namespace kest::comctl {
 namespace {
+using kest::ctl::CompareNoCase;
 
 struct Item {
   HWND owner = nullptr;
@@ -243,14 +247,6 @@ void EnsureVisible(HWND h, Tree& t, uint32_t id) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = tolower(static_cast<unsigned char>(a[i])), y = tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x - y;
-  }
-  return static_cast<int>(a.size()) - static_cast<int>(b.size());
-}
 
 std::string TextOf(HWND h, uint32_t id) {
   auto it = Get(h, id);
@@ -561,6 +557,230 @@ void Key(HWND h, Tree& t, WPARAM vk) {
   if (to && Alive(h)) Select(h, t, to, TVC_BYKEYBOARD);
 }
 
+// ---- the window procedure: one handler per message -------------------------------------
+
+using Msg = kest::ControlMsg<Tree>;
+using Answer = kest::ControlAnswer;
+
+Answer OnNcDestroy(const Msg& q) {
+  // The items go with the window, without notifications (the parent may be gone).
+  std::vector<uint32_t> ids;
+  g_items.ForEach([&](uint32_t id, const std::shared_ptr<Item>& it) {
+    if (it->owner == q.h) ids.push_back(id);
+  });
+  for (uint32_t id : ids) g_items.Remove(id);
+  g_trees.Drop(q.h);
+  return std::nullopt;
+}
+
+Answer OnInsertItem(const Msg& q) {
+  auto* in = reinterpret_cast<const TVINSERTSTRUCTA*>(q.lp);
+  return in ? reinterpret_cast<LRESULT>(Insert(q.h, q.s, *in)) : 0;
+}
+
+Answer OnExpand(const Msg& q) {
+  auto target = reinterpret_cast<HTREEITEM>(q.lp);
+  return Get(q.h, target) ? Expand(q.h, q.s, Id(target), static_cast<UINT>(q.wp), false) : FALSE;
+}
+
+Answer OnSelectItem(const Msg& q) {
+  Tree& t = q.s;
+  auto target = reinterpret_cast<HTREEITEM>(q.lp);
+  uint32_t id = 0;
+  if (target) {
+    if (!Get(q.h, target)) return FALSE;
+    id = Id(target);
+  }
+  if (q.wp == TVGN_CARET) return Select(q.h, t, id, TVC_UNKNOWN);
+  if (q.wp == TVGN_DROPHILITE) {
+    t.dropHilite = id;
+    InvalidateRect(q.h, nullptr, TRUE);
+    return TRUE;
+  }
+  if (q.wp == TVGN_FIRSTVISIBLE && id) {
+    EnsureVisible(q.h, t, id);
+    if (!Alive(q.h)) return FALSE;
+    std::vector<uint32_t> rows = Rows(q.h, t);
+    int r = RowOf(rows, id);
+    if (r >= 0) t.top = r;
+    InvalidateRect(q.h, nullptr, TRUE);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+Answer OnGetItem(const Msg& q) {
+  auto* in = reinterpret_cast<TVITEMA*>(q.lp);
+  if (!in) return FALSE;
+  auto it = Get(q.h, in->hItem);
+  if (!it) return FALSE;
+  if (in->mask & TVIF_TEXT) {
+    std::string s = TextOf(q.h, Id(in->hItem));
+    if (in->pszText && in->cchTextMax > 0) {
+      size_t n = std::min(s.size(), static_cast<size_t>(in->cchTextMax) - 1);
+      memcpy(in->pszText, s.data(), n);
+      in->pszText[n] = 0;
+    }
+  }
+  if (in->mask & TVIF_IMAGE) in->iImage = it->image;
+  if (in->mask & TVIF_SELECTEDIMAGE) in->iSelectedImage = it->selImage;
+  if (in->mask & TVIF_PARAM) in->lParam = it->lParam;
+  if (in->mask & TVIF_STATE) in->state = it->state & in->stateMask;
+  if (in->mask & TVIF_CHILDREN) in->cChildren = it->childrenSet ? it->cChildren : (it->children.empty() ? 0 : 1);
+  return TRUE;
+}
+
+Answer OnSetItem(const Msg& q) {
+  auto* in = reinterpret_cast<TVITEMA*>(q.lp);
+  if (!in) return FALSE;
+  auto it = Get(q.h, in->hItem);
+  if (!it) return FALSE;
+  if (in->mask & TVIF_TEXT) {
+    it->callbackText = in->pszText == LPSTR_TEXTCALLBACKA;
+    it->text = CopyText(in->pszText);
+  }
+  if (in->mask & TVIF_IMAGE) it->image = in->iImage;
+  if (in->mask & TVIF_SELECTEDIMAGE) it->selImage = in->iSelectedImage;
+  if (in->mask & TVIF_PARAM) it->lParam = in->lParam;
+  if (in->mask & TVIF_CHILDREN) it->cChildren = in->cChildren, it->childrenSet = true;
+  if (in->mask & TVIF_STATE) it->state = (it->state & ~in->stateMask) | (in->state & in->stateMask);
+  InvalidateRect(q.h, nullptr, TRUE);
+  return TRUE;
+}
+
+Answer OnGetCount(const Msg& q) {
+  LRESULT n = 0;
+  g_items.ForEach([&](uint32_t, const std::shared_ptr<Item>& it) { n += it->owner == q.h; });
+  return n;
+}
+
+Answer OnSetImageList(const Msg& q) {
+  if (q.wp != TVSIL_NORMAL && q.wp != TVSIL_STATE) return 0;
+  HIMAGELIST old = q.s.images[q.wp];
+  q.s.images[q.wp] = reinterpret_cast<HIMAGELIST>(q.lp);
+  InvalidateRect(q.h, nullptr, TRUE);
+  return reinterpret_cast<LRESULT>(old);
+}
+
+Answer OnEnsureVisible(const Msg& q) {
+  auto target = reinterpret_cast<HTREEITEM>(q.lp);
+  if (!Get(q.h, target)) return FALSE;
+  EnsureVisible(q.h, q.s, Id(target));
+  return TRUE;
+}
+
+Answer OnGetItemRect(const Msg& q) {
+  // The rectangle's first bytes carry the item on the way in.
+  auto* r = reinterpret_cast<RECT*>(q.lp);
+  if (!r) return FALSE;
+  HTREEITEM target;
+  memcpy(&target, r, sizeof target);
+  if (!Get(q.h, target)) return FALSE;
+  std::vector<uint32_t> rows = Rows(q.h, q.s);
+  int row = RowOf(rows, Id(target));
+  if (row < 0) return FALSE;
+  Layout l = LayoutOf(q.h, q.s, Id(target), row);
+  *r = q.wp ? l.label : l.row;
+  return TRUE;
+}
+
+Answer OnHitTest(const Msg& q) {
+  auto* ht = reinterpret_cast<TVHITTESTINFO*>(q.lp);
+  if (!ht) return 0;
+  HitTest(q.h, q.s, *ht);
+  return reinterpret_cast<LRESULT>(ht->hItem);
+}
+
+// TVM_SORTCHILDREN (by text, recursively when asked) and TVM_SORTCHILDRENCB.
+Answer OnSortChildren(const Msg& q) {
+  HTREEITEM parent = nullptr;
+  PFNTVCOMPARE cmp = nullptr;
+  LPARAM data = 0;
+  if (q.m == TVM_SORTCHILDRENCB) {
+    auto* cb = reinterpret_cast<const TVSORTCB*>(q.lp);
+    if (!cb || !cb->lpfnCompare) return FALSE;
+    parent = cb->hParent, cmp = cb->lpfnCompare, data = cb->lParam;
+  } else {
+    parent = reinterpret_cast<HTREEITEM>(q.lp);
+  }
+  HWND h = q.h;
+  if (!IsRootMark(parent) && !Get(h, parent)) return FALSE;
+  std::vector<uint32_t> level{IsRootMark(parent) ? 0u : Id(parent)};
+  bool recurse = q.m == TVM_SORTCHILDREN && q.wp;
+  while (!level.empty()) {
+    uint32_t p = level.back();
+    level.pop_back();
+    std::vector<uint32_t>& sib = Siblings(h, q.s, p);
+    std::vector<std::pair<uint32_t, std::string>> keyed;
+    for (uint32_t c : sib) keyed.emplace_back(c, cmp ? std::string() : TextOf(h, c));
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (cmp) return cmp(Get(h, a.first)->lParam, Get(h, b.first)->lParam, data) < 0;
+      return CompareNoCase(a.second, b.second) < 0;
+    });
+    for (size_t k = 0; k < keyed.size(); ++k) sib[k] = keyed[k].first;
+    if (recurse)
+      for (uint32_t c : sib) level.push_back(c);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+Answer OnFocusChange(const Msg& q) {
+  InvalidateRect(q.h, nullptr, TRUE);
+  NotifyParent(q.h, q.m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+  return 0;
+}
+
+const kest::ControlHandlers<Tree>& Handlers() {
+  static const kest::ControlHandlers<Tree> table = {
+      {WM_NCDESTROY, OnNcDestroy},
+      {WM_DESTROY, [](const Msg& q) -> Answer { Delete(q.h, q.s, TVI_ROOT); return std::nullopt; }},
+      {WM_GETDLGCODE, [](const Msg&) -> Answer { return DLGC_WANTARROWS | DLGC_WANTCHARS; }},
+      {TVM_INSERTITEMA, OnInsertItem},
+      {TVM_DELETEITEM, [](const Msg& q) -> Answer { return Delete(q.h, q.s, reinterpret_cast<HTREEITEM>(q.lp)); }},
+      {TVM_EXPAND, OnExpand},
+      {TVM_GETNEXTITEM, [](const Msg& q) -> Answer {
+         return reinterpret_cast<LRESULT>(
+             Handle(NextItem(q.h, q.s, static_cast<UINT>(q.wp), reinterpret_cast<HTREEITEM>(q.lp))));
+       }},
+      {TVM_SELECTITEM, OnSelectItem},
+      {TVM_GETITEMA, OnGetItem},
+      {TVM_SETITEMA, OnSetItem},
+      {TVM_GETCOUNT, OnGetCount},
+      {TVM_GETVISIBLECOUNT, [](const Msg& q) -> Answer { return PerPage(q.h, q.s); }},
+      {TVM_GETINDENT, [](const Msg& q) -> Answer { return q.s.indent; }},
+      {TVM_SETINDENT, [](const Msg& q) -> Answer {
+         q.s.indent = std::max(6, static_cast<int>(q.wp));
+         InvalidateRect(q.h, nullptr, TRUE);
+         return 0;
+       }},
+      {TVM_SETIMAGELIST, OnSetImageList},
+      {TVM_GETIMAGELIST, [](const Msg& q) -> Answer {
+         return q.wp == TVSIL_NORMAL || q.wp == TVSIL_STATE ? reinterpret_cast<LRESULT>(q.s.images[q.wp]) : 0;
+       }},
+      {TVM_ENSUREVISIBLE, OnEnsureVisible},
+      {TVM_GETITEMRECT, OnGetItemRect},
+      {TVM_HITTEST, OnHitTest},
+      {TVM_SORTCHILDREN, OnSortChildren},
+      {TVM_SORTCHILDRENCB, OnSortChildren},
+      {WM_LBUTTONDOWN, [](const Msg& q) -> Answer {
+         if (GetFocus() != q.h) SetFocus(q.h);
+         if (Alive(q.h)) Mouse(q.h, q.s, q.m, q.lp);
+         return 0;
+       }},
+      {WM_LBUTTONDBLCLK, [](const Msg& q) -> Answer { Mouse(q.h, q.s, q.m, q.lp); return 0; }},
+      {WM_RBUTTONDOWN, [](const Msg& q) -> Answer { Mouse(q.h, q.s, q.m, q.lp); return 0; }},
+      {WM_KEYDOWN, [](const Msg& q) -> Answer { Key(q.h, q.s, q.wp); return 0; }},
+      {WM_SETFOCUS, OnFocusChange},
+      {WM_KILLFOCUS, OnFocusChange},
+      {WM_SETFONT, [](const Msg& q) -> Answer { q.s.font = reinterpret_cast<HFONT>(q.wp); return 0; }},
+      {WM_GETFONT, [](const Msg& q) -> Answer { return reinterpret_cast<LRESULT>(q.s.font); }},
+      {WM_ERASEBKGND, [](const Msg&) -> Answer { return 1; }},
+      {WM_PAINT, [](const Msg& q) -> Answer { Paint(q.h, q.s); return 0; }},
+  };
+  return table;
+}
+
 }  // namespace
 
 LRESULT CALLBACK TreeViewProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
@@ -568,186 +788,9 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     g_trees.Make(h);
     FixClassCursor(h);
   }
-  auto tp = g_trees.Get(h);
+  auto tp = g_trees.Get(h);  // held while the handler runs
   if (!tp) return DefWindowProcA(h, m, wp, lp);
-  Tree& t = *tp;
-  switch (m) {
-    case WM_NCDESTROY: {
-      // The items go with the window, without notifications (the parent may be gone).
-      std::vector<uint32_t> ids;
-      g_items.ForEach([&](uint32_t id, const std::shared_ptr<Item>& it) {
-        if (it->owner == h) ids.push_back(id);
-      });
-      for (uint32_t id : ids) g_items.Remove(id);
-      g_trees.Drop(h);
-      break;
-    }
-    case WM_DESTROY: Delete(h, t, TVI_ROOT); break;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case TVM_INSERTITEMA: {
-      auto* in = reinterpret_cast<const TVINSERTSTRUCTA*>(lp);
-      return in ? reinterpret_cast<LRESULT>(Insert(h, t, *in)) : 0;
-    }
-    case TVM_DELETEITEM: return Delete(h, t, reinterpret_cast<HTREEITEM>(lp));
-    case TVM_EXPAND: {
-      auto target = reinterpret_cast<HTREEITEM>(lp);
-      return Get(h, target) ? Expand(h, t, Id(target), static_cast<UINT>(wp), false) : FALSE;
-    }
-    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(Handle(NextItem(h, t, static_cast<UINT>(wp), reinterpret_cast<HTREEITEM>(lp))));
-    case TVM_SELECTITEM: {
-      auto target = reinterpret_cast<HTREEITEM>(lp);
-      uint32_t id = 0;
-      if (target) {
-        if (!Get(h, target)) return FALSE;
-        id = Id(target);
-      }
-      if (wp == TVGN_CARET) return Select(h, t, id, TVC_UNKNOWN);
-      if (wp == TVGN_DROPHILITE) {
-        t.dropHilite = id;
-        InvalidateRect(h, nullptr, TRUE);
-        return TRUE;
-      }
-      if (wp == TVGN_FIRSTVISIBLE && id) {
-        EnsureVisible(h, t, id);
-        if (!Alive(h)) return FALSE;
-        std::vector<uint32_t> rows = Rows(h, t);
-        int r = RowOf(rows, id);
-        if (r >= 0) t.top = r;
-        InvalidateRect(h, nullptr, TRUE);
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case TVM_GETITEMA:
-    case TVM_SETITEMA: {
-      auto* in = reinterpret_cast<TVITEMA*>(lp);
-      if (!in) return FALSE;
-      auto it = Get(h, in->hItem);
-      if (!it) return FALSE;
-      if (m == TVM_GETITEMA) {
-        if (in->mask & TVIF_TEXT) {
-          std::string s = TextOf(h, Id(in->hItem));
-          if (in->pszText && in->cchTextMax > 0) {
-            size_t n = std::min(s.size(), static_cast<size_t>(in->cchTextMax) - 1);
-            memcpy(in->pszText, s.data(), n);
-            in->pszText[n] = 0;
-          }
-        }
-        if (in->mask & TVIF_IMAGE) in->iImage = it->image;
-        if (in->mask & TVIF_SELECTEDIMAGE) in->iSelectedImage = it->selImage;
-        if (in->mask & TVIF_PARAM) in->lParam = it->lParam;
-        if (in->mask & TVIF_STATE) in->state = it->state & in->stateMask;
-        if (in->mask & TVIF_CHILDREN) in->cChildren = it->childrenSet ? it->cChildren : (it->children.empty() ? 0 : 1);
-        return TRUE;
-      }
-      if (in->mask & TVIF_TEXT) {
-        it->callbackText = in->pszText == LPSTR_TEXTCALLBACKA;
-        it->text = CopyText(in->pszText);
-      }
-      if (in->mask & TVIF_IMAGE) it->image = in->iImage;
-      if (in->mask & TVIF_SELECTEDIMAGE) it->selImage = in->iSelectedImage;
-      if (in->mask & TVIF_PARAM) it->lParam = in->lParam;
-      if (in->mask & TVIF_CHILDREN) it->cChildren = in->cChildren, it->childrenSet = true;
-      if (in->mask & TVIF_STATE) it->state = (it->state & ~in->stateMask) | (in->state & in->stateMask);
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case TVM_GETCOUNT: {
-      LRESULT n = 0;
-      g_items.ForEach([&](uint32_t, const std::shared_ptr<Item>& it) { n += it->owner == h; });
-      return n;
-    }
-    case TVM_GETVISIBLECOUNT: return PerPage(h, t);
-    case TVM_GETINDENT: return t.indent;
-    case TVM_SETINDENT:
-      t.indent = std::max(6, static_cast<int>(wp));
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case TVM_SETIMAGELIST: {
-      if (wp != TVSIL_NORMAL && wp != TVSIL_STATE) return 0;
-      HIMAGELIST old = t.images[wp];
-      t.images[wp] = reinterpret_cast<HIMAGELIST>(lp);
-      InvalidateRect(h, nullptr, TRUE);
-      return reinterpret_cast<LRESULT>(old);
-    }
-    case TVM_GETIMAGELIST:
-      return wp == TVSIL_NORMAL || wp == TVSIL_STATE ? reinterpret_cast<LRESULT>(t.images[wp]) : 0;
-    case TVM_ENSUREVISIBLE: {
-      auto target = reinterpret_cast<HTREEITEM>(lp);
-      if (!Get(h, target)) return FALSE;
-      EnsureVisible(h, t, Id(target));
-      return TRUE;
-    }
-    case TVM_GETITEMRECT: {
-      // The rectangle's first bytes carry the item on the way in.
-      auto* r = reinterpret_cast<RECT*>(lp);
-      if (!r) return FALSE;
-      HTREEITEM target;
-      memcpy(&target, r, sizeof target);
-      if (!Get(h, target)) return FALSE;
-      std::vector<uint32_t> rows = Rows(h, t);
-      int row = RowOf(rows, Id(target));
-      if (row < 0) return FALSE;
-      Layout l = LayoutOf(h, t, Id(target), row);
-      *r = wp ? l.label : l.row;
-      return TRUE;
-    }
-    case TVM_HITTEST: {
-      auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
-      if (!ht) return 0;
-      HitTest(h, t, *ht);
-      return reinterpret_cast<LRESULT>(ht->hItem);
-    }
-    case TVM_SORTCHILDREN:
-    case TVM_SORTCHILDRENCB: {
-      HTREEITEM parent = nullptr;
-      PFNTVCOMPARE cmp = nullptr;
-      LPARAM data = 0;
-      if (m == TVM_SORTCHILDRENCB) {
-        auto* cb = reinterpret_cast<const TVSORTCB*>(lp);
-        if (!cb || !cb->lpfnCompare) return FALSE;
-        parent = cb->hParent, cmp = cb->lpfnCompare, data = cb->lParam;
-      } else {
-        parent = reinterpret_cast<HTREEITEM>(lp);
-      }
-      if (!IsRootMark(parent) && !Get(h, parent)) return FALSE;
-      std::vector<uint32_t> level{IsRootMark(parent) ? 0u : Id(parent)};
-      bool recurse = m == TVM_SORTCHILDREN && wp;
-      while (!level.empty()) {
-        uint32_t p = level.back();
-        level.pop_back();
-        std::vector<uint32_t>& sib = Siblings(h, t, p);
-        std::vector<std::pair<uint32_t, std::string>> keyed;
-        for (uint32_t c : sib) keyed.emplace_back(c, cmp ? std::string() : TextOf(h, c));
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-          if (cmp) return cmp(Get(h, a.first)->lParam, Get(h, b.first)->lParam, data) < 0;
-          return CompareNoCase(a.second, b.second) < 0;
-        });
-        for (size_t k = 0; k < keyed.size(); ++k) sib[k] = keyed[k].first;
-        if (recurse)
-          for (uint32_t c : sib) level.push_back(c);
-      }
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case WM_LBUTTONDOWN:
-      if (GetFocus() != h) SetFocus(h);
-      if (Alive(h)) Mouse(h, t, m, lp);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: Mouse(h, t, m, lp); return 0;
-    case WM_KEYDOWN: Key(h, t, wp); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      InvalidateRect(h, nullptr, TRUE);
-      NotifyParent(h, m == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-      return 0;
-    case WM_SETFONT: t.font = reinterpret_cast<HFONT>(wp); return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(t.font);
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, t); return 0;
-  }
-  return DefWindowProcA(h, m, wp, lp);
+  return kest::DispatchControlMessage(Handlers(), Msg{h, *tp, m, wp, lp});
 }
 
 }  // namespace kest::comctl

@@ -155,6 +155,11 @@ TEST_F(TreeView, BuildAndWalk) {
   EXPECT_EQ(Next(TVGN_CHILD, b_), after);
   EXPECT_EQ(Next(TVGN_NEXT, m), z);
   (void)first;
+  // Sorted placement ignores case as the locale folds it, beyond ASCII too.
+  for (const char* t : {"\xC3\x96l", "zebra", "\xC3\xA4sche", "\xC3\x84rger"}) Add(z, t, 0, TVI_SORT);
+  order.clear();
+  for (HTREEITEM c = Next(TVGN_CHILD, z); c; c = Next(TVGN_NEXT, c)) order.push_back(Text(c));
+  EXPECT_EQ(order, (std::vector<std::string>{"\xC3\x84rger", "\xC3\xA4sche", "\xC3\x96l", "zebra"}));
 
   // Items keep what they were given; TVIF_CHILDREN tells whether there are children.
   TVITEMA it{};

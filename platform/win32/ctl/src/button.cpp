@@ -18,6 +18,53 @@ bool IsCheck(DWORD t) {
   return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
 }
 bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
+
+// The classic marks: a check box is a sunken square with a check mark (grey
+// when indeterminate), a radio button a sunken circle with a dot. The inside
+// is the face colour while pressed or disabled.
+void DrawCheckMark(HDC dc, RECT box, UINT check, bool faceInside) {
+  DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  FillRect(dc, &box, GetSysColorBrush(faceInside || check == BST_INDETERMINATE ? COLOR_BTNFACE : COLOR_WINDOW));
+  if (check == BST_UNCHECKED) return;
+  HPEN pen = CreatePen(PS_SOLID, 0, GetSysColor(check == BST_INDETERMINATE ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
+  HGDIOBJ old = SelectObject(dc, pen);
+  // Three strokes one pixel apart: down to the bottom of the tick, then up.
+  int x = box.left + 1, y = box.top + 3;
+  for (int k = 0; k < 3; ++k) {
+    MoveToEx(dc, x, y + k, nullptr);
+    LineTo(dc, x + 2, y + 2 + k);
+    LineTo(dc, x + 7, y - 3 + k);
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void DrawRadioMark(HDC dc, RECT box, bool checked, bool faceInside) {
+  box.right = box.left + 12, box.bottom = box.top + 12;
+  auto ring = [&](int inset, int upper, int lower, HBRUSH fill) {
+    RECT r = box;
+    InflateRect(&r, -inset, -inset);
+    HPEN up = CreatePen(PS_SOLID, 0, GetSysColor(upper)), down = CreatePen(PS_SOLID, 0, GetSysColor(lower));
+    HGDIOBJ oldPen = SelectObject(dc, up);
+    HGDIOBJ oldBrush = SelectObject(dc, fill ? static_cast<HGDIOBJ>(fill) : GetStockObject(NULL_BRUSH));
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    // The lower right half of the ring is lit from the other side.
+    SelectObject(dc, down);
+    Arc(dc, r.left, r.top, r.right, r.bottom, r.left, r.bottom, r.right, r.top);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(up);
+    DeleteObject(down);
+  };
+  ring(0, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, GetSysColorBrush(faceInside ? COLOR_BTNFACE : COLOR_WINDOW));
+  ring(1, COLOR_3DDKSHADOW, COLOR_3DLIGHT, nullptr);
+  if (!checked) return;
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_WINDOWTEXT));
+  Ellipse(dc, box.left + 4, box.top + 4, box.left + 9, box.top + 9);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+}
 bool IsPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_PUSHBOX; }
 
 void Redraw(HWND h) { InvalidateRect(h, nullptr, FALSE); }
@@ -104,11 +151,10 @@ void Paint(HWND h, Button& b) {
     br2.bottom = br2.top + box;
     bool left = (style & BS_LEFTTEXT) != 0;
     if (left) OffsetRect(&br2, rc.right - box - rc.left, 0);
-    UINT st = IsRadio(t) ? DFCS_BUTTONRADIO : (b.check == BST_INDETERMINATE ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK);
-    if (b.check) st |= DFCS_CHECKED;
-    if (b.pushed) st |= DFCS_PUSHED;
-    if (!enabled) st |= DFCS_INACTIVE;
-    DrawFrameControl(dc, &br2, DFC_BUTTON, st);
+    if (IsRadio(t))
+      DrawRadioMark(dc, br2, b.check != 0, b.pushed || !enabled);
+    else
+      DrawCheckMark(dc, br2, b.check, b.pushed || !enabled);
     RECT tr = rc;
     if (left) tr.right -= box + 4;
     else tr.left += box + 4;

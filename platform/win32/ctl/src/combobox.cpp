@@ -22,6 +22,7 @@ struct Combo {
   int selAtDrop = -1;
   HFONT font = nullptr;
   WNDPROC editProc = nullptr;
+  DWORD listScroll = 0;  // WS_VSCROLL / WS_HSCROLL asked for: the list's, not the field's
 };
 StateMap<Combo> g_combos;
 
@@ -286,6 +287,11 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_NCCREATE) {
     g_combos.Make(h);
     FixClassCursor(h);
+    // Scroll bars belong to the list; on the combo box itself they would stand
+    // as a stray bar beside the field.
+    DWORD style = StyleOf(h);
+    if (auto made = g_combos.Get(h)) made->listScroll = style & (WS_VSCROLL | WS_HSCROLL);
+    if (style & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
   }
   auto cp = g_combos.Get(h);
   if (!cp) return DefWindowProcA(h, m, wp, lp);
@@ -299,7 +305,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       int fh = FieldHeight(h, c);
       int cx = cs ? cs->cx : 100;
       if (type != CBS_SIMPLE) SetWindowPos(h, nullptr, 0, 0, cx, fh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      DWORD lbStyle = LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0) | ((style & WS_VSCROLL) ? WS_VSCROLL : 0) |
+      DWORD lbStyle = LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0) | (c.listScroll & WS_VSCROLL) |
                       ((style & CBS_OWNERDRAWFIXED) ? LBS_OWNERDRAWFIXED : 0) |
                       ((style & CBS_HASSTRINGS) ? LBS_HASSTRINGS : 0) |
                       ((style & CBS_DISABLENOSCROLL) ? LBS_DISABLENOSCROLL : 0);

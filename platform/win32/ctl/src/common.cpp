@@ -1,6 +1,10 @@
 // Class registration and the helpers every control shares.
 #include "ctl.h"
 
+#include <kest/ctltext.h>
+#include <kest/utf.h>
+#include <winnls.h>
+
 #include <cctype>
 
 namespace kest::ctl {
@@ -83,23 +87,15 @@ size_t NextChar(const std::string& s, size_t i) {
   return i;
 }
 
+int CompareNoCase(const std::string& a, const std::string& b) {
+  int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a.data(), static_cast<int>(a.size()),
+                         b.data(), static_cast<int>(b.size()));
+  return r == 0 ? a.compare(b) : r - CSTR_EQUAL;
+}
+
 std::string EncodeUtf8(UINT cp) {
   std::string s;
-  if (cp < 0x80) {
-    s.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x110000) {
-    s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  kest::AppendUtf8(s, cp);
   return s;
 }
 

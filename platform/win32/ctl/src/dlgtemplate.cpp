@@ -1,5 +1,9 @@
 #include "dlgtemplate.h"
 
+#include <kest/dialogs.h>
+#include <kest/utf.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace kest::ctl {
@@ -33,26 +37,15 @@ class Reader {
   }
   // A 0-terminated UTF-16 text, converted to UTF-8 (lone surrogates become U+FFFD).
   bool Wide(std::string* out) {
-    out->clear();
+    size_t start = pos_, units = 0;
     for (;;) {
       WORD u;
       if (!U16(&u)) return false;
-      if (u == 0) return true;
-      UINT cp = u;
-      if (u >= 0xD800 && u <= 0xDBFF) {
-        size_t save = pos_;
-        WORD lo;
-        if (U16(&lo) && lo >= 0xDC00 && lo <= 0xDFFF) {
-          cp = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-        } else {
-          pos_ = save;
-          cp = 0xFFFD;
-        }
-      } else if (u >= 0xDC00 && u <= 0xDFFF) {
-        cp = 0xFFFD;
-      }
-      Append(out, cp);
+      if (u == 0) break;
+      ++units;
     }
+    *out = kest::Utf16LeToUtf8(p_ + start, units);
+    return true;
   }
   bool SzOrd(SzOrOrd* v) {
     WORD first;
@@ -85,24 +78,6 @@ class Reader {
   }
   size_t Left() const { return pos_ <= n_ ? n_ - pos_ : 0; }
   size_t Pos() const { return pos_; }
-
-  static void Append(std::string* s, UINT cp) {
-    if (cp < 0x80) {
-      s->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      s->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      s->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      s->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      s->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      s->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      s->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      s->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      s->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
 
  private:
   const uint8_t* p_;
@@ -176,23 +151,10 @@ void DlgTplWriter::U32(DWORD v) {
   U16(static_cast<WORD>(v >> 16));
 }
 void DlgTplWriter::Wide(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    UINT cp = c;
-    int n = 1;
-    if (c >= 0xF0) cp = c & 7, n = 4;
-    else if (c >= 0xE0) cp = c & 15, n = 3;
-    else if (c >= 0xC0) cp = c & 31, n = 2;
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += n;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      U16(static_cast<WORD>(0xD800 + (cp >> 10)));
-      U16(static_cast<WORD>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      U16(static_cast<WORD>(cp));
-    }
-  }
+  int n = s.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::u16string w(static_cast<size_t>(std::max(n, 0)), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), reinterpret_cast<LPWSTR>(w.data()), n);
+  for (char16_t u : w) U16(static_cast<WORD>(u));
   U16(0);
 }
 void DlgTplWriter::SzOrd(const std::string& s) {
@@ -251,3 +213,13 @@ std::vector<uint8_t> DlgTplWriter::Bytes() const {
 }
 
 }  // namespace kest::ctl
+
+bool kest::DialogTemplateCaption(HINSTANCE inst, LPCSTR name, std::string* caption) {
+  HRSRC r = FindResourceA(inst, name, RT_DIALOG);
+  if (!r || !caption) return false;
+  const void* data = LockResource(LoadResource(inst, r));
+  kest::ctl::DlgTpl t;
+  if (!data || !kest::ctl::ParseDialogTemplate(data, SizeofResource(inst, r), &t)) return false;
+  *caption = t.caption;
+  return true;
+}

@@ -4,6 +4,8 @@
 // inside a character. Multi-line text breaks at "\r\n" only (no word wrap).
 #include "ctl.h"
 
+#include <kest/ctlproc.h>
+
 #include <winclipboard.h>
 
 #include <algorithm>
@@ -526,6 +528,354 @@ void Paint(HWND h, Edit& e) {
   EndPaint(h, &ps);
 }
 
+// ---- the window procedure: one handler per message -------------------------------------
+
+using Msg = kest::ControlMsg<Edit>;
+using Answer = kest::ControlAnswer;
+
+Answer OnNcCreate(const Msg& q) {
+  auto* cs = reinterpret_cast<CREATESTRUCTA*>(q.lp);
+  if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) q.s.text = Filter(q.h, cs->lpszName);
+  if (cs && (cs->style & ES_MULTILINE) == 0) {
+    size_t cut = q.s.text.find_first_of("\r\n");
+    if (cut != std::string::npos) q.s.text.resize(cut);
+  }
+  return std::nullopt;
+}
+
+Answer OnGetDlgCode(const Msg& q) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  const MSG* msg = reinterpret_cast<const MSG*>(q.lp);
+  if (Multi(q.h) && msg && msg->message == WM_KEYDOWN) {
+    if (msg->wParam == VK_RETURN && (StyleOf(q.h) & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
+  }
+  return code;
+}
+
+Answer OnSetText(const Msg& q) {
+  Edit& e = q.s;
+  const char* s = reinterpret_cast<const char*>(q.lp);
+  e.text = Filter(q.h, s ? s : "");
+  e.anchor = e.caret = 0;
+  e.modified = false;
+  e.canUndo = false;
+  e.typing = false;
+  e.xOffset = 0;
+  e.topLine = 0;
+  Changed(q.h, e, !Multi(q.h));
+  return TRUE;
+}
+
+Answer OnGetText(const Msg& q) {
+  char* buf = reinterpret_cast<char*>(q.lp);
+  if (!buf || q.wp == 0) return 0;
+  size_t n = std::min(q.s.text.size(), static_cast<size_t>(q.wp) - 1);
+  memcpy(buf, q.s.text.data(), n);
+  buf[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+Answer OnSetFocus(const Msg& q) {
+  q.s.focus = true;
+  CreateCaret(q.h, nullptr, 1, LineHeight(q.h, q.s));
+  PlaceCaret(q.h, q.s);
+  ShowCaret(q.h);
+  InvalidateRect(q.h, nullptr, FALSE);
+  Notify(q.h, EN_SETFOCUS);
+  return 0;
+}
+
+Answer OnKillFocus(const Msg& q) {
+  q.s.focus = false;
+  q.s.typing = false;
+  HideCaret(q.h);
+  DestroyCaret();
+  InvalidateRect(q.h, nullptr, FALSE);
+  Notify(q.h, EN_KILLFOCUS);
+  return 0;
+}
+
+POINT PointOf(LPARAM lp) { return POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}; }
+
+Answer OnLButtonDown(const Msg& q) {
+  if (GetFocus() != q.h) SetFocus(q.h);
+  if (!IsWindow(q.h)) return 0;
+  MoveCaret(q.h, q.s, PosFromPoint(q.h, q.s, PointOf(q.lp)), (q.wp & MK_SHIFT) != 0);
+  SetCapture(q.h);
+  q.s.tracking = true;
+  return 0;
+}
+
+Answer OnLButtonUp(const Msg& q) {
+  if (q.s.tracking) {
+    q.s.tracking = false;
+    if (GetCapture() == q.h) ReleaseCapture();
+  }
+  return 0;
+}
+
+Answer OnLButtonDblClk(const Msg& q) {
+  Edit& e = q.s;
+  size_t pos = PosFromPoint(q.h, e, PointOf(q.lp));
+  size_t a = pos, b = pos;
+  while (a > 0 && IsWordChar(e.text[a - 1])) a = PrevChar(e.text, a);
+  while (b < e.text.size() && IsWordChar(e.text[b])) b = NextChar(e.text, b);
+  e.anchor = a;
+  MoveCaret(q.h, e, b, true);
+  return 0;
+}
+
+Answer OnGetSel(const Msg& q) {
+  DWORD a = static_cast<DWORD>(std::min(q.s.anchor, q.s.caret)), b = static_cast<DWORD>(std::max(q.s.anchor, q.s.caret));
+  if (q.wp) *reinterpret_cast<DWORD*>(q.wp) = a;
+  if (q.lp) *reinterpret_cast<DWORD*>(q.lp) = b;
+  return (a > 0xFFFF || b > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(a, b));
+}
+
+Answer OnLineIndex(const Msg& q) {
+  auto lines = Lines(q.h, q.s);
+  INT_PTR li = static_cast<INT_PTR>(q.wp);
+  if (li == -1) li = LineOf(lines, q.s.caret);
+  if (li < 0 || static_cast<size_t>(li) >= lines.size()) return -1;
+  return static_cast<LRESULT>(lines[static_cast<size_t>(li)].start);
+}
+
+Answer OnLineFromChar(const Msg& q) {
+  INT_PTR pos = static_cast<INT_PTR>(q.wp);
+  size_t p = pos < 0 ? std::min(q.s.anchor, q.s.caret) : std::min(static_cast<size_t>(pos), q.s.text.size());
+  return LineOf(Lines(q.h, q.s), p);
+}
+
+Answer OnLineLength(const Msg& q) {
+  const Edit& e = q.s;
+  auto lines = Lines(q.h, e);
+  INT_PTR pos = static_cast<INT_PTR>(q.wp);
+  if (pos < 0) {
+    size_t a = std::min(e.anchor, e.caret), b = std::max(e.anchor, e.caret);
+    if (a == b) return static_cast<LRESULT>(lines[static_cast<size_t>(LineOf(lines, a))].len);
+    const Line& la = lines[static_cast<size_t>(LineOf(lines, a))];
+    const Line& lb = lines[static_cast<size_t>(LineOf(lines, b))];
+    return static_cast<LRESULT>((a - la.start) + (lb.start + lb.len - b));
+  }
+  if (static_cast<size_t>(pos) > e.text.size()) return 0;
+  return static_cast<LRESULT>(lines[static_cast<size_t>(LineOf(lines, static_cast<size_t>(pos)))].len);
+}
+
+Answer OnGetLine(const Msg& q) {
+  auto lines = Lines(q.h, q.s);
+  char* buf = reinterpret_cast<char*>(q.lp);
+  if (!buf) return 0;
+  size_t li = Multi(q.h) ? static_cast<size_t>(q.wp) : 0;
+  WORD max;
+  memcpy(&max, buf, sizeof max);
+  if (li >= lines.size()) return 0;
+  size_t n = std::min(static_cast<size_t>(max), lines[li].len);
+  memcpy(buf, q.s.text.data() + lines[li].start, n);
+  return static_cast<LRESULT>(n);
+}
+
+Answer OnSetReadOnly(const Msg& q) {
+  DWORD style = StyleOf(q.h);
+  SetWindowLongA(q.h, GWL_STYLE, static_cast<LONG>(q.wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+  InvalidateRect(q.h, nullptr, FALSE);
+  return TRUE;
+}
+
+Answer OnUndo(const Msg& q) {
+  if (!q.s.canUndo) return FALSE;
+  Undo(q.h, q.s);
+  return TRUE;
+}
+
+Answer OnLineScroll(const Msg& q) {
+  Edit& e = q.s;
+  if (!Multi(q.h)) return FALSE;
+  int lines = static_cast<int>(Lines(q.h, e).size());
+  int top = std::clamp(e.topLine + static_cast<int>(q.lp), 0, std::max(0, lines - 1));
+  int x = std::max(0, e.xOffset + static_cast<int>(static_cast<INT_PTR>(q.wp)) * 6);
+  if (top != e.topLine || x != e.xOffset) {
+    bool v = top != e.topLine, hz = x != e.xOffset;
+    e.topLine = top;
+    e.xOffset = x;
+    UpdateScrollBars(q.h, e);
+    PlaceCaret(q.h, e);
+    InvalidateRect(q.h, nullptr, FALSE);
+    if (v) Notify(q.h, EN_VSCROLL);
+    if (hz && IsWindow(q.h)) Notify(q.h, EN_HSCROLL);
+  }
+  return TRUE;
+}
+
+// WM_VSCROLL and WM_HSCROLL: the scroll-bar codes become line scrolling.
+Answer OnScroll(const Msg& q) {
+  const Edit& e = q.s;
+  if (!Multi(q.h)) return 0;
+  bool vert = q.m == WM_VSCROLL;
+  RECT rc;
+  GetClientRect(q.h, &rc);
+  int page = std::max(1, static_cast<int>((rc.bottom - rc.top) / LineHeight(q.h, e)));
+  int step = 0;
+  switch (LOWORD(q.wp)) {
+    case SB_LINEUP: step = -1; break;
+    case SB_LINEDOWN: step = 1; break;
+    case SB_PAGEUP: step = -page; break;
+    case SB_PAGEDOWN: step = page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      step = vert ? static_cast<int>(HIWORD(q.wp)) - e.topLine : (static_cast<int>(HIWORD(q.wp)) - e.xOffset) / 6;
+      break;
+    case SB_TOP: step = vert ? -e.topLine : -e.xOffset / 6; break;
+    case SB_BOTTOM: step = vert ? static_cast<int>(Lines(q.h, e).size()) : 0; break;
+    default: return 0;
+  }
+  if (vert) SendMessageA(q.h, EM_LINESCROLL, 0, step);
+  else SendMessageA(q.h, EM_LINESCROLL, static_cast<WPARAM>(static_cast<INT_PTR>(step)), 0);
+  return 0;
+}
+
+Answer OnPosFromChar(const Msg& q) {
+  POINT p = PosXY(q.h, q.s, std::min(static_cast<size_t>(q.wp), q.s.text.size()));
+  return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+Answer OnCharFromPos(const Msg& q) {
+  size_t pos = PosFromPoint(q.h, q.s, PointOf(q.lp));
+  return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(Lines(q.h, q.s), pos)));
+}
+
+Answer OnGetRect(const Msg& q) {
+  RECT* r = reinterpret_cast<RECT*>(q.lp);
+  if (r) {
+    GetClientRect(q.h, r);
+    r->left += q.s.marginL;
+    r->right -= q.s.marginR;
+  }
+  return 0;
+}
+
+Answer OnSetMargins(const Msg& q) {
+  if (q.wp & 1) q.s.marginL = LOWORD(q.lp);
+  if (q.wp & 2) q.s.marginR = HIWORD(q.lp);
+  InvalidateRect(q.h, nullptr, FALSE);
+  return 0;
+}
+
+Answer OnCut(const Msg& q) {
+  if (ReadOnly(q.h) || (StyleOf(q.h) & ES_PASSWORD)) return 0;
+  Copy(q.h, q.s);
+  ReplaceSel(q.h, q.s, {}, true, false);
+  return 0;
+}
+
+Answer OnPaste(const Msg& q) {
+  if (!ReadOnly(q.h)) {
+    std::string s = ClipboardText(q.h);
+    if (!s.empty()) ReplaceSel(q.h, q.s, s, true, true);
+  }
+  return 0;
+}
+
+Answer OnSetFont(const Msg& q) {
+  q.s.font = reinterpret_cast<HFONT>(q.wp);
+  if (q.s.focus) {
+    CreateCaret(q.h, nullptr, 1, LineHeight(q.h, q.s));
+    PlaceCaret(q.h, q.s);
+    ShowCaret(q.h);
+  }
+  if (LOWORD(q.lp)) InvalidateRect(q.h, nullptr, FALSE);
+  return 0;
+}
+
+const kest::ControlHandlers<Edit>& Handlers() {
+  static const kest::ControlHandlers<Edit> table = {
+      {WM_NCCREATE, OnNcCreate},
+      {WM_NCDESTROY, [](const Msg& q) -> Answer { g_edits.Drop(q.h); return std::nullopt; }},
+      {WM_GETDLGCODE, OnGetDlgCode},
+      {WM_SETTEXT, OnSetText},
+      {WM_GETTEXT, OnGetText},
+      {WM_GETTEXTLENGTH, [](const Msg& q) -> Answer { return static_cast<LRESULT>(q.s.text.size()); }},
+      {WM_CHAR, [](const Msg& q) -> Answer { Char(q.h, q.s, static_cast<UINT>(q.wp)); return 0; }},
+      {WM_KEYDOWN, [](const Msg& q) -> Answer { return KeyDown(q.h, q.s, q.wp) ? Answer(0) : std::nullopt; }},
+      {WM_SETFOCUS, OnSetFocus},
+      {WM_KILLFOCUS, OnKillFocus},
+      {WM_LBUTTONDOWN, OnLButtonDown},
+      {WM_MOUSEMOVE, [](const Msg& q) -> Answer {
+         if (q.s.tracking) MoveCaret(q.h, q.s, PosFromPoint(q.h, q.s, PointOf(q.lp)), true);
+         return 0;
+       }},
+      {WM_LBUTTONUP, OnLButtonUp},
+      {WM_CAPTURECHANGED, [](const Msg& q) -> Answer { q.s.tracking = false; return 0; }},
+      {WM_LBUTTONDBLCLK, OnLButtonDblClk},
+      {WM_MOUSEWHEEL, [](const Msg& q) -> Answer {
+         if (Multi(q.h)) SendMessageA(q.h, EM_LINESCROLL, 0, GET_WHEEL_DELTA_WPARAM(q.wp) > 0 ? -3 : 3);
+         return 0;
+       }},
+      {EM_GETSEL, OnGetSel},
+      {EM_SETSEL, [](const Msg& q) -> Answer {
+         SetSel(q.h, q.s, static_cast<long>(static_cast<INT_PTR>(q.wp)), static_cast<long>(q.lp));
+         return 0;
+       }},
+      {EM_REPLACESEL, [](const Msg& q) -> Answer {
+         const char* s = reinterpret_cast<const char*>(q.lp);
+         ReplaceSel(q.h, q.s, s ? s : "", q.wp != 0, true);
+         return 0;
+       }},
+      {EM_LIMITTEXT, [](const Msg& q) -> Answer {
+         q.s.limit = q.wp == 0 ? kMaxLimit : std::min(static_cast<size_t>(q.wp), kMaxLimit);
+         return 0;
+       }},
+      {EM_GETLIMITTEXT, [](const Msg& q) -> Answer { return static_cast<LRESULT>(q.s.limit); }},
+      {EM_GETLINECOUNT, [](const Msg& q) -> Answer { return static_cast<LRESULT>(Lines(q.h, q.s).size()); }},
+      {EM_LINEINDEX, OnLineIndex},
+      {EM_LINEFROMCHAR, OnLineFromChar},
+      {EM_LINELENGTH, OnLineLength},
+      {EM_GETLINE, OnGetLine},
+      {EM_SETREADONLY, OnSetReadOnly},
+      {EM_GETMODIFY, [](const Msg& q) -> Answer { return q.s.modified ? TRUE : FALSE; }},
+      {EM_SETMODIFY, [](const Msg& q) -> Answer { q.s.modified = q.wp != 0; return 0; }},
+      {EM_CANUNDO, [](const Msg& q) -> Answer { return q.s.canUndo ? TRUE : FALSE; }},
+      {EM_UNDO, OnUndo},
+      {WM_UNDO, OnUndo},
+      {EM_EMPTYUNDOBUFFER, [](const Msg& q) -> Answer {
+         q.s.canUndo = false;
+         q.s.undoText.clear();
+         return 0;
+       }},
+      {EM_SCROLLCARET, [](const Msg& q) -> Answer { ScrollToCaret(q.h, q.s); return TRUE; }},
+      {EM_GETFIRSTVISIBLELINE, [](const Msg& q) -> Answer { return Multi(q.h) ? q.s.topLine : 0; }},
+      {EM_LINESCROLL, OnLineScroll},
+      {WM_VSCROLL, OnScroll},
+      {WM_HSCROLL, OnScroll},
+      {EM_SETPASSWORDCHAR, [](const Msg& q) -> Answer {
+         q.s.passwordChar = static_cast<char>(q.wp);
+         InvalidateRect(q.h, nullptr, FALSE);
+         return 0;
+       }},
+      {EM_GETPASSWORDCHAR, [](const Msg& q) -> Answer {
+         return static_cast<unsigned char>(q.s.passwordChar ? q.s.passwordChar : '*');
+       }},
+      {EM_POSFROMCHAR, OnPosFromChar},
+      {EM_CHARFROMPOS, OnCharFromPos},
+      {EM_GETRECT, OnGetRect},
+      {EM_SETMARGINS, OnSetMargins},
+      {EM_GETMARGINS, [](const Msg& q) -> Answer { return MAKELONG(q.s.marginL, q.s.marginR); }},
+      {WM_COPY, [](const Msg& q) -> Answer { Copy(q.h, q.s); return 0; }},
+      {WM_CUT, OnCut},
+      {WM_CLEAR, [](const Msg& q) -> Answer {
+         if (!ReadOnly(q.h)) ReplaceSel(q.h, q.s, {}, true, false);
+         return 0;
+       }},
+      {WM_PASTE, OnPaste},
+      {WM_SETFONT, OnSetFont},
+      {WM_GETFONT, [](const Msg& q) -> Answer { return reinterpret_cast<LRESULT>(q.s.font); }},
+      {WM_SIZE, [](const Msg& q) -> Answer { UpdateScrollBars(q.h, q.s); return std::nullopt; }},
+      {WM_ENABLE, [](const Msg& q) -> Answer { InvalidateRect(q.h, nullptr, FALSE); return 0; }},
+      {WM_ERASEBKGND, [](const Msg&) -> Answer { return 1; }},
+      {WM_PAINT, [](const Msg& q) -> Answer { Paint(q.h, q.s); return 0; }},
+  };
+  return table;
+}
+
 }  // namespace
 
 LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
@@ -533,267 +883,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     g_edits.Make(h);
     FixClassCursor(h);
   }
-  auto ep = g_edits.Get(h);
+  auto ep = g_edits.Get(h);  // held while the handler runs
   if (!ep) return DefWindowProcA(h, m, wp, lp);
-  Edit& e = *ep;
-  switch (m) {
-    case WM_NCCREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e.text = Filter(h, cs->lpszName);
-      if (cs && (cs->style & ES_MULTILINE) == 0) {
-        size_t cut = e.text.find_first_of("\r\n");
-        if (cut != std::string::npos) e.text.resize(cut);
-      }
-      break;
-    }
-    case WM_NCDESTROY: g_edits.Drop(h); break;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      const MSG* msg = reinterpret_cast<const MSG*>(lp);
-      if (Multi(h) && msg && msg->message == WM_KEYDOWN) {
-        if (msg->wParam == VK_RETURN && (StyleOf(h) & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
-      }
-      return code;
-    }
-    case WM_SETTEXT: {
-      const char* s = reinterpret_cast<const char*>(lp);
-      e.text = Filter(h, s ? s : "");
-      e.anchor = e.caret = 0;
-      e.modified = false;
-      e.canUndo = false;
-      e.typing = false;
-      e.xOffset = 0;
-      e.topLine = 0;
-      Changed(h, e, !Multi(h));
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buf = reinterpret_cast<char*>(lp);
-      if (!buf || wp == 0) return 0;
-      size_t n = std::min(e.text.size(), static_cast<size_t>(wp) - 1);
-      memcpy(buf, e.text.data(), n);
-      buf[n] = 0;
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e.text.size());
-    case WM_CHAR: Char(h, e, static_cast<UINT>(wp)); return 0;
-    case WM_KEYDOWN:
-      if (KeyDown(h, e, wp)) return 0;
-      break;
-    case WM_SETFOCUS:
-      e.focus = true;
-      CreateCaret(h, nullptr, 1, LineHeight(h, e));
-      PlaceCaret(h, e);
-      ShowCaret(h);
-      InvalidateRect(h, nullptr, FALSE);
-      Notify(h, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      e.focus = false;
-      e.typing = false;
-      HideCaret(h);
-      DestroyCaret();
-      InvalidateRect(h, nullptr, FALSE);
-      Notify(h, EN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (GetFocus() != h) SetFocus(h);
-      if (!IsWindow(h)) return 0;
-      size_t pos = PosFromPoint(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-      MoveCaret(h, e, pos, (wp & MK_SHIFT) != 0);
-      SetCapture(h);
-      e.tracking = true;
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (e.tracking) MoveCaret(h, e, PosFromPoint(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}), true);
-      return 0;
-    case WM_LBUTTONUP:
-      if (e.tracking) {
-        e.tracking = false;
-        if (GetCapture() == h) ReleaseCapture();
-      }
-      return 0;
-    case WM_CAPTURECHANGED: e.tracking = false; return 0;
-    case WM_LBUTTONDBLCLK: {
-      size_t pos = PosFromPoint(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-      size_t a = pos, b = pos;
-      while (a > 0 && IsWordChar(e.text[a - 1])) a = PrevChar(e.text, a);
-      while (b < e.text.size() && IsWordChar(e.text[b])) b = NextChar(e.text, b);
-      e.anchor = a;
-      MoveCaret(h, e, b, true);
-      return 0;
-    }
-    case WM_MOUSEWHEEL:
-      if (Multi(h)) SendMessageA(h, EM_LINESCROLL, 0, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? -3 : 3);
-      return 0;
-    case EM_GETSEL: {
-      DWORD a = static_cast<DWORD>(std::min(e.anchor, e.caret)), b = static_cast<DWORD>(std::max(e.anchor, e.caret));
-      if (wp) *reinterpret_cast<DWORD*>(wp) = a;
-      if (lp) *reinterpret_cast<DWORD*>(lp) = b;
-      return (a > 0xFFFF || b > 0xFFFF) ? -1 : static_cast<LRESULT>(MAKELONG(a, b));
-    }
-    case EM_SETSEL: SetSel(h, e, static_cast<long>(static_cast<INT_PTR>(wp)), static_cast<long>(lp)); return 0;
-    case EM_REPLACESEL: {
-      const char* s = reinterpret_cast<const char*>(lp);
-      ReplaceSel(h, e, s ? s : "", wp != 0, true);
-      return 0;
-    }
-    case EM_LIMITTEXT: e.limit = wp == 0 ? kMaxLimit : std::min(static_cast<size_t>(wp), kMaxLimit); return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(e.limit);
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines(h, e).size());
-    case EM_LINEINDEX: {
-      auto lines = Lines(h, e);
-      INT_PTR li = static_cast<INT_PTR>(wp);
-      if (li == -1) li = LineOf(lines, e.caret);
-      if (li < 0 || static_cast<size_t>(li) >= lines.size()) return -1;
-      return static_cast<LRESULT>(lines[static_cast<size_t>(li)].start);
-    }
-    case EM_LINEFROMCHAR: {
-      INT_PTR pos = static_cast<INT_PTR>(wp);
-      size_t p = pos < 0 ? std::min(e.anchor, e.caret) : std::min(static_cast<size_t>(pos), e.text.size());
-      return LineOf(Lines(h, e), p);
-    }
-    case EM_LINELENGTH: {
-      auto lines = Lines(h, e);
-      INT_PTR pos = static_cast<INT_PTR>(wp);
-      if (pos < 0) {
-        size_t a = std::min(e.anchor, e.caret), b = std::max(e.anchor, e.caret);
-        if (a == b) return static_cast<LRESULT>(lines[static_cast<size_t>(LineOf(lines, a))].len);
-        const Line& la = lines[static_cast<size_t>(LineOf(lines, a))];
-        const Line& lb = lines[static_cast<size_t>(LineOf(lines, b))];
-        return static_cast<LRESULT>((a - la.start) + (lb.start + lb.len - b));
-      }
-      if (static_cast<size_t>(pos) > e.text.size()) return 0;
-      return static_cast<LRESULT>(lines[static_cast<size_t>(LineOf(lines, static_cast<size_t>(pos)))].len);
-    }
-    case EM_GETLINE: {
-      auto lines = Lines(h, e);
-      char* buf = reinterpret_cast<char*>(lp);
-      if (!buf) return 0;
-      size_t li = Multi(h) ? static_cast<size_t>(wp) : 0;
-      WORD max;
-      memcpy(&max, buf, sizeof max);
-      if (li >= lines.size()) return 0;
-      size_t n = std::min(static_cast<size_t>(max), lines[li].len);
-      memcpy(buf, e.text.data() + lines[li].start, n);
-      return static_cast<LRESULT>(n);
-    }
-    case EM_SETREADONLY: {
-      DWORD style = StyleOf(h);
-      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-      InvalidateRect(h, nullptr, FALSE);
-      return TRUE;
-    }
-    case EM_GETMODIFY: return e.modified ? TRUE : FALSE;
-    case EM_SETMODIFY: e.modified = wp != 0; return 0;
-    case EM_CANUNDO: return e.canUndo ? TRUE : FALSE;
-    case EM_UNDO:
-    case WM_UNDO:
-      if (!e.canUndo) return FALSE;
-      Undo(h, e);
-      return TRUE;
-    case EM_EMPTYUNDOBUFFER: e.canUndo = false; e.undoText.clear(); return 0;
-    case EM_SCROLLCARET: ScrollToCaret(h, e); return TRUE;
-    case EM_GETFIRSTVISIBLELINE: return Multi(h) ? e.topLine : 0;
-    case EM_LINESCROLL: {
-      if (!Multi(h)) return FALSE;
-      int lines = static_cast<int>(Lines(h, e).size());
-      int top = std::clamp(e.topLine + static_cast<int>(lp), 0, std::max(0, lines - 1));
-      int x = std::max(0, e.xOffset + static_cast<int>(static_cast<INT_PTR>(wp)) * 6);
-      if (top != e.topLine || x != e.xOffset) {
-        bool v = top != e.topLine, hz = x != e.xOffset;
-        e.topLine = top;
-        e.xOffset = x;
-        UpdateScrollBars(h, e);
-        PlaceCaret(h, e);
-        InvalidateRect(h, nullptr, FALSE);
-        if (v) Notify(h, EN_VSCROLL);
-        if (hz && IsWindow(h)) Notify(h, EN_HSCROLL);
-      }
-      return TRUE;
-    }
-    case WM_VSCROLL:
-    case WM_HSCROLL: {
-      if (!Multi(h)) return 0;
-      RECT rc;
-      GetClientRect(h, &rc);
-      int page = std::max(1, static_cast<int>((rc.bottom - rc.top) / LineHeight(h, e)));
-      int step = 0;
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: step = -1; break;
-        case SB_LINEDOWN: step = 1; break;
-        case SB_PAGEUP: step = -page; break;
-        case SB_PAGEDOWN: step = page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-          step = m == WM_VSCROLL ? static_cast<int>(HIWORD(wp)) - e.topLine : (static_cast<int>(HIWORD(wp)) - e.xOffset) / 6;
-          break;
-        case SB_TOP: step = m == WM_VSCROLL ? -e.topLine : -e.xOffset / 6; break;
-        case SB_BOTTOM: step = m == WM_VSCROLL ? static_cast<int>(Lines(h, e).size()) : 0; break;
-        default: return 0;
-      }
-      if (m == WM_VSCROLL) SendMessageA(h, EM_LINESCROLL, 0, step);
-      else SendMessageA(h, EM_LINESCROLL, static_cast<WPARAM>(static_cast<INT_PTR>(step)), 0);
-      return 0;
-    }
-    case EM_SETPASSWORDCHAR: e.passwordChar = static_cast<char>(wp); InvalidateRect(h, nullptr, FALSE); return 0;
-    case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(e.passwordChar ? e.passwordChar : '*');
-    case EM_POSFROMCHAR: {
-      POINT p = PosXY(h, e, std::min(static_cast<size_t>(wp), e.text.size()));
-      return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-    }
-    case EM_CHARFROMPOS: {
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      size_t pos = PosFromPoint(h, e, p);
-      return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(Lines(h, e), pos)));
-    }
-    case EM_GETRECT: {
-      RECT* r = reinterpret_cast<RECT*>(lp);
-      if (r) {
-        GetClientRect(h, r);
-        r->left += e.marginL;
-        r->right -= e.marginR;
-      }
-      return 0;
-    }
-    case EM_SETMARGINS:
-      if (wp & 1) e.marginL = LOWORD(lp);
-      if (wp & 2) e.marginR = HIWORD(lp);
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case EM_GETMARGINS: return MAKELONG(e.marginL, e.marginR);
-    case WM_COPY: Copy(h, e); return 0;
-    case WM_CUT:
-      if (ReadOnly(h) || (StyleOf(h) & ES_PASSWORD)) return 0;
-      Copy(h, e);
-      ReplaceSel(h, e, {}, true, false);
-      return 0;
-    case WM_CLEAR:
-      if (!ReadOnly(h)) ReplaceSel(h, e, {}, true, false);
-      return 0;
-    case WM_PASTE:
-      if (!ReadOnly(h)) {
-        std::string s = ClipboardText(h);
-        if (!s.empty()) ReplaceSel(h, e, s, true, true);
-      }
-      return 0;
-    case WM_SETFONT:
-      e.font = reinterpret_cast<HFONT>(wp);
-      if (e.focus) {
-        CreateCaret(h, nullptr, 1, LineHeight(h, e));
-        PlaceCaret(h, e);
-        ShowCaret(h);
-      }
-      if (LOWORD(lp)) InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(e.font);
-    case WM_SIZE: UpdateScrollBars(h, e); break;
-    case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, e); return 0;
-  }
-  return DefWindowProcA(h, m, wp, lp);
+  return kest::DispatchControlMessage(Handlers(), Msg{h, *ep, m, wp, lp});
 }
 
 }  // namespace kest::ctl

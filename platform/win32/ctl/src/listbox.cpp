@@ -3,6 +3,8 @@
 #include "ctl.h"
 #include "listbox.h"
 
+#include <kest/ctltext.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -40,14 +42,6 @@ bool OwnerData(HWND h) {
 int Count(const ListBox& lb) { return static_cast<int>(lb.items.size()); }
 bool Valid(const ListBox& lb, INT_PTR i) { return i >= 0 && i < Count(lb); }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 bool PrefixNoCase(const std::string& s, const std::string& prefix) {
   return s.size() >= prefix.size() && CompareNoCase(s.substr(0, prefix.size()), prefix) == 0;
 }

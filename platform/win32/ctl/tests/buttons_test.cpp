@@ -2,6 +2,8 @@
 // control.
 #include "ctltest.h"
 
+#include <kest/testenv.h>
+
 using namespace ctltest;
 
 namespace {
@@ -112,6 +114,39 @@ TEST_F(Buttons, PushButtonsAreRaisedAndDefaultOnesFramed) {
   EXPECT_EQ(SendMessageA(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
   SendMessageA(def, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   EXPECT_EQ(SendMessageA(def, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+}
+
+TEST_F(Buttons, CheckBoxesAreSquaresWithATickAndRadioButtonsCirclesWithADot) {
+  HWND check = Child("Button", "Check", BS_AUTOCHECKBOX, kId, {10, 10, 110, 30});
+  HWND radio = Child("Button", "Radio", BS_AUTORADIOBUTTON, kId + 1, {10, 40, 110, 60});
+  HWND third = Child("Button", "Third", BS_AUTO3STATE, kId + 2, {10, 70, 110, 90});
+  SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(third, BM_SETCHECK, BST_INDETERMINATE, 0);
+  UpdateWindow(parent_);
+  Pump();
+  kest::wm::WriteWindowPng(parent_, kest::testing::TestDir() + "/marks.png");
+  // The mark's box: 13 pixels from the left edge, centred in the 20-pixel height.
+  auto at = [](HWND h, int x, int y) { return kest::wm::ClientPixel(h, {x, 3 + y}); };
+  const COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    const char* what;
+    HWND h;
+    int x, y;
+    COLORREF want;
+  } cases[] = {
+      {"check box corner is its sunken edge", check, 0, 0, shadow},
+      {"check box inside, above the tick", check, 3, 2, window},
+      {"check box tick", check, 5, 8, text},
+      {"radio corner lies outside its circle", radio, 0, 0, face},
+      {"radio ring at the top", radio, 6, 0, shadow},
+      {"radio inside, off the dot", radio, 3, 6, window},
+      {"radio dot", radio, 6, 6, text},
+      {"indeterminate box is the face", third, 3, 2, face},
+      {"indeterminate tick is grey", third, 5, 8, shadow},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(c.h, c.x, c.y), c.want) << c.what;
 }
 
 TEST_F(Buttons, StaticsShowTextIconsAndReportClicksWhenAsked) {

@@ -2,6 +2,8 @@
 // of their notifications.
 #include "ctltest.h"
 
+#include <tuple>
+
 using namespace ctltest;
 
 namespace {
@@ -73,6 +75,47 @@ TEST_F(Lists, ListBoxAnswers) {
   SendMessageA(lb, LB_RESETCONTENT, 0, 0);
   EXPECT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+// Sorting and searching ignore case as the national language support folds it,
+// beyond ASCII too, in the list box and in the combo box's list alike.
+TEST_F(Lists, SortAndSearchIgnoreCaseAsTheLocaleFoldsIt) {
+  HWND lb = Child("ListBox", "", LBS_SORT | LBS_HASSTRINGS, kList, {10, 10, 210, 150});
+  HWND cb = Child("ComboBox", "", CBS_DROPDOWN | CBS_SORT, kCombo, {220, 10, 420, 150});
+  for (auto [h, add] : {std::pair{lb, LB_ADDSTRING}, std::pair{cb, CB_ADDSTRING}})
+    Add(h, add, {"\xC3\x96l", "apfel", "\xC3\x84rger", "Zebra", "\xC3\xA4sche"});  // Öl, Ärger, äsche
+  struct Case {
+    const char* key;
+    bool exact;
+    const char* found;  // the item found, nullptr for none
+  } cases[] = {
+      {"\xC3\xB6L", true, "\xC3\x96l"},           // öL finds Öl
+      {"\xC3\xA4RGER", true, "\xC3\x84rger"},     // äRGER finds Ärger
+      {"\xC3\x84S", false, "\xC3\xA4sche"},       // the prefix ÄS finds äsche
+      {"ZEB", false, "Zebra"},
+      {"\xC3\xB6lig", true, nullptr},
+  };
+  for (auto [h, exactMsg, prefixMsg, textMsg] :
+       {std::tuple{lb, LB_FINDSTRINGEXACT, LB_FINDSTRING, LB_GETTEXT},
+        std::tuple{cb, CB_FINDSTRINGEXACT, CB_FINDSTRING, CB_GETLBTEXT}}) {
+    for (const Case& c : cases) {
+      LRESULT i = SendMessageA(h, c.exact ? exactMsg : prefixMsg, static_cast<WPARAM>(-1), S(c.key));
+      if (!c.found) {
+        EXPECT_EQ(i, LB_ERR) << c.key;
+        continue;
+      }
+      char buf[64] = {};
+      ASSERT_GE(i, 0) << c.key;
+      SendMessageA(h, textMsg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+      EXPECT_STREQ(buf, c.found) << c.key;
+    }
+    // Sorted with the folded letters among the others: apfel, Ärger, äsche, Öl, Zebra.
+    char first[64] = {}, last[64] = {};
+    SendMessageA(h, textMsg, 0, reinterpret_cast<LPARAM>(first));
+    SendMessageA(h, textMsg, 4, reinterpret_cast<LPARAM>(last));
+    EXPECT_STREQ(first, "apfel");
+    EXPECT_STREQ(last, "Zebra");
+  }
 }
 
 TEST_F(Lists, ListBoxNotifiesUserSelection) {
@@ -206,6 +249,10 @@ TEST_F(Lists, DropDownListShowsTheSelectedItem) {
   HWND cb = Child("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, kCombo, {10, 10, 210, 150});
   Add(cb, CB_ADDSTRING, {"one", "two", "three"});
   EXPECT_EQ(ChildWindowFromPoint(cb, POINT{4, 4}), cb) << "no edit field";
+  RECT wr, cr;
+  GetWindowRect(cb, &wr);
+  GetClientRect(cb, &cr);
+  EXPECT_EQ(cr.right, wr.right - wr.left) << "no scroll bar of its own beside the field";
   EXPECT_EQ(SendMessageA(cb, WM_SETTEXT, 0, S("four")), CB_ERR);
   EXPECT_TRUE(SendMessageA(cb, WM_SETTEXT, 0, S("TWO")));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);

@@ -9,12 +9,6 @@
 
 namespace kest::wm {
 namespace {
-int Border(const Wnd& w) {
-  if (w.style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-  if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
-  if (w.style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
-  return 0;
-}
 
 // Caption buttons, right to left: close, maximize, minimize (window coordinates).
 void CaptionButtons(const Wnd& w, RECT* close, RECT* max, RECT* min) {
@@ -46,7 +40,7 @@ LRESULT DefHitTest(HWND h, POINT sp) {
   if (!PtInRect(&wr, p)) return HTNOWHERE;
   if (PtInRect(&w->client, p)) return HTCLIENT;
   if (w->style & WS_MINIMIZE) return HTCAPTION;
-  int b = Border(*w);
+  int b = FrameWidth(*w);
   if (w->style & WS_THICKFRAME) {
     bool l = p.x < b, r = p.x >= wr.right - b, t = p.y < b, btm = p.y >= wr.bottom - b;
     int corner = GetSystemMetrics(SM_CYCAPTION);
@@ -94,8 +88,8 @@ void DrawNonClient(HWND h) {
   if (!hdc) return;
   ExcludeClipRect(hdc, w->client.left, w->client.top, w->client.right, w->client.bottom);
   RECT r = wr;
-  int b = Border(*w);
-  if (w->style & (WS_THICKFRAME | WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) {
+  int b = FrameWidth(*w);
+  if (b && (w->style & (WS_THICKFRAME | WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME))) {
     DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     for (int i = 2; i < b; ++i) {
@@ -289,6 +283,15 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         if (r) return r;
       }
       return MA_ACTIVATE;
+    case WM_WINDOWPOSCHANGING: {
+      // Every size asked for stays within the window's track sizes.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      if (pos && !(pos->flags & SWP_NOSIZE) && TracksSize(*w) && !(w->style & WS_MINIMIZE)) {
+        MINMAXINFO mmi = AskMinMaxInfo(h);
+        ClampToTrackSize(mmi, &pos->cx, &pos->cy);
+      }
+      return 0;
+    }
     case WM_WINDOWPOSCHANGED: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
       if (!pos) return 0;

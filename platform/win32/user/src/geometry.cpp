@@ -6,16 +6,24 @@
 
 namespace kest::wm {
 
+bool FramedOutside(const Wnd& w) {
+  if (w.style & WS_CHILD) return false;
+  if ((w.style & WS_POPUP) && (w.style & WS_CAPTION) != WS_CAPTION) return false;  // menus, drop-downs, tips
+  return Backend().FramesTopLevel();
+}
+
+int FrameWidth(const Wnd& w) {
+  if (FramedOutside(w)) return 0;
+  if (w.style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+  if (w.style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
 RECT NcInsets(const Wnd& w) {
   RECT r{0, 0, 0, 0};
   if (w.h == S().desktop) return r;
-  int b = 0;
-  if (w.style & WS_THICKFRAME)
-    b = GetSystemMetrics(SM_CXFRAME);
-  else if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME))
-    b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (w.style & WS_BORDER)
-    b = GetSystemMetrics(SM_CXBORDER);
+  int b = FrameWidth(w);
   int e = (w.exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0;
   if (w.exStyle & WS_EX_STATICEDGE) e += 1;
   int c = CaptionHeight(w);
@@ -28,30 +36,21 @@ RECT NcInsets(const Wnd& w) {
 }
 
 int CaptionHeight(const Wnd& w) {
-  if ((w.style & WS_CAPTION) != WS_CAPTION) return 0;
+  if ((w.style & WS_CAPTION) != WS_CAPTION || FramedOutside(w)) return 0;
   return (w.exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
 }
 
 bool HasMenuBar(const Wnd& w) { return !(w.style & WS_CHILD) && w.menu && IsMenu(w.menu) && !(w.style & WS_MINIMIZE); }
 
-namespace {
-int Border(const Wnd& w) {
-  if (w.style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-  if ((w.style & WS_DLGFRAME) || (w.exStyle & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
-  if (w.style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
-  return 0;
-}
-}  // namespace
-
 RECT CaptionRect(const Wnd& w) {
-  int b = Border(w);
+  int b = FrameWidth(w);
   int W = w.rc.right - w.rc.left;
   return {b, b, W - b, b + CaptionHeight(w)};
 }
 
 RECT MenuBarRect(const Wnd& w) {
   if (!HasMenuBar(w)) return {0, 0, 0, 0};
-  int b = Border(w);
+  int b = FrameWidth(w);
   int W = w.rc.right - w.rc.left;
   int top = b + CaptionHeight(w);
   return {b, top, W - b, top + MenuBarHeight(w.h, W - 2 * b)};
@@ -173,9 +172,11 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
   bool sized = (newRc.right - newRc.left) != (oldRc.right - oldRc.left) ||
                (newRc.bottom - newRc.top) != (oldRc.bottom - oldRc.top);
   // z-order
+  bool restacked = false;
   if (!(wp.flags & SWP_NOZORDER)) {
     auto p = W(w->parent);
     auto& v = p->children;
+    const std::vector<HWND> before = v;
     v.erase(std::remove(v.begin(), v.end(), h), v.end());
     HWND ia = wp.hwndInsertAfter;
     if (ia == HWND_TOP || ia == HWND_TOPMOST || ia == HWND_NOTOPMOST) {
@@ -187,6 +188,19 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
     } else {
       auto it = std::find(v.begin(), v.end(), ia);
       v.insert(it == v.end() ? v.begin() : it + 1, h);
+    }
+    restacked = v != before;
+    if (restacked && !IsTopLevel(*w) && !(wp.flags & SWP_NOREDRAW)) {
+      // Siblings that came out from under the window show what it covered.
+      for (HWND sib : v) {
+        if (sib == h) break;
+        auto sw = W(sib);
+        RECT x;
+        if (!sw || !(sw->style & WS_VISIBLE) || !IntersectRect(&x, &sw->rc, &w->rc)) continue;
+        if (std::find(before.begin(), before.end(), h) > std::find(before.begin(), before.end(), sib)) continue;
+        InvalidateFrame(sib);
+        InvalidateClient(sib, nullptr, true, true);
+      }
     }
   }
   w->rc = newRc;
@@ -213,7 +227,10 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
     }
     bool clientChanged = oldClient.right - oldClient.left != w->client.right - w->client.left ||
                          oldClient.bottom - oldClient.top != w->client.bottom - w->client.top;
-    if (nowVisible && ((wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (!top && moved) || sized || clientChanged)) {
+    // A child raised over its siblings shows the parts they covered.
+    bool raised = restacked && !top;
+    if (nowVisible && ((wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)) || (!top && moved) || sized || clientChanged ||
+                       raised)) {
       InvalidateFrame(h);
       InvalidateClient(h, nullptr, true, true);
     }
@@ -315,7 +332,9 @@ HWND WINAPI ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFrom
 
 // ---- show states -------------------------------------------------------------------------
 namespace {
-RECT MaximizedRect(const Wnd& w) {
+// Where a maximised window goes unless its WM_GETMINMAXINFO says otherwise: the
+// parent's client area (the screen for top-level windows), the frame outside it.
+RECT DefaultMaximizedRect(const Wnd& w) {
   RECT area;
   if (w.style & WS_CHILD) {
     auto p = W(w.parent);
@@ -334,6 +353,37 @@ RECT MaximizedRect(const Wnd& w) {
   InflateRect(&area, b, b);
   return area;
 }
+RECT MaximizedRect(const Wnd& w) {
+  if (!TracksSize(w)) return DefaultMaximizedRect(w);
+  MINMAXINFO mmi = AskMinMaxInfo(w.h);
+  return {mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+          mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
+}
+}  // namespace
+
+bool kest::wm::TracksSize(const Wnd& w) { return (w.style & WS_THICKFRAME) || !(w.style & (WS_POPUP | WS_CHILD)); }
+
+MINMAXINFO kest::wm::AskMinMaxInfo(HWND h) {
+  MINMAXINFO mmi{};
+  auto w = W(h);
+  if (!w) return mmi;
+  RECT max = DefaultMaximizedRect(*w);
+  mmi.ptMaxSize = {max.right - max.left, max.bottom - max.top};
+  mmi.ptMaxPosition = {max.left, max.top};
+  mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  // The maximised frame reaches past the screen's edges: tracking must allow it.
+  mmi.ptMaxTrackSize = {std::max<LONG>(GetSystemMetrics(SM_CXMAXTRACK), mmi.ptMaxSize.x),
+                        std::max<LONG>(GetSystemMetrics(SM_CYMAXTRACK), mmi.ptMaxSize.y)};
+  Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
+void kest::wm::ClampToTrackSize(const MINMAXINFO& mmi, int* cx, int* cy) {
+  *cx = std::max<int>(std::min<int>(*cx, mmi.ptMaxTrackSize.x), mmi.ptMinTrackSize.x);
+  *cy = std::max<int>(std::min<int>(*cy, mmi.ptMaxTrackSize.y), mmi.ptMinTrackSize.y);
+}
+
+namespace {
 RECT MinimizedRect(const Wnd& w) {
   int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
   POINT p = w.minPos;
@@ -384,7 +434,15 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
       if (!wasVisible) Send(h, WM_SHOWWINDOW, TRUE, 0);
       if (!W(h)) return wasVisible;
       w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-      Place(h, MaximizedRect(*w), SWP_SHOWWINDOW);
+      // An outside window manager that frames the window also sizes it maximised.
+      if (top && FramedOutside(*w) && Backend().SetMaximized(h, true)) {
+        SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        if (auto now = W(h)) {
+          RECT c = ClientRectOf(*now);
+          Send(h, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(c.right, c.bottom));
+        }
+      } else
+        Place(h, MaximizedRect(*w), SWP_SHOWWINDOW);
       return wasVisible;
     }
     case SW_SHOWNORMAL:
@@ -396,6 +454,7 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
         w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
         Place(h, MaximizedRect(*w), SWP_SHOWWINDOW);
       } else if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        if ((w->style & WS_MAXIMIZE) && top && FramedOutside(*w)) Backend().SetMaximized(h, false);
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
         Place(h, w->normalRc, SWP_SHOWWINDOW);
       } else {

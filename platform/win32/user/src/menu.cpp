@@ -1,10 +1,12 @@
 // Menus: handles and items, templates from resources, the menu bar in the
-// non-client area, popup windows and menu mode, TrackPopupMenu, accelerators.
+// non-client area, popup windows and menu mode, TrackPopupMenu.
 //
 // Menu mode does not block: opening the menu bar returns at once and the input
 // that follows is routed to the open menu until it closes. TrackPopupMenu runs
 // the same mode inside a modal loop, or asks the popup-menu hook.
 #include "wm.h"
+
+#include <kest/utf.h>
 
 #include <kest/wmhooks.h>
 #include <kest/wmtest.h>
@@ -106,26 +108,6 @@ bool MakeItem(UINT flags, UINT_PTR id, LPCSTR text, Item* out) {
   return true;
 }
 
-std::string Utf16To8(const char16_t* s, size_t n) {
-  std::string r;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) r += static_cast<char>(c);
-    else if (c < 0x800) r += static_cast<char>(0xC0 | (c >> 6)), r += static_cast<char>(0x80 | (c & 0x3F));
-    else if (c < 0x10000)
-      r += static_cast<char>(0xE0 | (c >> 12)), r += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-          r += static_cast<char>(0x80 | (c & 0x3F));
-    else
-      r += static_cast<char>(0xF0 | (c >> 18)), r += static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-          r += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return r;
-}
-
 // Reads a menu template; every read is checked against the size.
 struct Reader {
   const BYTE* p;
@@ -141,14 +123,15 @@ struct Reader {
     at += bytes;
     return v;
   }
+  // A 0-terminated UTF-16 text (a missing terminator fails the template).
   std::string Str() {
-    std::u16string s;
+    size_t start = at, units = 0;
     for (;;) {
       uint32_t c = U(2);
       if (!ok || !c) break;
-      s += static_cast<char16_t>(c);
+      ++units;
     }
-    return Utf16To8(s.data(), s.size());
+    return kest::Utf16LeToUtf8(p + start, units);
   }
   void Align4() { at = (at + 3) & ~size_t(3); }
 };
@@ -980,10 +963,8 @@ HMENU WINAPI LoadMenuIndirectA(const void* tmpl) {
 }
 
 HMENU WINAPI LoadMenuA(HINSTANCE inst, LPCSTR name) {
-  HRSRC r = FindResourceA(inst, name, RT_MENU);
-  if (!r) return nullptr;
-  DWORD size = SizeofResource(inst, r);
-  auto* p = static_cast<const BYTE*>(LockResource(LoadResource(inst, r)));
+  DWORD size = 0;
+  const BYTE* p = ResourceBytes(inst, name, RT_MENU, &size);
   if (!p) return nullptr;
   HMENU h = ParseTemplate(p, size);
   if (!h) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
@@ -1108,99 +1089,4 @@ BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, L
 
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
-}
-
-// ---- accelerators ------------------------------------------------------------------------
-namespace {
-struct AccelTable {
-  std::vector<ACCEL> entries;
-};
-kest::HandleTable<AccelTable>& Accels() {
-  static kest::HandleTable<AccelTable> t{kest::HandleKind::Accelerator};
-  return t;
-}
-HACCEL NewAccel(std::vector<ACCEL> e) {
-  auto t = std::make_shared<AccelTable>();
-  t->entries = std::move(e);
-  return kest::HandleTable<AccelTable>::ToHandle<HACCEL>(Accels().Add(t));
-}
-}  // namespace
-
-HACCEL WINAPI CreateAcceleratorTableA(LPACCEL a, int n) {
-  if (!a || n <= 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  std::vector<ACCEL> e(a, a + n);
-  for (auto& x : e) x.fVirt &= 0x7F;
-  return NewAccel(std::move(e));
-}
-
-HACCEL WINAPI LoadAcceleratorsA(HINSTANCE inst, LPCSTR name) {
-  HRSRC r = FindResourceA(inst, name, RT_ACCELERATOR);
-  if (!r) return nullptr;
-  DWORD size = SizeofResource(inst, r);
-  auto* p = static_cast<const BYTE*>(LockResource(LoadResource(inst, r)));
-  if (!p) return nullptr;
-  std::vector<ACCEL> e;
-  for (DWORD at = 0; at + 8 <= size; at += 8) {
-    WORD f = static_cast<WORD>(p[at] | (p[at + 1] << 8));
-    ACCEL a;
-    a.fVirt = static_cast<BYTE>(f & 0x7F);
-    a.key = static_cast<WORD>(p[at + 2] | (p[at + 3] << 8));
-    a.cmd = static_cast<WORD>(p[at + 4] | (p[at + 5] << 8));
-    e.push_back(a);
-    if (f & 0x80) break;
-  }
-  if (e.empty()) return nullptr;
-  return NewAccel(std::move(e));
-}
-
-int WINAPI CopyAcceleratorTableA(HACCEL h, LPACCEL dst, int n) {
-  auto t = Accels().Get(h);
-  if (!t) {
-    SetLastError(ERROR_INVALID_ACCEL_HANDLE);
-    return 0;
-  }
-  int count = static_cast<int>(t->entries.size());
-  if (!dst) return count;
-  int k = std::min(n, count);
-  for (int i = 0; i < k; ++i) dst[i] = t->entries[i];
-  return k;
-}
-
-BOOL WINAPI DestroyAcceleratorTable(HACCEL h) { return Accels().Remove(h) ? TRUE : FALSE; }
-
-int WINAPI TranslateAcceleratorA(HWND h, HACCEL acc, LPMSG msg) {
-  auto t = Accels().Get(acc);
-  if (!t || !msg || !W(h)) return 0;
-  UINT m = msg->message;
-  bool keyMsg = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
-  bool charMsg = m == WM_CHAR || m == WM_SYSCHAR;
-  if (!keyMsg && !charMsg) return 0;
-  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
-  for (auto& a : t->entries) {
-    bool match = false;
-    if (a.fVirt & FVIRTKEY) {
-      match = keyMsg && a.key == msg->wParam && ((a.fVirt & FSHIFT) != 0) == shift && ((a.fVirt & FCONTROL) != 0) == ctrl &&
-              ((a.fVirt & FALT) != 0) == alt;
-    } else {
-      match = charMsg && a.key == msg->wParam && ((a.fVirt & FALT) != 0) == (m == WM_SYSCHAR);
-    }
-    if (!match) continue;
-    if (!IsWindowEnabled(h)) return 1;
-    HMENU bar = GetMenu(h);
-    if (bar) {
-      std::shared_ptr<Menu> owner;
-      size_t index;
-      if (Find(bar, a.cmd, MF_BYCOMMAND, &owner, &index)) {
-        SendMessageA(h, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-        if (!Find(bar, a.cmd, MF_BYCOMMAND, &owner, &index)) return 1;
-        if (owner->items[index].flags & (MF_GRAYED | MF_DISABLED)) return 1;
-      }
-    }
-    SendMessageA(h, a.cmd >= 0xF000 ? WM_SYSCOMMAND : WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
-    return 1;
-  }
-  return 0;
 }

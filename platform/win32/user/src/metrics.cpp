@@ -195,11 +195,16 @@ BOOL WINAPI DestroyCursor(HCURSOR c) {
   return DestroyIcon(c);
 }
 
-HBITMAP WINAPI LoadBitmapA(HINSTANCE inst, LPCSTR name) {
-  HRSRC r = FindResourceA(inst, name, RT_BITMAP);
+const BYTE* kest::wm::ResourceBytes(HINSTANCE inst, LPCSTR name, LPCSTR type, DWORD* size) {
+  HRSRC r = FindResourceA(inst, name, type);
   if (!r) return nullptr;
-  DWORD size = SizeofResource(inst, r);
-  auto* p = static_cast<const BYTE*>(LockResource(LoadResource(inst, r)));
+  *size = SizeofResource(inst, r);
+  return static_cast<const BYTE*>(LockResource(LoadResource(inst, r)));
+}
+
+HBITMAP WINAPI LoadBitmapA(HINSTANCE inst, LPCSTR name) {
+  DWORD size = 0;
+  const BYTE* p = kest::wm::ResourceBytes(inst, name, RT_BITMAP, &size);
   if (!p || size < sizeof(BITMAPINFOHEADER)) return nullptr;
   BITMAPINFOHEADER bih;
   memcpy(&bih, p, sizeof bih);

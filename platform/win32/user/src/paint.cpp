@@ -34,12 +34,12 @@ cairo_surface_t* SurfaceOf(HWND h, POINT* windowOrg) {
   return t->surface;
 }
 
-// The part of the window's client area not hidden by its ancestors, in client
-// coordinates.
-RECT VisibleClient(HWND h) {
+// The part of the window's client area (or whole window) not hidden by its
+// ancestors, in client (window) coordinates.
+RECT VisiblePart(HWND h, bool window) {
   auto w = W(h);
-  RECT r = ClientRectOf(*w);
-  POINT o = ClientOrigin(h);
+  RECT r = window ? RECT{0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top} : ClientRectOf(*w);
+  POINT o = window ? WindowOrigin(h) : ClientOrigin(h);
   for (auto p = W(w->parent); p && p->h != S().desktop; p = W(p->parent)) {
     POINT po = ClientOrigin(p->h);
     RECT pc = ClientRectOf(*p);
@@ -47,6 +47,44 @@ RECT VisibleClient(HWND h) {
     IntersectRect(&r, &r, &pc);
   }
   return r;
+}
+RECT VisibleClient(HWND h) { return VisiblePart(h, false); }
+
+// A window's rectangle in screen coordinates.
+RECT ScreenRect(const Wnd& w) {
+  POINT o = WindowOrigin(w.h);
+  return {o.x, o.y, o.x + (w.rc.right - w.rc.left), o.y + (w.rc.bottom - w.rc.top)};
+}
+
+// What hides parts of a window: its own visible children when it clips them
+// (the client area only; the frame lies outside them anyway), and for the
+// window and every ancestor that clips its siblings, the visible siblings above
+// it. MDI children clip their siblings, so a child behind never draws its frame
+// or its view over the one in front.
+void ClipOverlaps(HDC hdc, HWND h, bool window) {
+  auto w = W(h);
+  POINT dcOrg = window ? WindowOrigin(h) : ClientOrigin(h);
+  auto exclude = [&](const Wnd& o) {
+    RECT r = ScreenRect(o);
+    OffsetRect(&r, -dcOrg.x, -dcOrg.y);
+    ExcludeClipRect(hdc, r.left, r.top, r.right, r.bottom);
+  };
+  if (!window && (w->style & WS_CLIPCHILDREN)) {
+    for (HWND c : w->children) {
+      auto cw = W(c);
+      if (cw && (cw->style & WS_VISIBLE)) exclude(*cw);
+    }
+  }
+  for (auto a = w; a && (a->style & WS_CHILD); a = W(a->parent)) {
+    if (!(a->style & WS_CLIPSIBLINGS)) continue;
+    auto p = W(a->parent);
+    if (!p) break;
+    for (HWND s : p->children) {
+      if (s == a->h) break;  // siblings are kept top first
+      auto sw = W(s);
+      if (sw && (sw->style & WS_VISIBLE)) exclude(*sw);
+    }
+  }
 }
 
 HDC MakeDc(HWND h, bool window, const RECT* clipClient) {
@@ -57,7 +95,7 @@ HDC MakeDc(HWND h, bool window, const RECT* clipClient) {
   POINT origin = wo;
   RECT clip;
   if (window) {
-    clip = {0, 0, w->rc.right - w->rc.left, w->rc.bottom - w->rc.top};
+    clip = VisiblePart(h, true);
   } else {
     origin.x += w->client.left, origin.y += w->client.top;
     clip = h == S().desktop ? w->rc : VisibleClient(h);
@@ -65,27 +103,7 @@ HDC MakeDc(HWND h, bool window, const RECT* clipClient) {
   }
   HDC hdc = CreateSurfaceDC(surf, origin, clip);
   if (!hdc) return nullptr;
-  if (!window && h != S().desktop) {
-    // Children and the siblings above hide parts of the window.
-    if (w->style & WS_CLIPCHILDREN) {
-      for (HWND c : w->children) {
-        auto cw = W(c);
-        if (cw && (cw->style & WS_VISIBLE))
-          ExcludeClipRect(hdc, cw->rc.left, cw->rc.top, cw->rc.right, cw->rc.bottom);
-      }
-    }
-    if ((w->style & WS_CLIPSIBLINGS) && (w->style & WS_CHILD)) {
-      auto p = W(w->parent);
-      for (HWND s : p->children) {
-        if (s == h) break;
-        auto sw = W(s);
-        if (!sw || !(sw->style & WS_VISIBLE)) continue;
-        RECT r = sw->rc;
-        OffsetRect(&r, -w->rc.left - w->client.left, -w->rc.top - w->client.top);
-        ExcludeClipRect(hdc, r.left, r.top, r.right, r.bottom);
-      }
-    }
-  }
+  if (h != S().desktop) ClipOverlaps(hdc, h, window);
   return hdc;
 }
 
@@ -193,9 +211,11 @@ void InvalidateClient(HWND h, const RECT* rc, bool erase, bool children) {
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
     RECT x;
     if (!IntersectRect(&x, &r, &cw->rc)) continue;
-    // into the child's client coordinates
+    // into the child's client coordinates; a part outside its client area
+    // (frame, caption, scroll bars on any side) needs its frame drawn again
     OffsetRect(&x, -cw->rc.left - cw->client.left, -cw->rc.top - cw->client.top);
-    if (x.left < 0 || x.top < 0) cw->ncPending = true;
+    RECT cc = ClientRectOf(*cw), inside;
+    if (!IntersectRect(&inside, &x, &cc) || !EqualRect(&inside, &x)) cw->ncPending = true;
     InvalidateClient(c, &x, erase, !(cw->style & WS_CLIPCHILDREN) || true);
   }
 }

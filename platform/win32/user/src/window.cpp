@@ -51,6 +51,8 @@ class Sink : public display::BackendSink {
   void ActivateRequest(HWND h, bool active) override {
     if (active) SetActiveWindow(h);
   }
+  // Sent at once, so the state is set before the geometry that comes with it.
+  void StateRequest(HWND h, UINT sysCommand) override { SendMessageA(h, WM_SYSCOMMAND, sysCommand, 0); }
 };
 }  // namespace
 
@@ -411,14 +413,6 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR clsName, LPCSTR title, DWORD style,
   }
   if (cx < 0) cx = 0;
   if (cy < 0) cy = 0;
-  if (!(style & (WS_CHILD | WS_POPUP))) {
-    // Overlapped windows get the tracking minimum.
-    MINMAXINFO mmi{};
-    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    mmi.ptMaxSize = {GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
-    (void)mmi;
-  }
   w->rc = {x, y, x + cx, y + cy};
   w->normalRc = w->rc;
   w->style &= ~WS_VISIBLE;
@@ -446,10 +440,22 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR clsName, LPCSTR title, DWORD style,
     return nullptr;
   }
   if (!W(h)) return nullptr;
-  if (!IsTopLevel(*w)) {
-  } else {
+  bool tracks = TracksSize(*w);
+  MINMAXINFO mmi{};
+  if (tracks) {
+    // Asked before WM_NCCREATE: the window starts within its track sizes.
+    mmi = AskMinMaxInfo(h);
+    if (!W(h)) return nullptr;
+    ClampToTrackSize(mmi, &cx, &cy);
+    w->rc.right = w->rc.left + cx, w->rc.bottom = w->rc.top + cy;
+    w->normalRc = w->rc;
+    cs.cx = cx, cs.cy = cy;
+  }
+  if (IsTopLevel(*w)) {
     EnsureSurface(*w);
     Backend().WindowCreated(h, w->rc, w->style, w->exStyle, w->text);
+    if (tracks) Backend().SizeLimits(h, SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y},
+                                     SIZE{mmi.ptMaxTrackSize.x, mmi.ptMaxTrackSize.y});
   }
   if (!Send(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) return failCreate();
   if (!W(h)) return nullptr;

@@ -143,6 +143,11 @@ RECT ClientRectOf(const Wnd& w);  // (0,0,cx,cy)
 bool VisibleChain(HWND h);
 
 // non-client metrics
+// A top-level window with a caption (or overlapped) whose frame and caption an
+// outside window manager draws: its own non-client area is the menu bar and
+// what lies inside the frame.
+bool FramedOutside(const Wnd& w);
+int FrameWidth(const Wnd& w);  // the sizing, dialog or thin border, 0 when framed outside
 RECT NcInsets(const Wnd& w);  // border and caption/menu/scroll-bar sizes
 int CaptionHeight(const Wnd& w);
 bool HasMenuBar(const Wnd& w);
@@ -150,6 +155,11 @@ void RecalcClient(Wnd& w, bool send);  // WM_NCCALCSIZE
 RECT CaptionRect(const Wnd& w);        // window coordinates
 RECT MenuBarRect(const Wnd& w);        // window coordinates
 RECT ScrollBarRect(const Wnd& w, int bar);  // window coordinates, empty if not shown
+// Windows with a sizing border, and overlapped ones, are asked WM_GETMINMAXINFO;
+// the answer bounds their size and places them maximised.
+bool TracksSize(const Wnd& w);
+MINMAXINFO AskMinMaxInfo(HWND h);
+void ClampToTrackSize(const MINMAXINFO& mmi, int* cx, int* cy);
 LRESULT DefHitTest(HWND h, POINT screen);
 void DrawNonClient(HWND h);
 
@@ -173,6 +183,9 @@ HWND IdleSource(HWND owner, int msgf, HWND source);
 void ActivateTop(HWND top, int how);
 void OnWindowDestroying(HWND h);
 HWND ChildFromPoint(HWND parent, POINT clientPt, bool skipInvisible, bool skipDisabled);
+
+// resources: the bytes of one and their count; null when the module has none
+const BYTE* ResourceBytes(HINSTANCE inst, LPCSTR name, LPCSTR type, DWORD* size);
 
 // menus
 bool MenuModeActive();

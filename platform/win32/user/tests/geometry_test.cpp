@@ -65,10 +65,10 @@ TEST_F(Geometry, WindowPlacementRoundTrip) {
   GetWindowRect(h, &r);
   EXPECT_TRUE(EqualRect(&r, &normal));
   wp.showCmd = SW_SHOWNORMAL;
-  wp.rcNormalPosition = {5, 5, 105, 85};
+  wp.rcNormalPosition = {5, 5, 155, 85};
   ASSERT_TRUE(SetWindowPlacement(h, &wp));
   GetWindowRect(h, &r);
-  EXPECT_EQ(r.right - r.left, 100);
+  EXPECT_EQ(r.right - r.left, 150);
   wp.length = 40;
   EXPECT_FALSE(SetWindowPlacement(h, &wp));
 }

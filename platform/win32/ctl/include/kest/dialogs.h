@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace kest {
 
@@ -27,5 +28,9 @@ ModalDialogHook SetModalDialogHook(ModalDialogHook hook);
 // The horizontal and vertical base units (pixels per 4 and per 8 dialog units) of a
 // dialog; those of the system font for any other window.
 SIZE DialogBaseUnits(HWND dlg);
+
+// The caption of a dialog template resource; false when the module has no such
+// template or it is damaged.
+bool DialogTemplateCaption(HINSTANCE inst, LPCSTR name, std::string* caption);
 
 }  // namespace kest

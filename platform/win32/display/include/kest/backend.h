@@ -32,6 +32,9 @@ class BackendSink {
   virtual void ConfigureRequest(HWND hwnd, const RECT& screenRect) = 0;
   // The outside window system gave or took the keyboard focus.
   virtual void ActivateRequest(HWND hwnd, bool active) = 0;
+  // The user maximised or restored a top-level window through the outside
+  // window manager (SC_MAXIMIZE or SC_RESTORE follows as WM_SYSCOMMAND).
+  virtual void StateRequest(HWND /*hwnd*/, UINT /*sysCommand*/) {}
 };
 
 // Told about every change of a top-level window. All calls have empty defaults.
@@ -48,6 +51,16 @@ class Backend {
   virtual void WindowShown(HWND, bool /*visible*/) {}
   virtual void WindowMoved(HWND, const RECT& /*screenRect*/) {}
   virtual void TitleChanged(HWND, const std::string& /*title*/) {}
+  // True when an outside window manager frames the top-level windows that have
+  // a caption (and overlapped ones): the window manager then draws neither
+  // their caption nor their border, and their window rectangle is the part
+  // inside the outside frame.
+  virtual bool FramesTopLevel() const { return false; }
+  // The track sizes a top-level window may be sized within (from WM_GETMINMAXINFO).
+  virtual void SizeLimits(HWND, SIZE /*minTrack*/, SIZE /*maxTrack*/) {}
+  // Asks the outside window manager to maximise or restore the window; false
+  // when it cannot, so the window manager places the window itself.
+  virtual bool SetMaximized(HWND, bool /*maximized*/) { return false; }
   // Pixels of the surface changed (window coordinates): show them.
   virtual void SurfaceChanged(HWND, cairo_surface_t*, const RECT& /*dirty*/) {}
   // cursorId is the IDC_* / resource number of the cursor, 0 for none.

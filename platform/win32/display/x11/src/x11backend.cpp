@@ -63,7 +63,27 @@ struct XWin {
   bool exposing = false;
   RECT exposed{};
   std::vector<RECT> asked;  // geometry we asked for and have not seen confirmed
+  bool maximized = false;   // as last asked for or reported by the window manager
 };
+
+// A window manager is running when the root's substructure redirection is
+// taken: asking for it then fails with BadAccess.
+bool g_redirectRefused = false;
+int NoteRedirectRefused(Display*, XErrorEvent* e) {
+  if (e->error_code == BadAccess) g_redirectRefused = true;
+  return 0;
+}
+bool WindowManagerRunning(Display* dpy, ::Window root) {
+  g_redirectRefused = false;
+  XSync(dpy, False);
+  XErrorHandler prior = XSetErrorHandler(NoteRedirectRefused);
+  XSelectInput(dpy, root, SubstructureRedirectMask);
+  XSync(dpy, False);
+  XSelectInput(dpy, root, NoEventMask);
+  XSync(dpy, False);
+  XSetErrorHandler(prior);
+  return g_redirectRefused;
+}
 
 class X11Backend : public Backend {
  public:
@@ -78,15 +98,20 @@ class X11Backend : public Backend {
     XSetIOErrorExitHandler(dpy_, &X11Backend::ConnectionLost, this);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy_, True, &supported);  // repeats without releases
-    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING"};
-    Atom atoms[4];
-    XInternAtoms(dpy_, const_cast<char**>(names), 4, False, atoms);
+    const char* names[] = {"WM_PROTOCOLS",           "WM_DELETE_WINDOW", "_NET_WM_NAME",
+                           "UTF8_STRING",            "_NET_WM_STATE",    "_NET_WM_STATE_MAXIMIZED_VERT",
+                           "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_SUPPORTED"};
+    Atom atoms[8];
+    XInternAtoms(dpy_, const_cast<char**>(names), 8, False, atoms);
     wmProtocols_ = atoms[0], wmDelete_ = atoms[1], netWmName_ = atoms[2], utf8_ = atoms[3];
+    netWmState_ = atoms[4], maxVert_ = atoms[5], maxHorz_ = atoms[6], netSupported_ = atoms[7];
+    framed_ = WindowManagerRunning(dpy_, root_);
     g_live = this;
   }
 
   ~X11Backend() override {
     if (g_live == this) g_live = nullptr;
+    for (auto& [hw, pic] : pictures_) cairo_surface_destroy(pic);
     if (lost_) return;  // nothing can be said to a server that is gone
     for (auto& [h, w] : wins_) {
       if (w.target) cairo_surface_destroy(w.target);
@@ -97,6 +122,48 @@ class X11Backend : public Backend {
   }
 
   const char* Name() const override { return "x11"; }
+  bool FramesTopLevel() const override { return framed_ && !lost_; }
+
+  void SizeLimits(HWND h, SIZE minTrack, SIZE maxTrack) override {
+    XWin* w = Find(h);
+    if (!w || !w->managed) return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long supplied = 0;
+    XGetWMNormalHints(dpy_, w->xid, hints, &supplied);
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = std::max<LONG>(1, minTrack.cx), hints->min_height = std::max<LONG>(1, minTrack.cy);
+    hints->max_width = std::max<LONG>(1, maxTrack.cx), hints->max_height = std::max<LONG>(1, maxTrack.cy);
+    XSetWMNormalHints(dpy_, w->xid, hints);
+    XFree(hints);
+    XFlush(dpy_);
+  }
+
+  bool SetMaximized(HWND h, bool maximized) override {
+    XWin* w = Find(h);
+    if (!w || !w->managed || !framed_ || !Supports(maxVert_) || !Supports(maxHorz_)) return false;
+    if (w->maximized == maximized) return true;
+    w->maximized = maximized;
+    if (!w->mapped) {
+      // Before mapping the state is a property the window manager reads.
+      Atom state[2] = {maxVert_, maxHorz_};
+      XChangeProperty(dpy_, w->xid, netWmState_, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(state), maximized ? 2 : 0);
+    } else {
+      XEvent ev{};
+      ev.xclient.type = ClientMessage;
+      ev.xclient.window = w->xid;
+      ev.xclient.message_type = netWmState_;
+      ev.xclient.format = 32;
+      ev.xclient.data.l[0] = maximized ? 1 : 0;  // add or remove
+      ev.xclient.data.l[1] = static_cast<long>(maxVert_);
+      ev.xclient.data.l[2] = static_cast<long>(maxHorz_);
+      ev.xclient.data.l[3] = 1;  // from an application
+      XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    }
+    XFlush(dpy_);
+    return true;
+  }
   bool Live() const { return !lost_; }
 
   ::Window XidOf(HWND h) const {
@@ -115,7 +182,7 @@ class X11Backend : public Backend {
     a.bit_gravity = NorthWestGravity;
     a.override_redirect = w.managed ? False : True;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+                   PointerMotionMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
     w.xid = XCreateWindow(dpy_, root_, rc.left, rc.top, Width(rc), Height(rc), 0, CopyFromParent, InputOutput,
                           CopyFromParent, CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask, &a);
     if (lost_ || !w.xid) return;
@@ -137,7 +204,22 @@ class X11Backend : public Backend {
     XFlush(dpy_);
   }
 
+  // The back end keeps the newest picture of every window, so an exposed part
+  // is shown again from it at once, whatever loop the program is in.
+  cairo_surface_t* CreateSurface(HWND h, int width, int height) override {
+    cairo_surface_t* s = Backend::CreateSurface(h, width, height);
+    cairo_surface_t*& kept = pictures_[h];
+    if (kept) cairo_surface_destroy(kept);
+    kept = cairo_surface_reference(s);
+    return s;
+  }
+
   void WindowDestroyed(HWND h) override {
+    auto pic = pictures_.find(h);
+    if (pic != pictures_.end()) {
+      cairo_surface_destroy(pic->second);
+      pictures_.erase(pic);
+    }
     auto it = wins_.find(h);
     if (it == wins_.end()) return;
     XWin& w = it->second;
@@ -178,7 +260,12 @@ class X11Backend : public Backend {
 
   void SurfaceChanged(HWND h, cairo_surface_t* surface, const RECT& dirty) override {
     XWin* w = Find(h);
-    if (!w || !w->mapped || !surface) return;
+    if (w) Copy(*w, surface, dirty);
+  }
+
+  void Copy(XWin& win, cairo_surface_t* surface, const RECT& dirty) {
+    XWin* w = &win;
+    if (!w->mapped || !surface) return;
     int cx = cairo_image_surface_get_width(surface), cy = cairo_image_surface_get_height(surface);
     if (!w->target)
       w->target = cairo_xlib_surface_create(dpy_, w->xid, visual_, cx, cy);
@@ -314,6 +401,9 @@ class X11Backend : public Backend {
       case KeyRelease: OnKey(ev.xkey, false); break;
       case FocusIn:
       case FocusOut: OnFocus(h, ev.xfocus); break;
+      case PropertyNotify:
+        if (ev.xproperty.atom == netWmState_) OnState(h);
+        break;
       case ClientMessage:
         if (ev.xclient.message_type == wmProtocols_ && ev.xclient.format == 32 &&
             static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_) {
@@ -337,8 +427,11 @@ class X11Backend : public Backend {
     if (e.count > 0) return;  // more of the same exposure follows
     w->exposing = false;
     RECT all = w->exposed;
-    ++delivered_;
-    sink_->ExposeRequest(h, all);
+    auto pic = pictures_.find(h);
+    if (pic != pictures_.end()) {
+      cairo_surface_flush(pic->second);
+      Copy(*w, pic->second, all);
+    }
   }
 
   void OnConfigure(HWND h, const XConfigureEvent& e) {
@@ -350,6 +443,13 @@ class X11Backend : public Backend {
       ::Window child;
       XTranslateCoordinates(dpy_, w->xid, root_, 0, 0, &x, &y, &child);
       if (lost_) return;
+    }
+    // A window manager that maximises or restores says so in a property that
+    // may come after the new geometry: the state goes first.
+    if (framed_ && w->managed) {
+      OnState(h);
+      w = Find(h);
+      if (!w) return;
     }
     RECT rc{x, y, x + e.width, y + e.height};
     auto it = std::find_if(w->asked.begin(), w->asked.end(), [&](const RECT& a) { return SameRect(a, rc); });
@@ -433,6 +533,43 @@ class X11Backend : public Backend {
     if (own) sink_->CharInput(ch);
   }
 
+  // The window manager's record of the window's state (extended hints).
+  std::vector<Atom> AtomList(::Window xid, Atom property) {
+    std::vector<Atom> out;
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy_, xid, property, 0, 1024, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+            Success &&
+        data && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i < n; ++i) out.push_back(static_cast<Atom>(v[i]));
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  bool Supports(Atom a) {
+    if (!supportedRead_) {
+      supported_ = AtomList(root_, netSupported_);
+      supportedRead_ = !lost_;
+    }
+    return std::find(supported_.begin(), supported_.end(), a) != supported_.end();
+  }
+
+  void OnState(HWND h) {
+    XWin* w = Find(h);
+    if (!w || !w->managed) return;
+    std::vector<Atom> state = AtomList(w->xid, netWmState_);
+    auto has = [&](Atom a) { return std::find(state.begin(), state.end(), a) != state.end(); };
+    bool maximized = has(maxVert_) && has(maxHorz_);
+    if (maximized == w->maximized) return;  // what we asked for, or no change
+    w->maximized = maximized;
+    ++delivered_;
+    sink_->StateRequest(h, maximized ? SC_MAXIMIZE : SC_RESTORE);
+  }
+
   void OnFocus(HWND h, const XFocusChangeEvent& e) {
     XWin* w = Find(h);
     if (!w || !w->managed || e.mode == NotifyGrab || e.mode == NotifyUngrab) return;
@@ -447,8 +584,13 @@ class X11Backend : public Backend {
   ::Window root_ = 0;
   Visual* visual_ = nullptr;
   Atom wmProtocols_ = 0, wmDelete_ = 0, netWmName_ = 0, utf8_ = 0;
+  Atom netWmState_ = 0, maxVert_ = 0, maxHorz_ = 0, netSupported_ = 0;
+  bool framed_ = false;  // an outside window manager frames the managed windows
+  bool supportedRead_ = false;
+  std::vector<Atom> supported_;
   std::map<HWND, XWin> wins_;
   std::map<::Window, HWND> byXid_;
+  std::map<HWND, cairo_surface_t*> pictures_;  // a reference to each window's newest picture
   std::map<int, Cursor> cursors_;
   std::map<unsigned, UINT> keysDown_;
   int cursorId_ = -1;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "xserver.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -409,14 +411,7 @@ void DisplayChecks(Display* d, HWND frame, Lines& out, Driver& in) {
   Check(out, Utf8Property(d, xw, "_NET_WM_NAME") == "Kest gui \xC3\xA4", "title is not on the X window");
 
   // closing from outside asks the frame
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = xw;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, xw, False, NoEventMask, &ev);
+  kest::x11test::SendDeleteWindow(d, xw);
   in.Settle();
   bool closed = false;
   for (auto& l : out) closed |= l == "close";
@@ -513,31 +508,7 @@ void LostServerRun(Lines& out) {
 }
 
 // A private server for the run that loses it: its display number and pid.
-bool StartServer(std::string& display, pid_t& pid) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[32] = {};
-  ssize_t n = read(fds[0], buf, sizeof buf - 1);
-  close(fds[0]);
-  if (n <= 0) {
-    waitpid(pid, nullptr, 0);
-    return false;
-  }
-  display = ":" + std::string(buf, static_cast<size_t>(n));
-  while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-  return true;
-}
+using kest::x11test::StartServer;
 
 // The runs in a process of their own.
 TEST(Child, Run) {
