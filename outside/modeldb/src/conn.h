@@ -31,11 +31,17 @@ struct Pending {
 };
 
 // Who holds a lock or a journal entry: a connection of a process.
+// The process id is kept for the administrator only: liveness is the
+// session's (column "start" of the lock table and the journal).
 struct Owner {
   int64_t pid = 0;
-  int64_t start = 0;  // process start time, so a reused pid is not taken for alive
+  int64_t session = 0;
   int64_t conn = 0;
 };
+
+// 0 when path is a model database this library can open, else the ex_Db
+// code, with the reason in why. Only reads the file.
+long CheckModelFile(const std::string& path, std::string& why);
 
 class Conn {
  public:
@@ -124,6 +130,12 @@ class Conn {
   // Releases the oldest acquisition of this connection; nothing when none.
   void UnlockObject(uint32_t oid, int kind);
   int LockedByOther(uint32_t oid);
+  // Refuses with ex_Db Locked ("locked by another change") a write of a row
+  // that another open bracket has written, or of an object another
+  // connection holds an object lock on (inside Write).
+  void CheckWritable(const char* table, int64_t id);
+  // Refuses a new reference to an object another open bracket has written.
+  void CheckReferable(uint32_t oid);
   // Document locks; false when refused.
   bool LockDoc(uint32_t model, int kind, long doc);
   void UnlockDoc(uint32_t model, int kind, long doc);
@@ -167,15 +179,36 @@ class Conn {
 
   void Close();
   ::mdb::Owner Self() const;
+  // What recovery at open set aside or left undone, one line each.
+  const std::vector<std::string>& RecoveryReport() const { return m_report; }
+  // Owners of journal entries, locks and claims in the file, and whether
+  // each is alive; the administrator's check and repair use them.
+  std::vector<::mdb::Owner> Owners();
+  bool Alive(const ::mdb::Owner& o);
+  // Rolls back a dead owner's brackets and drops its locks (inside Write).
+  void ClearDeadOwner(const ::mdb::Owner& o);
   int64_t ConnId() const { return m_connId; }
 
  private:
   void Schema(bool create);
   void Recover();
-  bool Alive(const ::mdb::Owner& o);
+  void Report(const std::string& line);
   void UndoBracket(int64_t bracket, const ::mdb::Owner& o);
+  struct JournalEntry {
+    int64_t seq;
+    std::string tbl;
+    int64_t rid;
+    int64_t existed;
+    std::vector<unsigned char> image;
+  };
   void UndoRows(const char* where, const std::function<void(Stmt&)>& bind);
-  void ClearDeadOwner(const ::mdb::Owner& o);
+  // Empty when undone, else why the entry cannot be undone.
+  std::string UndoEntry(const JournalEntry& e);
+  void SetAside(const JournalEntry& e, const std::string& why);
+  // Whether a claim of bracket by o is the writer's own.
+  bool Mine(const ::mdb::Owner& o, int64_t bracket) const;
+  // The row belongs to the bracket until it ends (inside Write).
+  void Claim(const char* table, int64_t id, int64_t bracket);
   void Run(const std::function<void()>& fn, bool hook);
   void WriteQueue();
   void ReleaseLockRow(uint32_t oid, int kind);
@@ -234,6 +267,7 @@ class Conn {
   std::unordered_map<uint32_t, OccRow> m_occCache;
   std::unordered_map<uint32_t, ValueRow> m_valueCache;
   std::unordered_map<uint32_t, ValueKeys> m_valuesOfCache;
+  std::vector<std::string> m_report;
 };
 
 // Process-wide: forced failures and refused locks for tests.
@@ -242,8 +276,6 @@ bool LockRefused(uint32_t oid);
 // Password hashing (salted yescrypt); an empty hash never verifies.
 std::string HashPassword(const char* password);
 bool VerifyPassword(const char* password, const std::string& hash);
-// Start time of a process (clock ticks since boot), 0 when it does not exist.
-int64_t ProcessStart(int64_t pid);
 // Names of servers and databases must be plain file names.
 void CheckName(const char* name, const char* what);
 

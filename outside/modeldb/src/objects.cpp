@@ -257,6 +257,7 @@ uint32_t QueueNewValue(Conn& c, uint32_t owner, long type, const B_Language& lan
   if (!c.CanDefer()) return 0;
   uint32_t lang = mdb::OidIn(c, language, LanguageOnly, "language");
   if (mdb::FindValue(c, owner, type, lang)) return 0;
+  c.CheckReferable(owner);
   mdb::Hook("Write");
   uint32_t v = c.ReserveOid();
   c.DeferValue(v, {owner, type, lang, dataType, text != nullptr, text ? text : ""});
@@ -437,7 +438,8 @@ void B_ObjDef::LinkModel(const B_Model& model) {
   auto c = Conn();
   c->Write([&] {
     CheckAlive();
-    uint32_t m = mdb::OidIn(*c, model, ModelOnly, "model");
+    uint32_t m = mdb::RefIn(*c, model, ModelOnly, "model");
+    c->CheckReferable(GetOID().Value());
     Stmt& s = c->Q("SELECT 1 FROM def_models WHERE def=? AND model=?");
     s.Bind(1, I(GetOID().Value())).Bind(2, I(m));
     if (s.Step()) return;

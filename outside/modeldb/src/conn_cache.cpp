@@ -1,0 +1,114 @@
+// Rows kept between reads while nobody has committed.
+#include <algorithm>
+#include <atomic>
+
+#include "conn_internal.h"
+
+namespace mdb {
+
+namespace {
+constexpr size_t kCacheLimit = 1 << 17;
+}
+
+bool Conn::ReadStamp(std::array<uint32_t, 24>& out) {
+  sqlite3_file* f = nullptr;
+  if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+    return false;
+  if (f->pMethods->iVersion < 2 || !f->pMethods->xShmMap) return false;
+  void volatile* p = nullptr;
+  if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK || !p) return false;
+  // A committer writes the second copy, then the first: equal copies read
+  // first-then-second are a whole header.
+  const volatile uint32_t* h = static_cast<const volatile uint32_t*>(p);
+  for (int i = 0; i < 12; ++i) out[i] = h[i];
+  std::atomic_thread_fence(std::memory_order_acquire);
+  for (int i = 12; i < 24; ++i) out[i] = h[i];
+  if (!std::equal(out.begin(), out.begin() + 12, out.begin() + 12)) return false;
+  return (out[3] & 0xFF) != 0;  // initialised
+}
+
+bool Conn::CacheCurrent() {
+  if (!m_wal || m_writeDepth) return false;
+  std::array<uint32_t, 24> now;
+  if (!ReadStamp(now)) return false;
+  if (now != m_cacheStamp) {
+    DropCache();
+    return false;
+  }
+  return true;
+}
+
+bool Conn::FillBegin() {
+  // Only a statement that starts its own snapshot: the stamp, read before
+  // it, is then no newer than what the statement sees.
+  if (!m_wal || m_writeDepth || sqlite3_txn_state(m_db, "main") != SQLITE_TXN_NONE) return false;
+  return ReadStamp(m_fillStamp);
+}
+
+void Conn::KeepStart() {
+  if (m_fillStamp != m_cacheStamp ||
+      m_classCache.size() + m_occCache.size() + m_valueCache.size() + m_valuesOfCache.size() >= kCacheLimit) {
+    DropCache();
+    m_cacheStamp = m_fillStamp;
+  }
+}
+
+void Conn::DropCache() {
+  m_classCache.clear();
+  m_occCache.clear();
+  m_valueCache.clear();
+  m_valuesOfCache.clear();
+}
+
+void Conn::KeepOcc(uint32_t oid, long cls, const OccRow& r) {
+  KeepStart();
+  m_classCache[oid] = cls;
+  m_occCache[oid] = r;
+  if (r.def && r.defCls) m_classCache[r.def] = r.defCls;
+}
+
+void Conn::KeepValue(uint32_t oid, ValueRow r) {
+  KeepStart();
+  m_classCache[oid] = kClsAttrDef;
+  m_valueCache[oid] = std::move(r);
+}
+
+void Conn::KeepValuesOf(uint32_t owner, long cls) {
+  KeepStart();
+  m_classCache[owner] = cls;
+  m_valuesOfCache[owner].clear();
+}
+
+void Conn::KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value) {
+  auto it = m_valuesOfCache.find(owner);
+  if (it == m_valuesOfCache.end()) return;
+  for (auto& [t, l, v] : it->second)
+    if (v == value) return;  // one definition with several occurrences
+  it->second.emplace_back(type, lang, value);
+}
+
+const Conn::ValueKeys* Conn::CachedValuesOf(uint32_t owner) {
+  if (m_valuesOfCache.empty() || !m_queue.empty()) return nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> g(g_mutex);
+    for (auto& e : QueuedConns())
+      if (e.first->m_path == m_path) return nullptr;
+  }
+  if (!CacheCurrent()) return nullptr;
+  auto it = m_valuesOfCache.find(owner);
+  return it == m_valuesOfCache.end() ? nullptr : &it->second;
+}
+
+const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {
+  if (m_occCache.empty() || !CacheCurrent()) return nullptr;
+  auto it = m_occCache.find(oid);
+  return it == m_occCache.end() ? nullptr : &it->second;
+}
+
+const Conn::ValueRow* Conn::CachedValue(uint32_t oid) {
+  if (m_valueCache.empty() || !CacheCurrent()) return nullptr;
+  auto it = m_valueCache.find(oid);
+  return it == m_valueCache.end() ? nullptr : &it->second;
+}
+
+}  // namespace mdb
