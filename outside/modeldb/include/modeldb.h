@@ -665,6 +665,10 @@ struct LockRow {
 };
 std::vector<LockRow> Locks(B_Database& db);
 long JournalRows(B_Database& db);
+// How the read caches learn that another connection committed: 0 by the
+// write-ahead log's index header in shared memory (the default), 1 by
+// PRAGMA data_version; for measuring one against the other.
+void CommitDetection(int how);
 long KestInitCount();
 long LayerInitCount();
 }  // namespace B_TestHooks

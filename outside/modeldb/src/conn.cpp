@@ -99,6 +99,7 @@ void Conn::Close() {
   m_wal = false;
   m_handed.clear();
   m_cache.clear();
+  m_dataVersion.reset();
   sqlite3_close(m_db);
   m_db = nullptr;
   std::lock_guard<std::recursive_mutex> g(g_mutex);
@@ -287,6 +288,7 @@ void RefuseLock(const B_OID& oid, bool refuse) {
   else
     mdb::Refused().erase(oid.Value());
 }
+void CommitDetection(int how) { mdb::SetCommitDetection(how); }
 void Clear() {
   std::lock_guard<std::recursive_mutex> g(mdb::g_mutex);
   mdb::Failures().clear();

@@ -155,7 +155,9 @@ class Conn {
   struct OccRow {
     uint32_t def = 0;
     long defCls = 0;
-    int32_t x = 0, y = 0;
+    long defType = 0;  // the definition's type, 0 without one
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    long symbol = 0;
   };
   struct ValueRow {
     int dtype = 0;
@@ -175,6 +177,8 @@ class Conn {
   // add values the list does not hold.
   const ValueKeys* CachedValuesOf(uint32_t owner);
   const OccRow* CachedOcc(uint32_t oid);
+  // The type of a definition an occurrence kept above names.
+  const long* CachedDefType(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
 
   void Close();
@@ -216,6 +220,8 @@ class Conn {
   void SettleOthers();
   // Both copies of the WAL index header; false while one is being written.
   bool ReadStamp(std::array<uint32_t, 24>& out);
+  // The same from PRAGMA data_version and this connection's transactions.
+  bool ReadDataVersion(std::array<uint32_t, 24>& out);
   bool CacheCurrent();
   void KeepStart();
   void DropCache();
@@ -265,10 +271,16 @@ class Conn {
   std::array<uint32_t, 24> m_cacheStamp{}, m_fillStamp{};
   std::unordered_map<uint32_t, long> m_classCache;
   std::unordered_map<uint32_t, OccRow> m_occCache;
+  std::unordered_map<uint32_t, long> m_defTypeCache;
   std::unordered_map<uint32_t, ValueRow> m_valueCache;
   std::unordered_map<uint32_t, ValueKeys> m_valuesOfCache;
   std::vector<std::string> m_report;
+  std::unique_ptr<Stmt> m_dataVersion;
 };
+
+// How read caches learn of commits: 0 the WAL index header in shared
+// memory, 1 PRAGMA data_version (see B_TestHooks::CommitDetection).
+void SetCommitDetection(int how);
 
 // Process-wide: forced failures and refused locks for tests.
 void Hook(const char* op);

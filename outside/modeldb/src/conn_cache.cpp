@@ -7,10 +7,16 @@
 namespace mdb {
 
 namespace {
-constexpr size_t kCacheLimit = 1 << 17;
-}
+// Rows kept per connection at most: a model of 20,000 occurrences with two
+// values per definition keeps about 160,000.
+constexpr size_t kCacheLimit = 1 << 19;
+std::atomic<int> g_detection{0};
+}  // namespace
+
+void SetCommitDetection(int how) { g_detection = how; }
 
 bool Conn::ReadStamp(std::array<uint32_t, 24>& out) {
+  if (g_detection == 1) return ReadDataVersion(out);
   sqlite3_file* f = nullptr;
   if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
     return false;
@@ -25,6 +31,23 @@ bool Conn::ReadStamp(std::array<uint32_t, 24>& out) {
   for (int i = 12; i < 24; ++i) out[i] = h[i];
   if (!std::equal(out.begin(), out.begin() + 12, out.begin() + 12)) return false;
   return (out[3] & 0xFF) != 0;  // initialised
+}
+
+bool Conn::ReadDataVersion(std::array<uint32_t, 24>& out) {
+  // Changes with every commit of another connection; this connection's own
+  // commits are counted by its transactions.
+  if (!m_dataVersion) m_dataVersion = std::make_unique<Stmt>(m_db, "PRAGMA data_version");
+  sqlite3_stmt* st = m_dataVersion->Raw();
+  bool ok = sqlite3_step(st) == SQLITE_ROW;
+  uint64_t v = ok ? static_cast<uint64_t>(sqlite3_column_int64(st, 0)) : 0;
+  sqlite3_reset(st);
+  if (!ok) return false;
+  out.fill(0);
+  out[0] = static_cast<uint32_t>(v);
+  out[1] = static_cast<uint32_t>(v >> 32);
+  out[2] = static_cast<uint32_t>(m_txCount);
+  out[3] = static_cast<uint32_t>(m_txCount >> 32);
+  return true;
 }
 
 bool Conn::CacheCurrent() {
@@ -47,7 +70,8 @@ bool Conn::FillBegin() {
 
 void Conn::KeepStart() {
   if (m_fillStamp != m_cacheStamp ||
-      m_classCache.size() + m_occCache.size() + m_valueCache.size() + m_valuesOfCache.size() >= kCacheLimit) {
+          m_classCache.size() + m_occCache.size() + m_defTypeCache.size() + m_valueCache.size() + m_valuesOfCache.size() >=
+          kCacheLimit) {
     DropCache();
     m_cacheStamp = m_fillStamp;
   }
@@ -56,6 +80,7 @@ void Conn::KeepStart() {
 void Conn::DropCache() {
   m_classCache.clear();
   m_occCache.clear();
+  m_defTypeCache.clear();
   m_valueCache.clear();
   m_valuesOfCache.clear();
 }
@@ -64,7 +89,10 @@ void Conn::KeepOcc(uint32_t oid, long cls, const OccRow& r) {
   KeepStart();
   m_classCache[oid] = cls;
   m_occCache[oid] = r;
-  if (r.def && r.defCls) m_classCache[r.def] = r.defCls;
+  if (r.def && r.defCls) {
+    m_classCache[r.def] = r.defCls;
+    m_defTypeCache[r.def] = r.defType;
+  }
 }
 
 void Conn::KeepValue(uint32_t oid, ValueRow r) {
@@ -103,6 +131,12 @@ const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {
   if (m_occCache.empty() || !CacheCurrent()) return nullptr;
   auto it = m_occCache.find(oid);
   return it == m_occCache.end() ? nullptr : &it->second;
+}
+
+const long* Conn::CachedDefType(uint32_t def) {
+  if (m_defTypeCache.empty() || !CacheCurrent()) return nullptr;
+  auto it = m_defTypeCache.find(def);
+  return it == m_defTypeCache.end() ? nullptr : &it->second;
 }
 
 const Conn::ValueRow* Conn::CachedValue(uint32_t oid) {

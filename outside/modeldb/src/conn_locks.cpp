@@ -158,8 +158,9 @@ void Conn::CheckReferable(uint32_t oid) {
   while (s.Step()) holders.push_back({{s.Int(0), s.Int(1), s.Int(2)}, s.Int(3)});
   Flush();
   bool cleared = false;
-  for (auto& [o, bracket] : holders) {
-    if (Mine(o, bracket)) continue;
+  for (auto& h : holders) {
+    const ::mdb::Owner& o = h.first;
+    if (Mine(o, h.second)) continue;
     if (Alive(o)) throw ex_Db(ex_Db::Locked, kLockedByChange);
     // A dead bracket's object is rolled back before anything may point at it.
     Write([&] { ClearDeadOwner(o); });

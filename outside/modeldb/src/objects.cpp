@@ -185,7 +185,10 @@ long B_AttrDefObject::TypeNum() const {
   auto c = Conn();
   long cls = ClassID();
   if (cls == kClsModel) return static_cast<long>(ReadInt(*c, "SELECT type FROM models WHERE id=?", GetOID().Value()));
-  if (mdb::IsDefCls(cls)) return static_cast<long>(ReadInt(*c, "SELECT type FROM defs WHERE id=?", GetOID().Value()));
+  if (mdb::IsDefCls(cls)) {
+    if (const long* t = c->CachedDefType(GetOID().Value())) return *t;
+    return static_cast<long>(ReadInt(*c, "SELECT type FROM defs WHERE id=?", GetOID().Value()));
+  }
   CheckAlive();
   return 0;
 }
@@ -368,7 +371,8 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   CheckAlive();
   // The rows most callers read next come along and are kept.
   Stmt& s = c->Q(
-      "SELECT o.id, o.cls, o.def, coalesce(d.cls, 0), o.x, o.y FROM occs o LEFT JOIN objects d ON d.id=o.def"
+      "SELECT o.id, o.cls, o.def, coalesce(d.cls, 0), o.x, o.y, o.w, o.h, o.symbol, coalesce(f.type, 0)"
+      " FROM occs o LEFT JOIN objects d ON d.id=o.def LEFT JOIN defs f ON f.id=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
   s.Bind(1, I(GetOID().Value()));
@@ -383,6 +387,10 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
       r.defCls = static_cast<long>(s.Int(3));
       r.x = static_cast<int32_t>(s.Int(4));
       r.y = static_cast<int32_t>(s.Int(5));
+      r.w = static_cast<int32_t>(s.Int(6));
+      r.h = static_cast<int32_t>(s.Int(7));
+      r.symbol = static_cast<long>(s.Int(8));
+      r.defType = static_cast<long>(s.Int(9));
       c->KeepOcc(id, cls, r);
       if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
     }
@@ -516,6 +524,7 @@ B_Definition DefinitionOf(Conn& c, uint32_t occ) {
 int B_Occ::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
 long B_Occ::TypeNum() const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return r->defType;
   return static_cast<long>(ReadInt(
       *c, "SELECT coalesce((SELECT type FROM defs WHERE defs.id=occs.def), 0) FROM occs WHERE id=?",
       GetOID().Value()));
@@ -582,6 +591,10 @@ bPosition_t ReadPosition(Conn& c, uint32_t oid) {
   if (const Conn::OccRow* r = c.CachedOcc(oid)) return {r->x, r->y};
   return ReadXY(c, "SELECT x, y FROM occs WHERE id=?", oid);
 }
+bPosition_t ReadSize(Conn& c, uint32_t oid) {
+  if (const Conn::OccRow* r = c.CachedOcc(oid)) return {r->w, r->h};
+  return ReadXY(c, "SELECT w, h FROM occs WHERE id=?", oid);
+}
 void WriteXY(Conn& c, uint32_t oid, const char* sql, const bPosition_t& p) {
   WriteCols(c, "occs", oid, sql, [&](Stmt& s) { s.Bind(1, p.x).Bind(2, p.y).Bind(3, I(oid)); });
 }
@@ -589,10 +602,12 @@ void WriteXY(Conn& c, uint32_t oid, const char* sql, const bPosition_t& p) {
 
 int B_ObjOcc::transform(const B_DbObject& obj) { return TransformIf(obj, ObjOccOnly); }
 long B_ObjOcc::SymbolNum() const {
-  return static_cast<long>(ReadInt(*Conn(), "SELECT symbol FROM occs WHERE id=?", GetOID().Value()));
+  auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return r->symbol;
+  return static_cast<long>(ReadInt(*c, "SELECT symbol FROM occs WHERE id=?", GetOID().Value()));
 }
 bPosition_t B_ObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
-bPosition_t B_ObjOcc::Size() const { return ReadXY(*Conn(), "SELECT w, h FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_ObjOcc::Size() const { return ReadSize(*Conn(), GetOID().Value()); }
 bBrush_t B_ObjOcc::Brush() const {
   bBrush_t b;
   ReadRow(*Conn(), "SELECT brush FROM occs WHERE id=?", GetOID().Value(),
@@ -660,7 +675,7 @@ void B_CxnOcc::Diagonal(int on) {
 
 int B_ComObjOcc::transform(const B_DbObject& obj) { return TransformIf(obj, ComOccOnly); }
 bPosition_t B_ComObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
-bPosition_t B_ComObjOcc::Size() const { return ReadXY(*Conn(), "SELECT w, h FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_ComObjOcc::Size() const { return ReadSize(*Conn(), GetOID().Value()); }
 void B_ComObjOcc::Position(const bPosition_t& p) {
   WriteXY(*Conn(), GetOID().Value(), "UPDATE occs SET x=?, y=? WHERE id=?", p);
 }
