@@ -27,6 +27,11 @@ std::string Scratch() {
   static std::string dir = [] {
     std::string t = (fs::temp_directory_path() / "bench-modeldb-XXXXXX").string();
     if (!mkdtemp(t.data())) std::abort();
+    static std::string scratch = t;
+    atexit([] {
+      std::error_code ec;
+      fs::remove_all(scratch, ec);
+    });
     setenv("KEST_DATA_DIR", t.c_str(), 1);
     B_Database::CreateSrv("bench", "bench-admin");
     return t;
@@ -137,6 +142,7 @@ struct Figures {
 // Cold and warm reads of database name through the handles and bare.
 Figures ReadFigures(const std::string& name) {
   Figures f;
+  long rows = 0;
   f.libCold = InFreshProcess([&] {
     auto t0 = std::chrono::steady_clock::now();
     B_Database db;
@@ -144,7 +150,7 @@ Figures ReadFigures(const std::string& name) {
     benchmark::DoNotOptimize(ReadThroughHandles(db).v);
     return Seconds(t0);
   });
-  std::string path = Scratch() + "/bench/" + name + ".kdb";
+  std::string path = B_Database::DataRoot() + "/bench/" + name + ".kdb";
   f.bareCold = InFreshProcess([&] {
     auto t0 = std::chrono::steady_clock::now();
     sqlite3* h = nullptr;
@@ -160,12 +166,14 @@ Figures ReadFigures(const std::string& name) {
     auto t0 = std::chrono::steady_clock::now();
     Sum again = ReadThroughHandles(db);
     f.libWarm = Seconds(t0);
-    if (first.rows != again.rows) std::abort();
+    if (first.rows != again.rows || first.rows == 0) std::abort();
+    rows = first.rows;
   }
   {
     sqlite3* h = nullptr;
     sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    ReadBare(h);
+    // Both read the same rows, or the comparison says nothing.
+    if (ReadBare(h).rows != rows) std::abort();
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadBare(h).v);
     f.bareWarm = Seconds(t0);

@@ -97,6 +97,7 @@ void Conn::Close() {
   Unqueue(this);
   DropCache();
   m_wal = false;
+  m_shm = nullptr;
   m_handed.clear();
   m_cache.clear();
   m_dataVersion.reset();

@@ -177,6 +177,8 @@ class Conn {
   // add values the list does not hold.
   const ValueKeys* CachedValuesOf(uint32_t owner);
   const OccRow* CachedOcc(uint32_t oid);
+  // Room for the rows of a listing of that many occurrences.
+  void ReserveCache(size_t occs);
   // The type of a definition an occurrence kept above names.
   const long* CachedDefType(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
@@ -276,6 +278,9 @@ class Conn {
   std::unordered_map<uint32_t, ValueKeys> m_valuesOfCache;
   std::vector<std::string> m_report;
   std::unique_ptr<Stmt> m_dataVersion;
+  void volatile* m_shm = nullptr;  // the first region of the WAL index
+  // Objects no other bracket owned when last asked, while nobody committed.
+  std::unordered_set<uint32_t> m_unclaimed;
 };
 
 // How read caches learn of commits: 0 the WAL index header in shared

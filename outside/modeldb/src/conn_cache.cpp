@@ -17,12 +17,18 @@ void SetCommitDetection(int how) { g_detection = how; }
 
 bool Conn::ReadStamp(std::array<uint32_t, 24>& out) {
   if (g_detection == 1) return ReadDataVersion(out);
-  sqlite3_file* f = nullptr;
-  if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-    return false;
-  if (f->pMethods->iVersion < 2 || !f->pMethods->xShmMap) return false;
-  void volatile* p = nullptr;
-  if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK || !p) return false;
+  if (!m_shm) {
+    // The first region stays mapped at one address while the connection is
+    // open in WAL mode, which it is until it closes.
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+      return false;
+    if (f->pMethods->iVersion < 2 || !f->pMethods->xShmMap) return false;
+    void volatile* p = nullptr;
+    if (f->pMethods->xShmMap(f, 0, 32768, 0, &p) != SQLITE_OK || !p) return false;
+    m_shm = p;
+  }
+  void volatile* p = m_shm;
   // A committer writes the second copy, then the first: equal copies read
   // first-then-second are a whole header.
   const volatile uint32_t* h = static_cast<const volatile uint32_t*>(p);
@@ -70,14 +76,26 @@ bool Conn::FillBegin() {
 
 void Conn::KeepStart() {
   if (m_fillStamp != m_cacheStamp ||
-          m_classCache.size() + m_occCache.size() + m_defTypeCache.size() + m_valueCache.size() + m_valuesOfCache.size() >=
+          m_classCache.size() + m_occCache.size() + m_defTypeCache.size() + m_valueCache.size() + m_valuesOfCache.size() +
+              m_unclaimed.size() >=
           kCacheLimit) {
     DropCache();
     m_cacheStamp = m_fillStamp;
   }
 }
 
+void Conn::ReserveCache(size_t occs) {
+  // A model's listing keeps per occurrence about one row of each kind and two
+  // values: growing the tables step by step would cost as much as filling them.
+  m_classCache.reserve(m_classCache.size() + 4 * occs);
+  m_occCache.reserve(m_occCache.size() + occs);
+  m_defTypeCache.reserve(m_defTypeCache.size() + occs);
+  m_valueCache.reserve(m_valueCache.size() + 2 * occs);
+  m_valuesOfCache.reserve(m_valuesOfCache.size() + occs);
+}
+
 void Conn::DropCache() {
+  m_unclaimed.clear();
   m_classCache.clear();
   m_occCache.clear();
   m_defTypeCache.clear();

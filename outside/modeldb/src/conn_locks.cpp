@@ -152,11 +152,21 @@ void Conn::CheckReferable(uint32_t oid) {
       if (stack && std::find(stack->begin(), stack->end(), bracket) != stack->end()) return;
       throw ex_Db(ex_Db::Locked, kLockedByChange);
     }
+  // A claim by another connection is a commit, which ends what is kept.
+  if (!m_unclaimed.empty() && m_unclaimed.count(oid) && CacheCurrent()) return;
   std::vector<std::pair<::mdb::Owner, int64_t>> holders;
   Stmt& s = QStored("SELECT pid, start, conn, bracket FROM claims WHERE tbl='objects' AND rid=?");
+  bool keep = FillBegin();
   s.Bind(1, static_cast<int64_t>(oid));
   while (s.Step()) holders.push_back({{s.Int(0), s.Int(1), s.Int(2)}, s.Int(3)});
   Flush();
+  if (holders.empty()) {
+    if (keep) {
+      KeepStart();
+      m_unclaimed.insert(oid);
+    }
+    return;
+  }
   bool cleared = false;
   for (auto& h : holders) {
     const ::mdb::Owner& o = h.first;

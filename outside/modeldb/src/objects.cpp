@@ -369,52 +369,57 @@ B_Group B_Model::Group(LockType) const {
 long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
-  // The rows most callers read next come along and are kept.
-  Stmt& s = c->Q(
-      "SELECT o.id, o.cls, o.def, coalesce(d.cls, 0), o.x, o.y, o.w, o.h, o.symbol, coalesce(f.type, 0)"
-      " FROM occs o LEFT JOIN objects d ON d.id=o.def LEFT JOIN defs f ON f.id=o.def"
+  const auto expected =
+      static_cast<size_t>(ReadInt(*c, "SELECT count(*) FROM occs WHERE model=?", GetOID().Value()));
+  // The rows a drawing reads next come along in the same statement and are
+  // kept: every field of the occurrences, their definitions' class and type
+  // and all the definitions' values (a row per value, the occurrence's
+  // fields repeated).
+  Stmt* s = &c->Q(
+      "SELECT o.id, o.cls, o.def, coalesce(f.cls, 0), o.x, o.y, o.w, o.h, o.symbol, coalesce(f.type, 0),"
+      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
+      " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
-  s.Bind(1, I(GetOID().Value()));
+  if (!keep)
+    s = &c->Q("SELECT id, cls FROM occs WHERE model=? ORDER BY z, id");
+  else
+    c->ReserveCache(expected);
+  s->Bind(1, I(GetOID().Value()));
   long n = 0;
-  while (s.Step()) {
-    uint32_t id = static_cast<uint32_t>(s.Int(0));
-    long cls = static_cast<long>(s.Int(1));
-    out.push_back(c->Make<B_DbObject>(id, cls));
-    if (keep) {
-      Conn::OccRow r;
-      r.def = static_cast<uint32_t>(s.Int(2));
-      r.defCls = static_cast<long>(s.Int(3));
-      r.x = static_cast<int32_t>(s.Int(4));
-      r.y = static_cast<int32_t>(s.Int(5));
-      r.w = static_cast<int32_t>(s.Int(6));
-      r.h = static_cast<int32_t>(s.Int(7));
-      r.symbol = static_cast<long>(s.Int(8));
-      r.defType = static_cast<long>(s.Int(9));
-      c->KeepOcc(id, cls, r);
-      if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
+  uint32_t last = 0;
+  while (s->Step()) {
+    uint32_t id = static_cast<uint32_t>(s->Int(0));
+    long cls = static_cast<long>(s->Int(1));
+    if (id != last) {
+      out.push_back(c->Make<B_DbObject>(id, cls));
+      ++n;
+      last = id;
+      if (keep) {
+        Conn::OccRow r;
+        r.def = static_cast<uint32_t>(s->Int(2));
+        r.defCls = static_cast<long>(s->Int(3));
+        r.x = static_cast<int32_t>(s->Int(4));
+        r.y = static_cast<int32_t>(s->Int(5));
+        r.w = static_cast<int32_t>(s->Int(6));
+        r.h = static_cast<int32_t>(s->Int(7));
+        r.symbol = static_cast<long>(s->Int(8));
+        r.defType = static_cast<long>(s->Int(9));
+        c->KeepOcc(id, cls, r);
+        if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
+      }
     }
-    ++n;
-  }
-  if (keep) {
-    // The definitions' values too (a drawing shows them next). The stamp
-    // read before the first statement covers this one: a commit in between
-    // makes all of it stale.
-    Stmt& v = c->Q(
-        "SELECT a.owner, a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
-        " FROM occs o JOIN attrdefs a ON a.owner=o.def WHERE o.model=?");
-    v.Bind(1, I(GetOID().Value()));
-    while (v.Step()) {
-      uint32_t id = static_cast<uint32_t>(v.Int(1));
-      Conn::ValueRow r;
-      r.dtype = static_cast<int>(v.Int(4));
-      r.hasValue = v.Int(5) != 0;
-      r.text = v.Text(6);
-      r.i = v.Int(7);
-      r.d = v.Real(8);
-      c->KeepValue(id, std::move(r));
-      c->KeepValueOf(static_cast<uint32_t>(v.Int(0)), static_cast<long>(v.Int(2)), static_cast<uint32_t>(v.Int(3)), id);
-    }
+    if (!keep || s->IsNull(10)) continue;
+    uint32_t value = static_cast<uint32_t>(s->Int(10));
+    Conn::ValueRow r;
+    r.dtype = static_cast<int>(s->Int(13));
+    r.hasValue = s->Int(14) != 0;
+    r.text = s->Text(15);
+    r.i = s->Int(16);
+    r.d = s->Real(17);
+    c->KeepValue(value, std::move(r));
+    c->KeepValueOf(static_cast<uint32_t>(s->Int(2)), static_cast<long>(s->Int(11)), static_cast<uint32_t>(s->Int(12)),
+                   value);
   }
   return n;
 }

@@ -20,6 +20,11 @@ inline const std::string& Template() {
   static std::string path = [] {
     std::string dir = (std::filesystem::temp_directory_path() / "modeldb-fuzz-XXXXXX").string();
     if (!mkdtemp(dir.data())) abort();
+    static std::string scratch = dir;
+    atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch, ec);
+    });
     setenv("KEST_DATA_DIR", dir.c_str(), 1);
     B_Database::CreateSrv(kServer, "fuzz-admin-password");
     B_Database db;
