@@ -1,6 +1,6 @@
 // Storing a model through the handles beside plain SQLite, and reading a
 // whole model (every object occurrence with the fields a drawing shows:
-// position, size, symbol, the definition's type and name) through the
+// position, size, symbol, the definition's type, name and description) through the
 // handles and with the fewest bare SQLite queries on the same file, cold (a
 // fresh process opens the file) and warm (the same connection again), at
 // 1x, 2x and 4x of 5,000 objects and 5,000 occurrences.
@@ -85,7 +85,7 @@ Sum ReadThroughHandles(B_Database& db) {
     B_AttrDefObject def;
     def.transform(occ.Definition(0));
     std::list<B_AttrDef> values;
-    def.GetAttrDefs(values, {1}, {en}, 0);
+    def.GetAttrDefs(values, {1, 2}, {en}, 0);
     for (auto& v : values) sum.v += static_cast<long>(v.ValueAsString().size());
     sum.v += p.x + p.y + s.x + s.y + occ.SymbolNum() + occ.TypeNum() + def.GetOID().Value();
     ++sum.rows;
@@ -93,22 +93,30 @@ Sum ReadThroughHandles(B_Database& db) {
   return sum;
 }
 
-// The same fields with one bare statement on the same file.
+// The same fields with the fewest bare statements on the same file: the
+// language's id, then one statement for the rest.
 Sum ReadBare(sqlite3* h) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(h,
-                     "SELECT o.x, o.y, o.w, o.h, o.symbol, d.type, o.def, a.vtext FROM occs o"
+                     "SELECT o.x, o.y, o.w, o.h, o.symbol, d.type, o.def, a.vtext, b.vtext FROM occs o"
                      " JOIN defs d ON d.id=o.def"
-                     " LEFT JOIN attrdefs a ON a.owner=o.def AND a.attr_type=1"
-                     " AND a.lang=(SELECT id FROM languages WHERE locale=1033)"
-                     " WHERE o.model=(SELECT min(id) FROM models) AND o.cls=?"
+                     " LEFT JOIN attrdefs a ON a.owner=o.def AND a.attr_type=1 AND a.lang=?2"
+                     " LEFT JOIN attrdefs b ON b.owner=o.def AND b.attr_type=2 AND b.lang=?2"
+                     " WHERE o.model=(SELECT min(id) FROM models) AND o.cls=?1"
                      " ORDER BY o.z, o.id",
                      -1, &st, nullptr);
   sqlite3_bind_int(st, 1, kClsObjOcc);
+  sqlite3_bind_int64(st, 2, [&] {
+    sqlite3_stmt* l = nullptr;
+    sqlite3_prepare_v2(h, "SELECT id FROM languages WHERE locale=1033", -1, &l, nullptr);
+    sqlite3_int64 id = sqlite3_step(l) == SQLITE_ROW ? sqlite3_column_int64(l, 0) : 0;
+    sqlite3_finalize(l);
+    return id;
+  }());
   Sum sum;
   while (sqlite3_step(st) == SQLITE_ROW) {
     for (int c = 0; c < 7; ++c) sum.v += sqlite3_column_int(st, c);
-    sum.v += sqlite3_column_bytes(st, 7);
+    sum.v += sqlite3_column_bytes(st, 7) + sqlite3_column_bytes(st, 8);
     ++sum.rows;
   }
   sqlite3_finalize(st);

@@ -131,7 +131,8 @@ void Conn::CheckWritable(const char* table, int64_t id) {
   };
   std::vector<Holder> holders;
   Stmt& s = Q(
-      "SELECT 1, pid, start, conn, bracket FROM claims WHERE tbl=?1 AND rid=?2"
+      "SELECT 1, pid, start, conn, bracket FROM"
+      " (SELECT * FROM claims WHERE tbl=?1 AND rid<=?2 ORDER BY rid DESC LIMIT 1) WHERE last>=?2"
       " UNION ALL SELECT 0, pid, start, conn, 0 FROM locks WHERE ?3 AND scope=0 AND oid=?2");
   s.Bind(1, ClaimKey(table)).Bind(2, id).Bind(3, IsObjectTable(table) ? 1 : 0);
   while (s.Step()) holders.push_back({s.Int(0) != 0, {s.Int(1), s.Int(2), s.Int(3)}, s.Int(4)});
@@ -155,7 +156,9 @@ void Conn::CheckReferable(uint32_t oid) {
   // A claim by another connection is a commit, which ends what is kept.
   if (!m_unclaimed.empty() && m_unclaimed.count(oid) && CacheCurrent()) return;
   std::vector<std::pair<::mdb::Owner, int64_t>> holders;
-  Stmt& s = QStored("SELECT pid, start, conn, bracket FROM claims WHERE tbl='objects' AND rid=?");
+  Stmt& s = QStored(
+      "SELECT pid, start, conn, bracket FROM"
+      " (SELECT * FROM claims WHERE tbl='objects' AND rid<=?1 ORDER BY rid DESC LIMIT 1) WHERE last>=?1");
   bool keep = FillBegin();
   s.Bind(1, static_cast<int64_t>(oid));
   while (s.Step()) holders.push_back({{s.Int(0), s.Int(1), s.Int(2)}, s.Int(3)});
@@ -180,8 +183,13 @@ void Conn::CheckReferable(uint32_t oid) {
 }
 
 void Conn::Claim(const char* table, int64_t id, int64_t bracket) {
+  // Objects the writer's brackets created are claimed by their runs already,
+  // and a claim inside a run would hide the rest of it.
+  if (IsObjectTable(table) && !m_created.empty())
+    for (auto& [b, ids] : m_created)
+      if (ids.count(static_cast<uint32_t>(id))) return;
   ::mdb::Owner me = Self();
-  Q("INSERT OR IGNORE INTO claims(tbl, rid, pid, start, conn, bracket) VALUES(?, ?, ?, ?, ?, ?)")
+  Q("INSERT OR IGNORE INTO claims(tbl, rid, last, pid, start, conn, bracket) VALUES(?1, ?2, ?2, ?3, ?4, ?5, ?6)")
       .Bind(1, ClaimKey(table)).Bind(2, id).Bind(3, me.pid).Bind(4, me.session).Bind(5, me.conn)
       .Bind(6, bracket).Run();
 }

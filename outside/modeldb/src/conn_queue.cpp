@@ -96,26 +96,20 @@ void Conn::WriteQueue() {
     Q("INSERT INTO journal(pid, start, conn, bracket, tbl, rid, existed, image) VALUES(?, ?, ?, ?, ?, 0, ?, ?)")
         .Bind(1, me.pid).Bind(2, me.session).Bind(3, me.conn).Bind(4, key.first).Bind(5, key.second)
         .Bind(6, kJournalCreated).BindBlob(7, ids.data(), ids.size()).Run();
-  // The new objects belong to their brackets until they end.
-  static const std::string manyClaims = [] {
-    std::string sql = "INSERT OR IGNORE INTO claims(tbl, rid, pid, start, conn, bracket) VALUES('objects',?,?,?,?,?)";
-    for (size_t i = 1; i < kRowsPer; ++i) sql += ", ('objects',?,?,?,?,?)";
-    return sql;
-  }();
-  auto bindClaim = [&](Stmt& st, int base, const Queued& q) {
-    st.Bind(base + 1, static_cast<int64_t>(q.oid)).Bind(base + 2, me.pid).Bind(base + 3, me.session);
-    st.Bind(base + 4, me.conn).Bind(base + 5, q.bracket);
-  };
-  done = 0;
-  for (; done + kRowsPer <= m_queue.size(); done += kRowsPer) {
-    Stmt& st = Q(manyClaims.c_str());
-    for (size_t i = 0; i < kRowsPer; ++i) bindClaim(st, static_cast<int>(5 * i), m_queue[done + i]);
-    st.Run();
-  }
-  for (; done < m_queue.size(); ++done) {
-    Stmt& st = Q("INSERT OR IGNORE INTO claims(tbl, rid, pid, start, conn, bracket) VALUES('objects',?,?,?,?,?)");
-    bindClaim(st, 0, m_queue[done]);
-    st.Run();
+  // The new objects belong to their brackets until they end: one claim per
+  // run of consecutive ids of one bracket (ids come in blocks, so a
+  // bracket's creations are mostly one run).
+  Stmt& claim = Q(
+      "INSERT OR IGNORE INTO claims(tbl, rid, last, pid, start, conn, bracket) VALUES('objects', ?, ?, ?, ?, ?, ?)");
+  for (size_t i = 0; i < m_queue.size();) {
+    size_t j = i + 1;
+    while (j < m_queue.size() && m_queue[j].bracket == m_queue[i].bracket &&
+           m_queue[j].oid == m_queue[j - 1].oid + 1)
+      ++j;
+    claim.Bind(1, static_cast<int64_t>(m_queue[i].oid)).Bind(2, static_cast<int64_t>(m_queue[j - 1].oid));
+    claim.Bind(3, me.pid).Bind(4, me.session).Bind(5, me.conn).Bind(6, m_queue[i].bracket).Run();
+    claim.Reset();
+    i = j;
   }
   m_queueWritten = true;
 }

@@ -63,9 +63,13 @@ CREATE INDEX journal_bracket ON journal(pid, conn, bracket);
 
 namespace {
 // Tables added after the first files were made; created at open where missing.
+// A claim covers the rows rid to last of a table (object tables by object
+// id); claims never overlap, so the one with the greatest rid not above an
+// id is the only one that may cover it.
 const char* const kSchemaLater = R"SQL(
-CREATE TABLE IF NOT EXISTS claims(tbl TEXT NOT NULL, rid INTEGER NOT NULL, pid INTEGER NOT NULL,
-  start INTEGER NOT NULL, conn INTEGER NOT NULL, bracket INTEGER NOT NULL, PRIMARY KEY(tbl, rid)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS claims(tbl TEXT NOT NULL, rid INTEGER NOT NULL, last INTEGER NOT NULL,
+  pid INTEGER NOT NULL, start INTEGER NOT NULL, conn INTEGER NOT NULL, bracket INTEGER NOT NULL,
+  PRIMARY KEY(tbl, rid)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS claims_owner ON claims(start, conn, bracket);
 CREATE INDEX IF NOT EXISTS journal_owner ON journal(start, conn, bracket);
 CREATE TABLE IF NOT EXISTS journal_damaged(seq INTEGER PRIMARY KEY, pid INTEGER, start INTEGER, conn INTEGER,

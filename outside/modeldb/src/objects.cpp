@@ -225,19 +225,25 @@ void ReadValuesOf(Conn& c, uint32_t owner, std::map<std::pair<long, uint32_t>, u
 long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<long>& types,
                                   const std::list<B_Language>& languages, LockType) const {
   auto c = Conn();
+  // A kept list is searched as it is: owners have a handful of values.
+  const Conn::ValueKeys* known = c->CachedValuesOf(GetOID().Value());
   std::map<std::pair<long, uint32_t>, uint32_t> values;
-  if (const Conn::ValueKeys* known = c->CachedValuesOf(GetOID().Value())) {
-    for (auto& [t, l, v] : *known) values[{t, l}] = v;
-  } else {
-    ReadValuesOf(*c, GetOID().Value(), values);
-  }
+  if (!known) ReadValuesOf(*c, GetOID().Value(), values);
+  auto find = [&](long type, uint32_t lang) -> uint32_t {
+    if (known) {
+      for (auto& [t, l, v] : *known)
+        if (t == type && l == lang) return v;
+      return 0;
+    }
+    auto it = values.find({type, lang});
+    return it == values.end() ? 0 : it->second;
+  };
   long n = 0;
   for (long t : types)
     for (const auto& l : languages) {
       if (!l.GetOID().Value() || l.GetDb() != c->Owner()) continue;
-      auto it = values.find({t, l.GetOID().Value()});
-      if (it != values.end()) {
-        out.push_back(c->Make<B_AttrDef>(it->second, kClsAttrDef));
+      if (uint32_t v = find(t, l.GetOID().Value())) {
+        out.push_back(c->Make<B_AttrDef>(v, kClsAttrDef));
         ++n;
       }
     }
