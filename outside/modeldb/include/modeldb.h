@@ -42,7 +42,7 @@ class ex_Db : public std::exception {
     UnknownServer = 1,
     UnknownDatabase = 2,
     LoginRefused = 3,
-    Locked = 4,
+    Locked = 4,  // a lock of another, or a row another open change has written
     ObjectDeleted = 5,
     InvalidHandle = 6,
     MissingFilter = 7,
