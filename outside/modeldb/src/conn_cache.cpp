@@ -87,7 +87,7 @@ void Conn::KeepStart() {
 void Conn::ReserveCache(size_t occs) {
   // A model's listing keeps per occurrence about one row of each kind and two
   // values: growing the tables step by step would cost as much as filling them.
-  m_classCache.reserve(m_classCache.size() + 4 * occs);
+  m_classCache.reserve(m_classCache.size() + 2 * occs);
   m_occCache.reserve(m_occCache.size() + occs);
   m_defTypeCache.reserve(m_defTypeCache.size() + occs);
   m_valueCache.reserve(m_valueCache.size() + 2 * occs);
@@ -114,15 +114,17 @@ void Conn::KeepOcc(uint32_t oid, long cls, const OccRow& r) {
 }
 
 void Conn::KeepValue(uint32_t oid, ValueRow r) {
+  // No class is kept for it: a value's handle is made knowing its class.
   KeepStart();
-  m_classCache[oid] = kClsAttrDef;
   m_valueCache[oid] = std::move(r);
 }
 
 void Conn::KeepValuesOf(uint32_t owner, long cls) {
   KeepStart();
   m_classCache[owner] = cls;
-  m_valuesOfCache[owner].clear();
+  auto& list = m_valuesOfCache[owner];
+  list.clear();
+  list.reserve(2);
 }
 
 void Conn::KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value) {
