@@ -2,6 +2,7 @@
 // connections and processes may read them but not write, delete or point at
 // them, so a cancel or a recovery never takes back anyone else's work.
 #include <sched.h>
+#include <sys/mount.h>
 
 #include <functional>
 #include <map>
@@ -310,12 +311,19 @@ TEST_F(DbTest, HolderInItsOwnPidNamespaceKeepsLocksAndBracket) {
   B_OID occId = occ.GetOID(), defId = occ.Definition(0).GetOID();
   std::string srv = server;
   Peer outer = Peer::Start([&](Peer& self) {
-    if (unshare(CLONE_NEWPID) != 0) {
+    // A namespace of its own with its own /proc, as in a container: there
+    // the holder is process 1 with a start time of its own.
+    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
       self.Put('S');
       return;
     }
     pid_t inner = fork();  // the first child in the new namespace
     if (inner == 0) {
+      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("proc", "/proc", "proc", MS_NOSUID | MS_NOEXEC | MS_NODEV, nullptr) != 0) {
+        self.Put('S');
+        _exit(0);
+      }
       B_Database mine;
       mine.OpenDb(srv.c_str(), "main");
       B_ObjOcc held = OccOf(mine, occId);
@@ -334,7 +342,7 @@ TEST_F(DbTest, HolderInItsOwnPidNamespaceKeepsLocksAndBracket) {
   uint32_t ready = outer.Get();
   if (ready == 'S') {
     outer.Wait();
-    GTEST_SKIP() << "no new PID namespace here (needs root or user namespaces)";
+    GTEST_SKIP() << "no new PID and mount namespace here (needs root)";
   }
   ASSERT_EQ(ready, static_cast<uint32_t>('R'));
   auto other = Open();  // its recovery must take the holder for alive
