@@ -224,17 +224,13 @@ long Conn::ClassOf(uint32_t oid) {
     auto it = m_queuedCls.find(oid);
     if (it != m_queuedCls.end()) return it->second;
   }
-  if (!m_classCache.empty() && CacheCurrent()) {
-    auto it = m_classCache.find(oid);
-    if (it != m_classCache.end()) return it->second;
-  }
+  if (long kept = CachedClass(oid)) return kept;
   Stmt& s = QStored("SELECT cls FROM objects WHERE id=?");
   bool keep = FillBegin();
   s.Bind(1, static_cast<int64_t>(oid));
   long cls = s.Step() ? static_cast<long>(s.Int(0)) : 0;
   if (keep && cls) {
-    KeepStart();
-    m_classCache[oid] = cls;
+    KeepClass(oid, cls);
   }
   return cls;
 }

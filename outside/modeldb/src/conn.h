@@ -177,6 +177,9 @@ class Conn {
   // add values the list does not hold.
   const ValueKeys* CachedValuesOf(uint32_t owner);
   const OccRow* CachedOcc(uint32_t oid);
+  // The class of an object kept above, 0 when none is.
+  long CachedClass(uint32_t oid);
+  void KeepClass(uint32_t oid, long cls);
   // Room for the rows of a listing of that many occurrences.
   void ReserveCache(size_t occs);
   // The type of a definition an occurrence kept above names.
@@ -271,11 +274,18 @@ class Conn {
   uint64_t m_txCount = 0, m_oidTx = 0;
   bool m_wal = false;  // the header can be read
   std::array<uint32_t, 24> m_cacheStamp{}, m_fillStamp{};
-  std::unordered_map<uint32_t, long> m_classCache;
-  std::unordered_map<uint32_t, OccRow> m_occCache;
-  std::unordered_map<uint32_t, long> m_defTypeCache;
+  // What is kept of one object: its class and, where a listing read them,
+  // its occurrence row, its definition type and the list of its values.
+  struct Kept {
+    long cls = 0;
+    bool hasOcc = false, hasType = false, hasValues = false;
+    long defType = 0;
+    OccRow occ;
+    ValueKeys values;
+  };
+  const Kept* Find(uint32_t oid);
+  std::unordered_map<uint32_t, Kept> m_kept;
   std::unordered_map<uint32_t, ValueRow> m_valueCache;
-  std::unordered_map<uint32_t, ValueKeys> m_valuesOfCache;
   std::vector<std::string> m_report;
   std::unique_ptr<Stmt> m_dataVersion;
   void volatile* m_shm = nullptr;  // the first region of the WAL index

@@ -75,41 +75,37 @@ bool Conn::FillBegin() {
 }
 
 void Conn::KeepStart() {
-  if (m_fillStamp != m_cacheStamp ||
-          m_classCache.size() + m_occCache.size() + m_defTypeCache.size() + m_valueCache.size() + m_valuesOfCache.size() +
-              m_unclaimed.size() >=
-          kCacheLimit) {
+  if (m_fillStamp != m_cacheStamp || m_kept.size() + m_valueCache.size() + m_unclaimed.size() >= kCacheLimit) {
     DropCache();
     m_cacheStamp = m_fillStamp;
   }
 }
 
 void Conn::ReserveCache(size_t occs) {
-  // A model's listing keeps per occurrence about one row of each kind and two
-  // values: growing the tables step by step would cost as much as filling them.
-  m_classCache.reserve(m_classCache.size() + 2 * occs);
-  m_occCache.reserve(m_occCache.size() + occs);
-  m_defTypeCache.reserve(m_defTypeCache.size() + occs);
+  // A model's listing keeps an occurrence and its definition per row, and
+  // about two values: growing the tables step by step would cost as much as
+  // filling them.
+  m_kept.reserve(m_kept.size() + 2 * occs);
   m_valueCache.reserve(m_valueCache.size() + 2 * occs);
-  m_valuesOfCache.reserve(m_valuesOfCache.size() + occs);
 }
 
 void Conn::DropCache() {
   m_unclaimed.clear();
-  m_classCache.clear();
-  m_occCache.clear();
-  m_defTypeCache.clear();
+  m_kept.clear();
   m_valueCache.clear();
-  m_valuesOfCache.clear();
 }
 
 void Conn::KeepOcc(uint32_t oid, long cls, const OccRow& r) {
   KeepStart();
-  m_classCache[oid] = cls;
-  m_occCache[oid] = r;
+  Kept& k = m_kept[oid];
+  k.cls = cls;
+  k.hasOcc = true;
+  k.occ = r;
   if (r.def && r.defCls) {
-    m_classCache[r.def] = r.defCls;
-    m_defTypeCache[r.def] = r.defType;
+    Kept& d = m_kept[r.def];
+    d.cls = r.defCls;
+    d.hasType = true;
+    d.defType = r.defType;
   }
 }
 
@@ -121,42 +117,56 @@ void Conn::KeepValue(uint32_t oid, ValueRow r) {
 
 void Conn::KeepValuesOf(uint32_t owner, long cls) {
   KeepStart();
-  m_classCache[owner] = cls;
-  auto& list = m_valuesOfCache[owner];
-  list.clear();
-  list.reserve(2);
+  Kept& k = m_kept[owner];
+  k.cls = cls;
+  k.hasValues = true;
+  k.values.clear();
+  k.values.reserve(2);
 }
 
 void Conn::KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value) {
-  auto it = m_valuesOfCache.find(owner);
-  if (it == m_valuesOfCache.end()) return;
-  for (auto& [t, l, v] : it->second)
+  auto it = m_kept.find(owner);
+  if (it == m_kept.end() || !it->second.hasValues) return;
+  for (auto& [t, l, v] : it->second.values)
     if (v == value) return;  // one definition with several occurrences
-  it->second.emplace_back(type, lang, value);
+  it->second.values.emplace_back(type, lang, value);
+}
+
+const Conn::Kept* Conn::Find(uint32_t oid) {
+  if (m_kept.empty() || !CacheCurrent()) return nullptr;
+  auto it = m_kept.find(oid);
+  return it == m_kept.end() ? nullptr : &it->second;
+}
+
+long Conn::CachedClass(uint32_t oid) {
+  const Kept* k = Find(oid);
+  return k ? k->cls : 0;
+}
+
+void Conn::KeepClass(uint32_t oid, long cls) {
+  KeepStart();
+  m_kept[oid].cls = cls;
 }
 
 const Conn::ValueKeys* Conn::CachedValuesOf(uint32_t owner) {
-  if (m_valuesOfCache.empty() || !m_queue.empty()) return nullptr;
+  if (m_kept.empty() || !m_queue.empty()) return nullptr;
   {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
     for (auto& e : QueuedConns())
       if (e.first->m_path == m_path) return nullptr;
   }
-  if (!CacheCurrent()) return nullptr;
-  auto it = m_valuesOfCache.find(owner);
-  return it == m_valuesOfCache.end() ? nullptr : &it->second;
+  const Kept* k = Find(owner);
+  return k && k->hasValues ? &k->values : nullptr;
 }
 
 const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {
-  if (m_occCache.empty() || !CacheCurrent()) return nullptr;
-  auto it = m_occCache.find(oid);
-  return it == m_occCache.end() ? nullptr : &it->second;
+  const Kept* k = Find(oid);
+  return k && k->hasOcc ? &k->occ : nullptr;
 }
 
 const long* Conn::CachedDefType(uint32_t def) {
-  if (m_defTypeCache.empty() || !CacheCurrent()) return nullptr;
-  auto it = m_defTypeCache.find(def);
-  return it == m_defTypeCache.end() ? nullptr : &it->second;
+  const Kept* k = Find(def);
+  return k && k->hasType ? &k->defType : nullptr;
 }
 
 const Conn::ValueRow* Conn::CachedValue(uint32_t oid) {
