@@ -31,6 +31,11 @@ Commands:
   grant SERVER DATABASE GROUP USER RIGHTS
                                          set a user's rights in a group (1 read, 2 change)
   list-servers | list-dbs SERVER | list-users SERVER DATABASE | list-groups SERVER DATABASE
+  check SERVER DATABASE                  check the file's integrity, its journal and the owners
+                                         of open changes; exit status 1 when damage is found
+  repair SERVER DATABASE                 roll back what dead sessions left, discard journal
+                                         entries that cannot be undone, rebuild the indexes;
+                                         says what could not be mended (exit status 1)
 
 Passwords are never taken from the command line. The administrator password is
 read from the environment variable KEST_ADMIN_PASSWORD, a user's password from
@@ -207,6 +212,13 @@ int Run(const std::vector<std::string>& a) {
     B_User user = db->FindUser(a[4].c_str());
     if (!group.IsValid() || !user.IsValid()) throw ex_Db(ex_Db::BadArgument, "no such group or user");
     group.SetRight(user, std::stol(a[5]));
+  } else if (cmd == "check" || cmd == "repair") {
+    need(2);
+    CheckAdmin(a[1].c_str());
+    std::vector<std::string> report;
+    bool ok = B_Database::CheckDb(a[1].c_str(), a[2].c_str(), cmd == "repair", report);
+    for (auto& line : report) std::cout << line << "\n";
+    return ok ? 0 : 1;
   } else if (cmd == "list-servers") {
     std::list<std::string> names;
     B_Database::GetSrvList(names);

@@ -42,7 +42,7 @@ class ex_Db : public std::exception {
     UnknownServer = 1,
     UnknownDatabase = 2,
     LoginRefused = 3,
-    Locked = 4,
+    Locked = 4,  // a lock of another, or a row another open change has written
     ObjectDeleted = 5,
     InvalidHandle = 6,
     MissingFilter = 7,
@@ -575,6 +575,15 @@ class B_Database {
   const char* SrvName() const;
   const char* DbName() const;
   bool IsOpen() const;
+  // What recovery at this open set aside or left undone, one line each
+  // (also written to the standard error).
+  std::vector<std::string> RecoveryReport() const;
+  // The administrator's check of a database: integrity, the journal, the
+  // owners of open changes and entries set aside, one line each in report.
+  // With repair, dead owners' changes are rolled back, entries that cannot
+  // be are discarded and indexes rebuilt; the lines say what was done and
+  // what could not be. True when nothing damaged is left.
+  static bool CheckDb(const char* server, const char* database, bool repair, std::vector<std::string>& report);
 
   // Change brackets, one nesting per owner (a document): every write through
   // this connection while an owner's bracket is selected is journalled, so
@@ -656,6 +665,10 @@ struct LockRow {
 };
 std::vector<LockRow> Locks(B_Database& db);
 long JournalRows(B_Database& db);
+// How the read caches learn that another connection committed: 0 by the
+// write-ahead log's index header in shared memory (the default), 1 by
+// PRAGMA data_version; for measuring one against the other.
+void CommitDetection(int how);
 long KestInitCount();
 long LayerInitCount();
 }  // namespace B_TestHooks

@@ -31,11 +31,17 @@ struct Pending {
 };
 
 // Who holds a lock or a journal entry: a connection of a process.
+// The process id is kept for the administrator only: liveness is the
+// session's (column "start" of the lock table and the journal).
 struct Owner {
   int64_t pid = 0;
-  int64_t start = 0;  // process start time, so a reused pid is not taken for alive
+  int64_t session = 0;
   int64_t conn = 0;
 };
+
+// 0 when path is a model database this library can open, else the ex_Db
+// code, with the reason in why. Only reads the file.
+long CheckModelFile(const std::string& path, std::string& why);
 
 class Conn {
  public:
@@ -124,6 +130,12 @@ class Conn {
   // Releases the oldest acquisition of this connection; nothing when none.
   void UnlockObject(uint32_t oid, int kind);
   int LockedByOther(uint32_t oid);
+  // Refuses with ex_Db Locked ("locked by another change") a write of a row
+  // that another open bracket has written, or of an object another
+  // connection holds an object lock on (inside Write).
+  void CheckWritable(const char* table, int64_t id);
+  // Refuses a new reference to an object another open bracket has written.
+  void CheckReferable(uint32_t oid);
   // Document locks; false when refused.
   bool LockDoc(uint32_t model, int kind, long doc);
   void UnlockDoc(uint32_t model, int kind, long doc);
@@ -143,7 +155,9 @@ class Conn {
   struct OccRow {
     uint32_t def = 0;
     long defCls = 0;
-    int32_t x = 0, y = 0;
+    long defType = 0;  // the definition's type, 0 without one
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    long symbol = 0;
   };
   struct ValueRow {
     int dtype = 0;
@@ -163,19 +177,47 @@ class Conn {
   // add values the list does not hold.
   const ValueKeys* CachedValuesOf(uint32_t owner);
   const OccRow* CachedOcc(uint32_t oid);
+  // The class of an object kept above, 0 when none is.
+  long CachedClass(uint32_t oid);
+  void KeepClass(uint32_t oid, long cls);
+  // Room for the rows of a listing of that many occurrences.
+  void ReserveCache(size_t occs);
+  // The type of a definition an occurrence kept above names.
+  const long* CachedDefType(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
 
   void Close();
   ::mdb::Owner Self() const;
+  // What recovery at open set aside or left undone, one line each.
+  const std::vector<std::string>& RecoveryReport() const { return m_report; }
+  // Owners of journal entries, locks and claims in the file, and whether
+  // each is alive; the administrator's check and repair use them.
+  std::vector<::mdb::Owner> Owners();
+  bool Alive(const ::mdb::Owner& o);
+  // Rolls back a dead owner's brackets and drops its locks (inside Write).
+  void ClearDeadOwner(const ::mdb::Owner& o);
   int64_t ConnId() const { return m_connId; }
 
  private:
   void Schema(bool create);
   void Recover();
-  bool Alive(const ::mdb::Owner& o);
+  void Report(const std::string& line);
   void UndoBracket(int64_t bracket, const ::mdb::Owner& o);
+  struct JournalEntry {
+    int64_t seq;
+    std::string tbl;
+    int64_t rid;
+    int64_t existed;
+    std::vector<unsigned char> image;
+  };
   void UndoRows(const char* where, const std::function<void(Stmt&)>& bind);
-  void ClearDeadOwner(const ::mdb::Owner& o);
+  // Empty when undone, else why the entry cannot be undone.
+  std::string UndoEntry(const JournalEntry& e);
+  void SetAside(const JournalEntry& e, const std::string& why);
+  // Whether a claim of bracket by o is the writer's own.
+  bool Mine(const ::mdb::Owner& o, int64_t bracket) const;
+  // The row belongs to the bracket until it ends (inside Write).
+  void Claim(const char* table, int64_t id, int64_t bracket);
   void Run(const std::function<void()>& fn, bool hook);
   void WriteQueue();
   void ReleaseLockRow(uint32_t oid, int kind);
@@ -183,6 +225,8 @@ class Conn {
   void SettleOthers();
   // Both copies of the WAL index header; false while one is being written.
   bool ReadStamp(std::array<uint32_t, 24>& out);
+  // The same from PRAGMA data_version and this connection's transactions.
+  bool ReadDataVersion(std::array<uint32_t, 24>& out);
   bool CacheCurrent();
   void KeepStart();
   void DropCache();
@@ -230,11 +274,28 @@ class Conn {
   uint64_t m_txCount = 0, m_oidTx = 0;
   bool m_wal = false;  // the header can be read
   std::array<uint32_t, 24> m_cacheStamp{}, m_fillStamp{};
-  std::unordered_map<uint32_t, long> m_classCache;
-  std::unordered_map<uint32_t, OccRow> m_occCache;
+  // What is kept of one object: its class and, where a listing read them,
+  // its occurrence row, its definition type and the list of its values.
+  struct Kept {
+    long cls = 0;
+    bool hasOcc = false, hasType = false, hasValues = false;
+    long defType = 0;
+    OccRow occ;
+    ValueKeys values;
+  };
+  const Kept* Find(uint32_t oid);
+  std::unordered_map<uint32_t, Kept> m_kept;
   std::unordered_map<uint32_t, ValueRow> m_valueCache;
-  std::unordered_map<uint32_t, ValueKeys> m_valuesOfCache;
+  std::vector<std::string> m_report;
+  std::unique_ptr<Stmt> m_dataVersion;
+  void volatile* m_shm = nullptr;  // the first region of the WAL index
+  // Objects no other bracket owned when last asked, while nobody committed.
+  std::unordered_set<uint32_t> m_unclaimed;
 };
+
+// How read caches learn of commits: 0 the WAL index header in shared
+// memory, 1 PRAGMA data_version (see B_TestHooks::CommitDetection).
+void SetCommitDetection(int how);
 
 // Process-wide: forced failures and refused locks for tests.
 void Hook(const char* op);
@@ -242,8 +303,6 @@ bool LockRefused(uint32_t oid);
 // Password hashing (salted yescrypt); an empty hash never verifies.
 std::string HashPassword(const char* password);
 bool VerifyPassword(const char* password, const std::string& hash);
-// Start time of a process (clock ticks since boot), 0 when it does not exist.
-int64_t ProcessStart(int64_t pid);
 // Names of servers and databases must be plain file names.
 void CheckName(const char* name, const char* what);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "conn_internal.h"
 #include "handles.h"
 #include "server.h"
 
@@ -57,6 +58,12 @@ uint32_t OidIn(Conn& c, const B_DbObject& h, bool (*accept)(long), const char* w
   if (!accept(h.ClassID())) throw ex_Db(ex_Db::WrongClass, what);
   if (c.ClassOf(h.GetOID().Value()) == 0) throw ex_Db(ex_Db::ObjectDeleted, what);
   return h.GetOID().Value();
+}
+
+uint32_t RefIn(Conn& c, const B_DbObject& h, bool (*accept)(long), const char* what) {
+  uint32_t oid = OidIn(c, h, accept, what);
+  c.CheckReferable(oid);
+  return oid;
 }
 
 int64_t NextRowId(Conn& c, const char* table) {
@@ -153,6 +160,7 @@ uint32_t FindValue(Conn& c, uint32_t owner, long type, uint32_t lang) {
 uint32_t EnsureValue(Conn& c, uint32_t owner, long type, uint32_t lang, int dtype) {
   uint32_t id = FindValue(c, owner, type, lang);
   if (id) return id;
+  c.CheckReferable(owner);
   id = c.NewOid(kClsAttrDef);
   c.Touch("attrdefs", id);
   c.Q("INSERT INTO attrdefs(id, owner, attr_type, lang, dtype, has_value) VALUES(?,?,?,?,?,0)")
@@ -184,9 +192,14 @@ long B_Database::GetDbList(const char* server, std::list<std::string>& names) {
   for (const auto& e : fs::directory_iterator(mdb::ServerDir(server), ec)) {
     std::string f = e.path().filename().string();
     std::string suffix = mdb::kDbSuffix;
-    if (e.is_regular_file() && f.size() > suffix.size() &&
-        f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0)
-      found.push_back(f.substr(0, f.size() - suffix.size()));
+    if (!e.is_regular_file() || f.size() <= suffix.size() ||
+        f.compare(f.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    // Only model databases, told by reading alone; one of a newer version
+    // is one, though it cannot be opened here.
+    std::string why;
+    long code = mdb::CheckModelFile(e.path().string(), why);
+    if (code == 0 || code == ex_Db::NewerSchema) found.push_back(f.substr(0, f.size() - suffix.size()));
   }
   std::sort(found.begin(), found.end());
   for (auto& n : found) names.push_back(n);
@@ -260,6 +273,10 @@ void B_Database::OpenDb(const char* server, const char* database) {
   m_name = database;
 }
 
+std::vector<std::string> B_Database::RecoveryReport() const {
+  return m_conn ? m_conn->RecoveryReport() : std::vector<std::string>();
+}
+
 void B_Database::CloseDb() {
   if (!m_conn) return;
   auto c = std::move(m_conn);
@@ -274,6 +291,7 @@ void B_Database::DeleteDb() {
   std::error_code ec;
   fs::remove(path + "-wal", ec);
   fs::remove(path + "-shm", ec);
+  fs::remove(mdb::SessionFile(path), ec);
   if (!fs::remove(path, ec) || ec) throw ex_Db(ex_Db::StorageFailure, "cannot delete the database");
   m_server.clear();
   m_name.clear();
@@ -360,7 +378,7 @@ B_DbObject B_Database::GetObject(const B_OID& oid) {
 B_Model B_Database::CreateModel(long type, const B_Group& group) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsModel, "models", [&]() -> mdb::RowInsert {
-    uint32_t g = mdb::OidIn(c, group, GroupCls, "group");
+    uint32_t g = mdb::RefIn(c, group, GroupCls, "group");
     return [=](Conn& k, uint32_t oid) {
       k.Q("INSERT INTO models(id, type, grp, scale, diagonal, use_grid, grid, print_scale, attr_handling, bgcolor)"
           " VALUES(?, ?, ?, 100, 0, 1, 50, 100, 0, 16777215)")
@@ -383,7 +401,7 @@ mdb::RowInsert DefRow(long cls, long type, uint32_t grp, uint32_t src, uint32_t 
 B_ObjDef B_Database::CreateObjDef(long type, const B_Group& group) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsObjDef, "defs", [&] {
-    return DefRow(kClsObjDef, type, mdb::OidIn(c, group, GroupCls, "group"), 0, 0);
+    return DefRow(kClsObjDef, type, mdb::RefIn(c, group, GroupCls, "group"), 0, 0);
   });
   return c.Make<B_ObjDef>(id, kClsObjDef);
 }
@@ -392,9 +410,9 @@ B_CxnDef B_Database::CreateCxnDef(long type, const B_ObjDef& source, const B_Obj
                                   const B_Group& group) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsCxnDef, "defs", [&] {
-    uint32_t s = mdb::OidIn(c, source, ObjDefCls, "source");
-    uint32_t t = mdb::OidIn(c, target, ObjDefCls, "target");
-    return DefRow(kClsCxnDef, type, mdb::OidIn(c, group, GroupCls, "group"), s, t);
+    uint32_t s = mdb::RefIn(c, source, ObjDefCls, "source");
+    uint32_t t = mdb::RefIn(c, target, ObjDefCls, "target");
+    return DefRow(kClsCxnDef, type, mdb::RefIn(c, group, GroupCls, "group"), s, t);
   });
   return c.Make<B_CxnDef>(id, kClsCxnDef);
 }
@@ -402,7 +420,7 @@ B_CxnDef B_Database::CreateCxnDef(long type, const B_ObjDef& source, const B_Obj
 B_ComObjDef B_Database::CreateComObjDef(const B_Group& group) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsComObjDef, "defs", [&] {
-    return DefRow(kClsComObjDef, 0, mdb::OidIn(c, group, GroupCls, "group"), 0, 0);
+    return DefRow(kClsComObjDef, 0, mdb::RefIn(c, group, GroupCls, "group"), 0, 0);
   });
   return c.Make<B_ComObjDef>(id, kClsComObjDef);
 }
@@ -411,8 +429,8 @@ B_ObjOcc B_Database::CreateObjOcc(const B_Model& model, const B_ObjDef& def, lon
                                   const bPosition_t& position, const bPosition_t& size) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsObjOcc, "occs", [&] {
-    uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
-    uint32_t d = mdb::OidIn(c, def, ObjDefCls, "definition");
+    uint32_t m = mdb::RefIn(c, model, ModelCls, "model");
+    uint32_t d = mdb::RefIn(c, def, ObjDefCls, "definition");
     return OccRow(kClsObjOcc, m, d, symbol, position, size, 0, 0, {}, 0);
   });
   return c.Make<B_ObjOcc>(id, kClsObjOcc);
@@ -422,10 +440,10 @@ B_CxnOcc B_Database::CreateCxnOcc(const B_Model& model, const B_CxnDef& def, con
                                   const B_ObjOcc& target, const std::list<bPosition_t>& points) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsCxnOcc, "occs", [&] {
-    uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
-    uint32_t d = mdb::OidIn(c, def, CxnDefCls, "definition");
-    uint32_t s = mdb::OidIn(c, source, ObjOccCls, "source");
-    uint32_t t = mdb::OidIn(c, target, ObjOccCls, "target");
+    uint32_t m = mdb::RefIn(c, model, ModelCls, "model");
+    uint32_t d = mdb::RefIn(c, def, CxnDefCls, "definition");
+    uint32_t s = mdb::RefIn(c, source, ObjOccCls, "source");
+    uint32_t t = mdb::RefIn(c, target, ObjOccCls, "target");
     return OccRow(kClsCxnOcc, m, d, 0, {}, {}, s, t, mdb::PackPoints(points), 0);
   });
   return c.Make<B_CxnOcc>(id, kClsCxnOcc);
@@ -435,8 +453,8 @@ B_ComObjOcc B_Database::CreateComObjOcc(const B_Model& model, const B_ComObjDef&
                                         const bPosition_t& position, const bPosition_t& size) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsComObjOcc, "occs", [&] {
-    uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
-    uint32_t d = mdb::OidIn(c, def, ComDefCls, "definition");
+    uint32_t m = mdb::RefIn(c, model, ModelCls, "model");
+    uint32_t d = mdb::RefIn(c, def, ComDefCls, "definition");
     return OccRow(kClsComObjOcc, m, d, 0, position, size, 0, 0, {}, 0);
   });
   return c.Make<B_ComObjOcc>(id, kClsComObjOcc);
@@ -446,8 +464,8 @@ B_TextOcc B_Database::CreateTextOcc(const B_Model& model, const B_FontStyleSheet
                                     const bPosition_t& centre) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsTextOcc, "occs", [&] {
-    uint32_t m = mdb::OidIn(c, model, ModelCls, "model");
-    uint32_t f = mdb::OidIn(c, fss, FssCls, "font style sheet");
+    uint32_t m = mdb::RefIn(c, model, ModelCls, "model");
+    uint32_t f = mdb::RefIn(c, fss, FssCls, "font style sheet");
     return OccRow(kClsTextOcc, m, 0, 0, centre, {}, 0, 0, {}, f);
   });
   return c.Make<B_TextOcc>(id, kClsTextOcc);
@@ -457,8 +475,8 @@ B_AttrOcc B_Database::CreateAttrOcc(const B_Occ& owner, long attrType, const B_F
                                     long flags, short port, short alignment, short orderNum) {
   Conn& c = Req(m_conn);
   uint32_t id = mdb::Create(c, kClsAttrOcc, "attroccs", [&]() -> mdb::RowInsert {
-    uint32_t o = mdb::OidIn(c, owner, OccCls, "occurrence");
-    uint32_t f = mdb::OidIn(c, fss, FssCls, "font style sheet");
+    uint32_t o = mdb::RefIn(c, owner, OccCls, "occurrence");
+    uint32_t f = mdb::RefIn(c, fss, FssCls, "font style sheet");
     return [=](Conn& k, uint32_t oid) {
       k.Q("INSERT INTO attroccs(id, occ, attr_type, flags, port, alignment, order_num, fss)"
           " VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
@@ -474,7 +492,7 @@ B_Group B_Database::CreateGroup(const char* name, const B_Group& parent) {
   Conn& c = Req(m_conn);
   uint32_t id = 0;
   c.Write([&] {
-    uint32_t p = mdb::OidIn(c, parent, GroupCls, "parent group");
+    uint32_t p = mdb::RefIn(c, parent, GroupCls, "parent group");
     id = c.NewOid(kClsGroup);
     c.Touch("groups", id);
     c.Q("INSERT INTO groups(id, name, parent) VALUES(?, ?, ?)").Bind(1, static_cast<int64_t>(id))

@@ -67,6 +67,9 @@ void DeleteCascade(Conn& c, uint32_t oid);
 void KillRow(Conn& c, const char* table, int64_t id);
 // The object id of a handle of this connection, checked for its class.
 uint32_t OidIn(Conn& c, const B_DbObject& h, bool (*accept)(long), const char* what);
+// The same for an object a new row will point at: refused while another
+// open bracket owns it.
+uint32_t RefIn(Conn& c, const B_DbObject& h, bool (*accept)(long), const char* what);
 // The attribute value of an owner, 0 when there is none.
 uint32_t FindValue(Conn& c, uint32_t owner, long type, uint32_t lang);
 // Creates or finds a value of the owner (inside Conn::Write).

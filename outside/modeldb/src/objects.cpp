@@ -185,7 +185,10 @@ long B_AttrDefObject::TypeNum() const {
   auto c = Conn();
   long cls = ClassID();
   if (cls == kClsModel) return static_cast<long>(ReadInt(*c, "SELECT type FROM models WHERE id=?", GetOID().Value()));
-  if (mdb::IsDefCls(cls)) return static_cast<long>(ReadInt(*c, "SELECT type FROM defs WHERE id=?", GetOID().Value()));
+  if (mdb::IsDefCls(cls)) {
+    if (const long* t = c->CachedDefType(GetOID().Value())) return *t;
+    return static_cast<long>(ReadInt(*c, "SELECT type FROM defs WHERE id=?", GetOID().Value()));
+  }
   CheckAlive();
   return 0;
 }
@@ -222,19 +225,25 @@ void ReadValuesOf(Conn& c, uint32_t owner, std::map<std::pair<long, uint32_t>, u
 long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<long>& types,
                                   const std::list<B_Language>& languages, LockType) const {
   auto c = Conn();
+  // A kept list is searched as it is: owners have a handful of values.
+  const Conn::ValueKeys* known = c->CachedValuesOf(GetOID().Value());
   std::map<std::pair<long, uint32_t>, uint32_t> values;
-  if (const Conn::ValueKeys* known = c->CachedValuesOf(GetOID().Value())) {
-    for (auto& [t, l, v] : *known) values[{t, l}] = v;
-  } else {
-    ReadValuesOf(*c, GetOID().Value(), values);
-  }
+  if (!known) ReadValuesOf(*c, GetOID().Value(), values);
+  auto find = [&](long type, uint32_t lang) -> uint32_t {
+    if (known) {
+      for (auto& [t, l, v] : *known)
+        if (t == type && l == lang) return v;
+      return 0;
+    }
+    auto it = values.find({type, lang});
+    return it == values.end() ? 0 : it->second;
+  };
   long n = 0;
   for (long t : types)
     for (const auto& l : languages) {
       if (!l.GetOID().Value() || l.GetDb() != c->Owner()) continue;
-      auto it = values.find({t, l.GetOID().Value()});
-      if (it != values.end()) {
-        out.push_back(c->Make<B_AttrDef>(it->second, kClsAttrDef));
+      if (uint32_t v = find(t, l.GetOID().Value())) {
+        out.push_back(c->Make<B_AttrDef>(v, kClsAttrDef));
         ++n;
       }
     }
@@ -257,6 +266,7 @@ uint32_t QueueNewValue(Conn& c, uint32_t owner, long type, const B_Language& lan
   if (!c.CanDefer()) return 0;
   uint32_t lang = mdb::OidIn(c, language, LanguageOnly, "language");
   if (mdb::FindValue(c, owner, type, lang)) return 0;
+  c.CheckReferable(owner);
   mdb::Hook("Write");
   uint32_t v = c.ReserveOid();
   c.DeferValue(v, {owner, type, lang, dataType, text != nullptr, text ? text : ""});
@@ -365,47 +375,57 @@ B_Group B_Model::Group(LockType) const {
 long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
-  // The rows most callers read next come along and are kept.
-  Stmt& s = c->Q(
-      "SELECT o.id, o.cls, o.def, coalesce(d.cls, 0), o.x, o.y FROM occs o LEFT JOIN objects d ON d.id=o.def"
+  const auto expected =
+      static_cast<size_t>(ReadInt(*c, "SELECT count(*) FROM occs WHERE model=?", GetOID().Value()));
+  // The rows a drawing reads next come along in the same statement and are
+  // kept: every field of the occurrences, their definitions' class and type
+  // and all the definitions' values (a row per value, the occurrence's
+  // fields repeated).
+  Stmt* s = &c->Q(
+      "SELECT o.id, o.cls, o.def, coalesce(f.cls, 0), o.x, o.y, o.w, o.h, o.symbol, coalesce(f.type, 0),"
+      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
+      " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
-  s.Bind(1, I(GetOID().Value()));
+  if (!keep)
+    s = &c->Q("SELECT id, cls FROM occs WHERE model=? ORDER BY z, id");
+  else
+    c->ReserveCache(expected);
+  s->Bind(1, I(GetOID().Value()));
   long n = 0;
-  while (s.Step()) {
-    uint32_t id = static_cast<uint32_t>(s.Int(0));
-    long cls = static_cast<long>(s.Int(1));
-    out.push_back(c->Make<B_DbObject>(id, cls));
-    if (keep) {
-      Conn::OccRow r;
-      r.def = static_cast<uint32_t>(s.Int(2));
-      r.defCls = static_cast<long>(s.Int(3));
-      r.x = static_cast<int32_t>(s.Int(4));
-      r.y = static_cast<int32_t>(s.Int(5));
-      c->KeepOcc(id, cls, r);
-      if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
+  uint32_t last = 0;
+  while (s->Step()) {
+    uint32_t id = static_cast<uint32_t>(s->Int(0));
+    long cls = static_cast<long>(s->Int(1));
+    if (id != last) {
+      out.push_back(c->Make<B_DbObject>(id, cls));
+      ++n;
+      last = id;
+      if (keep) {
+        Conn::OccRow r;
+        r.def = static_cast<uint32_t>(s->Int(2));
+        r.defCls = static_cast<long>(s->Int(3));
+        r.x = static_cast<int32_t>(s->Int(4));
+        r.y = static_cast<int32_t>(s->Int(5));
+        r.w = static_cast<int32_t>(s->Int(6));
+        r.h = static_cast<int32_t>(s->Int(7));
+        r.symbol = static_cast<long>(s->Int(8));
+        r.defType = static_cast<long>(s->Int(9));
+        c->KeepOcc(id, cls, r);
+        if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
+      }
     }
-    ++n;
-  }
-  if (keep) {
-    // The definitions' values too (a drawing shows them next). The stamp
-    // read before the first statement covers this one: a commit in between
-    // makes all of it stale.
-    Stmt& v = c->Q(
-        "SELECT a.owner, a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
-        " FROM occs o JOIN attrdefs a ON a.owner=o.def WHERE o.model=?");
-    v.Bind(1, I(GetOID().Value()));
-    while (v.Step()) {
-      uint32_t id = static_cast<uint32_t>(v.Int(1));
-      Conn::ValueRow r;
-      r.dtype = static_cast<int>(v.Int(4));
-      r.hasValue = v.Int(5) != 0;
-      r.text = v.Text(6);
-      r.i = v.Int(7);
-      r.d = v.Real(8);
-      c->KeepValue(id, std::move(r));
-      c->KeepValueOf(static_cast<uint32_t>(v.Int(0)), static_cast<long>(v.Int(2)), static_cast<uint32_t>(v.Int(3)), id);
-    }
+    if (!keep || s->IsNull(10)) continue;
+    uint32_t value = static_cast<uint32_t>(s->Int(10));
+    Conn::ValueRow r;
+    r.dtype = static_cast<int>(s->Int(13));
+    r.hasValue = s->Int(14) != 0;
+    r.text = s->Text(15);
+    r.i = s->Int(16);
+    r.d = s->Real(17);
+    c->KeepValue(value, std::move(r));
+    c->KeepValueOf(static_cast<uint32_t>(s->Int(2)), static_cast<long>(s->Int(11)), static_cast<uint32_t>(s->Int(12)),
+                   value);
   }
   return n;
 }
@@ -437,7 +457,8 @@ void B_ObjDef::LinkModel(const B_Model& model) {
   auto c = Conn();
   c->Write([&] {
     CheckAlive();
-    uint32_t m = mdb::OidIn(*c, model, ModelOnly, "model");
+    uint32_t m = mdb::RefIn(*c, model, ModelOnly, "model");
+    c->CheckReferable(GetOID().Value());
     Stmt& s = c->Q("SELECT 1 FROM def_models WHERE def=? AND model=?");
     s.Bind(1, I(GetOID().Value())).Bind(2, I(m));
     if (s.Step()) return;
@@ -514,6 +535,7 @@ B_Definition DefinitionOf(Conn& c, uint32_t occ) {
 int B_Occ::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
 long B_Occ::TypeNum() const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return r->defType;
   return static_cast<long>(ReadInt(
       *c, "SELECT coalesce((SELECT type FROM defs WHERE defs.id=occs.def), 0) FROM occs WHERE id=?",
       GetOID().Value()));
@@ -580,6 +602,10 @@ bPosition_t ReadPosition(Conn& c, uint32_t oid) {
   if (const Conn::OccRow* r = c.CachedOcc(oid)) return {r->x, r->y};
   return ReadXY(c, "SELECT x, y FROM occs WHERE id=?", oid);
 }
+bPosition_t ReadSize(Conn& c, uint32_t oid) {
+  if (const Conn::OccRow* r = c.CachedOcc(oid)) return {r->w, r->h};
+  return ReadXY(c, "SELECT w, h FROM occs WHERE id=?", oid);
+}
 void WriteXY(Conn& c, uint32_t oid, const char* sql, const bPosition_t& p) {
   WriteCols(c, "occs", oid, sql, [&](Stmt& s) { s.Bind(1, p.x).Bind(2, p.y).Bind(3, I(oid)); });
 }
@@ -587,10 +613,12 @@ void WriteXY(Conn& c, uint32_t oid, const char* sql, const bPosition_t& p) {
 
 int B_ObjOcc::transform(const B_DbObject& obj) { return TransformIf(obj, ObjOccOnly); }
 long B_ObjOcc::SymbolNum() const {
-  return static_cast<long>(ReadInt(*Conn(), "SELECT symbol FROM occs WHERE id=?", GetOID().Value()));
+  auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return r->symbol;
+  return static_cast<long>(ReadInt(*c, "SELECT symbol FROM occs WHERE id=?", GetOID().Value()));
 }
 bPosition_t B_ObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
-bPosition_t B_ObjOcc::Size() const { return ReadXY(*Conn(), "SELECT w, h FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_ObjOcc::Size() const { return ReadSize(*Conn(), GetOID().Value()); }
 bBrush_t B_ObjOcc::Brush() const {
   bBrush_t b;
   ReadRow(*Conn(), "SELECT brush FROM occs WHERE id=?", GetOID().Value(),
@@ -658,7 +686,7 @@ void B_CxnOcc::Diagonal(int on) {
 
 int B_ComObjOcc::transform(const B_DbObject& obj) { return TransformIf(obj, ComOccOnly); }
 bPosition_t B_ComObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
-bPosition_t B_ComObjOcc::Size() const { return ReadXY(*Conn(), "SELECT w, h FROM occs WHERE id=?", GetOID().Value()); }
+bPosition_t B_ComObjOcc::Size() const { return ReadSize(*Conn(), GetOID().Value()); }
 void B_ComObjOcc::Position(const bPosition_t& p) {
   WriteXY(*Conn(), GetOID().Value(), "UPDATE occs SET x=?, y=? WHERE id=?", p);
 }

@@ -119,7 +119,14 @@ TEST_F(Processes, LockOfALiveProcessIsRefusedAndItsValueSeen) {
     } catch (const ex_Db& e) {
       if (e.GetErrorCode() != ex_Db::Locked) return 'C';
     }
-    theirs.Position({777, 888});
+    // The lock also refuses the other process's writes of the locked object,
+    // not of its definition's values.
+    try {
+      theirs.Position({777, 888});
+      return 'W';
+    } catch (const ex_Db& e) {
+      if (e.GetErrorCode() != ex_Db::Locked) return 'w';
+    }
     B_AttrDef value;
     if (!value.transform(other.GetObject(valueId))) return 'V';
     value.ValueAsString("changed");
@@ -128,7 +135,7 @@ TEST_F(Processes, LockOfALiveProcessIsRefusedAndItsValueSeen) {
   });
   EXPECT_EQ(child.Read(), 'R');
   child.Kill();
-  EXPECT_EQ(occ.Position(), (bPosition_t{777, 888}));
+  EXPECT_EQ(occ.Position(), (bPosition_t{100, 200}));
   EXPECT_EQ(values.front().ValueAsString(), "changed");
   EXPECT_EQ(B_TestHooks::Locks(*db).size(), 1u);  // ours is untouched by the child's death
 }
