@@ -1,5 +1,7 @@
 #include "YBaseZoomView.h"
 
+#include <afxsheet.h>
+
 #include <kest/modules.h>
 #include <view/ViewMessages.h>
 
@@ -237,10 +239,14 @@ BOOL YBaseZoomView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
 }
 
 BOOL YBaseZoomView::ChangeBgColor(BOOL ask, COLORREF colour) {
-  // The platform has no colour dialog: asking changes nothing.
-  if (ask) return FALSE;
+  if (ask) {
+    CColorDialog dlg(m_crBackground, CC_RGBINIT | CC_FULLOPEN, this);
+    if (dlg.DoModal() != IDOK) return FALSE;
+    colour = dlg.GetColor();
+  }
   BOOL changed = colour != m_crBackground;
   m_crBackground = colour;
+  if (ask) Invalidate();
   if (changed && m_pFullScreenView != nullptr) m_pFullScreenView->ChangeBgColor(FALSE, colour);
   return changed;
 }

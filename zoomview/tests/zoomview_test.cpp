@@ -3,6 +3,8 @@
 // the overview and the full-screen copy.
 #include <gtest/gtest.h>
 #include <kest/gdiinternal.h>
+#include <afxsheet.h>
+#include <kest/dialogs.h>
 #include <kest/wmtest.h>
 
 #include <cmath>
@@ -444,3 +446,31 @@ TEST_F(ZoomViewTest, AFullScreenCopyThatGoesOtherwiseLeavesNoDanglingPointer) {
 }
 
 }  // namespace
+
+TEST_F(ZoomViewTest, AskingForABackgroundColourOpensTheColourDialogWithTheCurrentOne) {
+  DiagramView* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->ChangeBgColor(FALSE, RGB(250, 250, 240));
+  UINT preselected = 0;
+  kest::SetModalDialogHook([&](HWND h, INT_PTR* result) {
+    preselected = GetDlgItemInt(h, AFX_IDC_COLOR_BLUE, NULL, FALSE);
+    SetDlgItemTextA(h, AFX_IDC_COLOR_RED, "40");
+    SetDlgItemTextA(h, AFX_IDC_COLOR_GREEN, "90");
+    SetDlgItemTextA(h, AFX_IDC_COLOR_BLUE, "160");
+    SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    *result = IDOK;
+    return true;
+  });
+  EXPECT_TRUE(view->ChangeBgColor(TRUE, 0));
+  EXPECT_EQ(preselected, 240u);
+  view->UpdateWindow();
+  EXPECT_EQ(kest::wm::ClientPixel(view->m_hWnd, CPoint(2, 2)), RGB(40, 90, 160));
+
+  kest::SetModalDialogHook([](HWND, INT_PTR* result) {
+    *result = IDCANCEL;
+    return true;
+  });
+  EXPECT_FALSE(view->ChangeBgColor(TRUE, 0));
+  EXPECT_EQ(view->m_crBackground, RGB(40, 90, 160));
+  kest::SetModalDialogHook(nullptr);
+}

@@ -54,9 +54,13 @@ std::string EncodeRow(Stmt& st) {
 
 bool DecodeRow(const unsigned char* p, size_t size, std::vector<ImageValue>& out, std::string& why) {
   out.clear();
+  if (!p) {
+    why = "row image cut before its column count";
+    return false;
+  }
   const unsigned char* end = p + size;
   uint32_t n = 0;
-  if (!p || !GetU32(p, end, n)) {
+  if (!GetU32(p, end, n)) {
     why = "row image cut before its column count";
     return false;
   }

@@ -136,6 +136,56 @@ typedef struct tagOFNA {
 } OPENFILENAMEA, OPENFILENAME, *LPOPENFILENAME;
 #endif
 
+// --- the colour dialog ----------------------------------------------------------------------
+
+#ifndef CC_RGBINIT
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_PREVENTFULLOPEN 0x00000004
+#define CC_SOLIDCOLOR 0x00000080
+#define CC_ANYCOLOR 0x00000100
+
+typedef struct tagCHOOSECOLORA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;       // in: the colour preselected with CC_RGBINIT; out: the choice
+  COLORREF* lpCustColors;   // 16 custom colours, read and written back
+  DWORD Flags;
+  LPARAM lCustData;
+  void* lpfnHook;
+  LPCSTR lpTemplateName;
+} CHOOSECOLORA, CHOOSECOLOR, *LPCHOOSECOLOR;
+#endif
+
+// Control ids of the colour dialog (scripts set them through the dialog hook).
+#define AFX_IDC_COLOR_RED 706    // edit: red, 0 to 255
+#define AFX_IDC_COLOR_GREEN 707  // edit: green
+#define AFX_IDC_COLOR_BLUE 708   // edit: blue
+#define AFX_IDC_COLOR_ADD 712    // button: keep the current colour among the custom ones
+
+// A modal colour chooser over the dialog manager: a palette of basic colours
+// and the custom ones, the current colour as red, green and blue values, and a
+// sample of it. A click on a swatch makes it the current colour.
+class CColorDialog : public CObject {
+  DECLARE_DYNAMIC(CColorDialog)
+ public:
+  explicit CColorDialog(COLORREF clrInit = 0, DWORD dwFlags = 0, CWnd* pParentWnd = NULL);
+
+  virtual INT_PTR DoModal();
+  COLORREF GetColor() const { return m_cc.rgbResult; }
+  void SetCurrentColor(COLORREF clr);
+  static COLORREF* GetSavedCustomColors();
+
+  CHOOSECOLOR m_cc;
+
+  // Used by the dialog's procedure.
+  COLORREF m_clrCurrent;
+
+ private:
+  CWnd* m_pParentWnd;
+};
+
 // Control ids of the file dialog (scripts set them through the dialog hook).
 #define AFX_IDC_FILE_FOLDER 1088  // static: the folder shown
 #define AFX_IDC_FILE_LIST 1120    // list box: "..", folders ("name/") and matching files

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <kest/utf.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -60,22 +62,9 @@ class DialogTemplateBuilder {
     Put16(static_cast<WORD>(v));
     Put16(static_cast<WORD>(v >> 16));
   }
-  // UTF-8 to UTF-16 with the terminator (characters beyond the basic plane as pairs).
+  // UTF-16 with the terminator.
   void PutText(const char* s) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : "");
-    while (*p) {
-      uint32_t c = *p++;
-      int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-      if (extra) c &= (0x3F >> extra);
-      for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-      if (c >= 0x10000) {
-        c -= 0x10000;
-        Put16(static_cast<WORD>(0xD800 + (c >> 10)));
-        Put16(static_cast<WORD>(0xDC00 + (c & 0x3FF)));
-      } else {
-        Put16(static_cast<WORD>(c));
-      }
-    }
+    for (char16_t unit : Utf8ToUtf16(s ? s : "")) Put16(unit);
     Put16(0);
   }
 

@@ -268,7 +268,7 @@ void DrawTextDev(DC& dc, const RealFont& cf, double x, double y, const std::u16s
     double pos = 0;
     bool outside = false;
     {
-      std::lock_guard<std::mutex> g(g_fontLock);
+      std::lock_guard<std::mutex> lock(g_fontLock);
       for (size_t i = 0; i < s.size();) {
         int units;
         char32_t c = CodePointAt(s, i, units);

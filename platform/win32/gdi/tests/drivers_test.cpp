@@ -43,7 +43,7 @@ int Lines(const std::vector<std::string>& log, const std::string& name) {
 struct Sources {
   Canvas white{8, 8};
   BITMAPINFO bi{};
-  uint32_t px[16];
+  uint32_t px[16] = {};
   HRGN rgn = CreateRectRgn(2, 2, 9, 7);
   Sources() {
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -195,8 +195,8 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
       for (HWND sib : v) {
         if (sib == h) break;
         auto sw = W(sib);
-        RECT x;
-        if (!sw || !(sw->style & WS_VISIBLE) || !IntersectRect(&x, &sw->rc, &w->rc)) continue;
+        RECT common;
+        if (!sw || !(sw->style & WS_VISIBLE) || !IntersectRect(&common, &sw->rc, &w->rc)) continue;
         if (std::find(before.begin(), before.end(), h) > std::find(before.begin(), before.end(), sib)) continue;
         InvalidateFrame(sib);
         InvalidateClient(sib, nullptr, true, true);
