@@ -1,6 +1,7 @@
 // The file document: its content goes to and comes from the file through the
 // core's file handler.
 #include <gtest/gtest.h>
+#include <kest/msgboxhook.h>
 #include <kest/testenv.h>
 
 #include "../YFileMfcDoc.h"
@@ -105,6 +106,31 @@ TEST_F(FileDoc, AFailedCoreOpenAsksForNoHandlerAndOpensNoFile) {
   EXPECT_EQ(nullptr, doc->m_pFileHandler);
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
   Close(doc);
+}
+
+// Closing a modified document that may be saved offers to save it; the
+// answer Yes writes the file.
+TEST_F(FileDoc, ClosingAModifiedDocumentOffersToSave) {
+  struct Seen {
+    int boxes = 0;
+  } seen;
+  kest::SetMessageBoxHook(
+      [](const char*, const char*, unsigned, void* ctx) {
+        ++static_cast<Seen*>(ctx)->boxes;
+        return IDYES;
+      },
+      &seen);
+  doctest::TestKey key("", path.c_str());
+  YFileMfcDoc* doc = Make();
+  ASSERT_TRUE(Core(doc)->OnNewDocument(&key, AtriumInfo()));
+  EXPECT_TRUE(doc->CanCloseFrame(nullptr)) << "nothing to save yet";
+  EXPECT_EQ(0, seen.boxes);
+  Handler(doc)->SetText("kept on close");
+  EXPECT_TRUE(doc->CanCloseFrame(nullptr));
+  EXPECT_EQ(1, seen.boxes);
+  EXPECT_NE(std::string::npos, Slurp(path).find("kept on close"));
+  Close(doc);
+  kest::SetMessageBoxHook(nullptr, nullptr);
 }
 
 }  // namespace

@@ -416,6 +416,26 @@ TEST_F(DocCore, RefusalsAreAnswersAndChangeFailedRebuildsEveryView) {
   }
 }
 
+// A creation whose brush write is refused is taken back as a whole by
+// cancelling its bracket.
+TEST_F(DocCore, CancellingAfterARefusedWriteLeavesNoNewObject) {
+  Doc* doc = Open(modelOid);
+  ASSERT_NE(nullptr, doc);
+  IModelDoc* m = doc->Model();
+  YDocCoreTestHooks::RefuseSlot(kSlotSetObjOccBrush);
+  ASSERT_EQ(0, m->BeginChange());
+  B_ObjOcc occ = NewObj(doc);
+  bBrush_t brush = occ.Brush();
+  ASSERT_NE(0, m->SetObjOccBrush(occ, &brush));
+  ASSERT_EQ(0, m->CancelChange());
+  EXPECT_EQ(0, CountOccs(modelOid));
+  B_Database h;
+  h.OpenDb(server, "models");
+  std::list<B_DbObject> defs;
+  h.GetDefinitions(defs, kClsObjDef);
+  EXPECT_TRUE(defs.empty()) << "the definition went with it";
+}
+
 TEST_F(DocCore, AUserWithoutTheChangeRightMayNeitherWriteNorSave) {
   CString db = "models";
   dbc->Logout(&server, &db);
