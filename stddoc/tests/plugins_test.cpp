@@ -108,7 +108,8 @@ TEST_P(DocPlugins, RefuseEverySaveWithoutTheSaveRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, DocPlugins,
-                         ::testing::Values(Plugin{"stddoc.dll", "YStdDoc"}, Plugin{"filedoc.dll", "YFileMfcDoc"}),
+                         ::testing::Values(Plugin{"stddoc.dll", "YStdDoc"}, Plugin{"filedoc.dll", "YFileMfcDoc"},
+                                           Plugin{"oledoc.dll", "YOleDoc"}),
                          [](const auto& info) { return std::string(info.param.className); });
 
 }  // namespace

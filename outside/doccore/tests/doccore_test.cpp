@@ -23,41 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "testkey.h"
+#include "dbfixture.h"
 
-using doctest::TestKey;
+using namespace doctest;
 
 namespace {
-
-const char* kAdmin = "Doc-Admin-Passphrase-7";
-const char* kPassword = "Ann-Doc-Passphrase-3";
-constexpr long kModelType = 1;
-constexpr long kObjType = 1;
-
-template <class I>
-I* Query(IUnknown* from, REFIID iid) {
-  void* out = nullptr;
-  if (!from || FAILED(from->QueryInterface(iid, &out))) return nullptr;
-  return static_cast<I*>(out);
-}
-
-// The document manager as the core sees it: it answers the process's connection service.
-class Manager final : public IUnknown {
- public:
-  explicit Manager(IDatabaseConnect* dbc) : m_dbc(dbc) {}
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
-    if (IsEqualGUID(iid, IID_IDatabaseConnect)) return m_dbc->QueryInterface(iid, out);
-    *out = nullptr;
-    if (!IsEqualGUID(iid, IID_IUnknown)) return E_NOINTERFACE;
-    *out = this;
-    return S_OK;
-  }
-  STDMETHOD_(ULONG, AddRef)() override { return 2; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
-
- private:
-  IDatabaseConnect* m_dbc;
-};
 
 // A view that records its hints; onUpdate runs inside Update.
 class View final : public IBaseView {
@@ -107,7 +77,7 @@ class Doc final : public YDocJoin<CDocument> {
   }
 };
 
-class DocCore : public ::testing::Test {
+class DocCore : public doctest::DbFixture {
  protected:
   struct Closer {
     void operator()(Doc* d) const {
@@ -118,66 +88,21 @@ class DocCore : public ::testing::Test {
 
   void SetUp() override {
     YDocCoreTestHooks::Clear();
-    static int n = 0;
-    server = ("doccore" + std::to_string(getpid()) + "_" + std::to_string(++n)).c_str();
-    B_Database::CreateSrv(server, kAdmin);
-    CLSID clsid;
-    ASSERT_EQ(S_OK, CLSIDFromProgID(u"Kest.DbConnect.4", &clsid));
-    ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDatabaseConnect,
-                                     reinterpret_cast<void**>(&dbc)));
-    manager = std::make_unique<Manager>(dbc);
-    info.pDocManager = manager.get();
-    ServerEntry entry{server};
-    ASSERT_EQ(0, dbc->AddServer(&entry));
-    CString db = "models", admin = kAdmin;
-    ASSERT_EQ(0, dbc->CreateDatabase(&server, &db, &admin));
-    {
-      B_Database h;
-      h.OpenDb(server, "models");
-      B_User ann = h.CreateUser("ann", kPassword);
-      B_User bob = h.CreateUser("bob", kPassword);
-      B_Group root = B_KestRoot::GetKestRoot(h, 0).RootGroup(0);
-      root.SetRight(ann, B_Group::kRightRead | B_Group::kRightChange);
-      root.SetRight(bob, B_Group::kRightRead);
-      modelOid = h.CreateModel(kModelType, root).GetOID();
-      otherModelOid = h.CreateModel(kModelType, root).GetOID();
-    }
-    Login("ann");
+    DbFixture::SetUp();
   }
 
   void TearDown() override {
     docs.clear();
-    if (dbc) {
-      EXPECT_EQ(0u, dbc->Release());
-    }
+    DbFixture::TearDown();
     YDocCoreTestHooks::Clear();
-  }
-
-  void Login(const char* user) {
-    CString db = "models", u = user, p = kPassword;
-    ASSERT_EQ(0, dbc->Login(&server, &db, &u, &p, FALSE));
   }
 
   // An open model document, closed and deleted by the fixture.
   Doc* Open(B_OID oid) {
-    keys.push_back(std::make_unique<TestKey>(server, "models", oid));
     std::unique_ptr<Doc, Closer> doc(new Doc);
-    if (!doc->OnOpenDocument(keys.back().get(), info)) return nullptr;
+    if (!doc->OnOpenDocument(Key(oid), info)) return nullptr;
     docs.push_back(std::move(doc));
     return docs.back().get();
-  }
-
-  // What another connection sees now.
-  long CountOccs(B_OID model) {
-    B_Database h;
-    h.OpenDb(server, "models");
-    B_Model m;
-    m.transform(h.GetObject(model));
-    std::list<B_DbObject> occs;
-    m.GetOccs(occs, 0);
-    long n = 0;
-    for (auto& o : occs) n += o.ClassID() == kClsObjOcc;
-    return n;
   }
 
   static B_ObjOcc NewObj(Doc* doc, int x = 100) {
@@ -187,12 +112,6 @@ class DocCore : public ::testing::Test {
     return occ;
   }
 
-  CString server;
-  IDatabaseConnect* dbc = nullptr;
-  std::unique_ptr<Manager> manager;
-  AtriumInfo info;
-  B_OID modelOid, otherModelOid;
-  std::vector<std::unique_ptr<TestKey>> keys;
   std::vector<std::unique_ptr<Doc, Closer>> docs;
 };
 
