@@ -112,20 +112,20 @@ bool YDocObject::Open(IBaseDocKey* key, IUnknown* docManager, bool create) {
   B_OID oid = single ? single->GetOid() : B_OID();
   if (single) single->Release();
   if (create && !oid.IsNull()) {
-    // A new model: the key carries its type as the id's value and the group
-    // as the second id (the root group when none).
+    // A new model: the key's id carries its model type and a second id, when
+    // there is one, its group (the root group otherwise). The key then names
+    // the new model.
     IMultiDocKey* multi = Query<IMultiDocKey>(key, IID_IMultiDocKey);
     ostk::list<B_OID> ids;
     if (multi) multi->GetOids(ids), multi->Release();
     if (ids.size() > 1) {
       B_Group g;
-      if (g.transform(m_pDb->GetObject(*std::next(ids.begin())))) group = g;
+      if (!g.transform(m_pDb->GetObject(*std::next(ids.begin())))) return false;
+      group = g;
     }
     m_pModel = std::make_unique<B_Model>(m_pDb->CreateModel(static_cast<long>(oid.Value()), group));
-    if (multi) {
-      IMultiDocKey* again = Query<IMultiDocKey>(key, IID_IMultiDocKey);
-      if (again) again->ClearOids(), again->AddOid(m_pModel->GetOID()), again->Release();
-    }
+    ISingleDocKey* named = Query<ISingleDocKey>(key, IID_ISingleDocKey);
+    if (named) named->SetOid(m_pModel->GetOID()), named->Release();
     m_kind = DocKind::Model;
   } else if (!oid.IsNull()) {
     B_Model model;

@@ -377,6 +377,21 @@ TEST_F(DocCore, OpeningFailsWithoutALoginOrAModel) {
   EXPECT_EQ(nullptr, Open(modelOid));
 }
 
+TEST_F(DocCore, ANewDocumentMakesTheModelItsKeyDescribes) {
+  constexpr long kNewType = 7;
+  TestKey* key = Key(B_OID(kNewType));
+  std::unique_ptr<Doc, Closer> doc(new Doc);
+  ASSERT_TRUE(doc->OnNewDocument(key, info));
+  ASSERT_NE(nullptr, doc->Model());
+  EXPECT_EQ(kNewType, doc->Model()->GetModelTypeNum());
+  EXPECT_EQ(doc->Model()->GetModel()->GetOID(), key->GetOid()) << "the key names the new model";
+  EXPECT_EQ(key, doc->GetBaseDocKey());
+  B_Database h;
+  h.OpenDb(server, "models");
+  B_Model stored;
+  EXPECT_TRUE(stored.transform(h.GetObject(key->GetOid())));
+}
+
 TEST_F(DocCore, ClosingKeepsAnOpenBracketAndReleasesEveryLock) {
   Doc* doc = Open(modelOid);
   ASSERT_NE(nullptr, doc);
