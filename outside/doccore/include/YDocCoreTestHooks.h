@@ -17,7 +17,9 @@ struct Broadcast {
   long hint;
   void* data;
 };
-// Every UpdateAllViews since the last Clear, in order.
+// While on, every UpdateAllViews is recorded (Clear turns it off).
+void RecordBroadcasts(bool on = true);
+// The recorded broadcasts since the last Clear, in order.
 const std::vector<Broadcast>& Broadcasts();
 int BracketDepth(IBaseDoc* doc);
 void Clear();

@@ -17,6 +17,7 @@ struct Hooks {
   std::map<long, int> lockRefusals;  // kind -> calls left until the refused one
   std::map<int, int> slotRefusals;
   std::vector<YDocCoreTestHooks::Broadcast> broadcasts;
+  bool recording = false;  // off in the program: the record would only grow
 };
 Hooks& TheHooks() {
   static Hooks hooks;
@@ -44,6 +45,7 @@ void RefuseLock(DocLockType kind, int nth) { TheHooks().lockRefusals[kind] = nth
 void RefuseSlot(int slot, int nth) { TheHooks().slotRefusals[slot] = nth; }
 const std::vector<Broadcast>& Broadcasts() { return TheHooks().broadcasts; }
 int BracketDepth(IBaseDoc* doc) { return doc ? static_cast<YDocObject*>(doc)->Depth() : 0; }
+void RecordBroadcasts(bool on) { TheHooks().recording = on; }
 void Clear() { TheHooks() = Hooks(); }
 }  // namespace YDocCoreTestHooks
 
@@ -236,7 +238,7 @@ STDMETHODIMP_(long) YDocObject::SaveDocument(CString path) {
 }
 
 STDMETHODIMP_(long) YDocObject::UpdateAllViews(IBaseView* sender, long hint, void* data) {
-  TheHooks().broadcasts.push_back({static_cast<IBaseDoc*>(this), sender, hint, data});
+  if (TheHooks().recording) TheHooks().broadcasts.push_back({static_cast<IBaseDoc*>(this), sender, hint, data});
   // A view may register, unregister or close, or broadcast again, meanwhile:
   // walk a copy, skip those gone, and hold each while it is called.
   AddRef();

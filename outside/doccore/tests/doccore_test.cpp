@@ -88,6 +88,7 @@ class DocCore : public doctest::DbFixture {
 
   void SetUp() override {
     YDocCoreTestHooks::Clear();
+    YDocCoreTestHooks::RecordBroadcasts();
     DbFixture::SetUp();
   }
 
