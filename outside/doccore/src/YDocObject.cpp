@@ -68,7 +68,7 @@ std::list<bPosition_t> Points(const ostk::list<CPoint>& in) {
 }
 }  // namespace
 
-YDocObject::YDocObject(YKESTDocCore* core) : m_pCore(core) {}
+YDocObject::YDocObject() = default;
 
 YDocObject::~YDocObject() { Close(); }
 

@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-class YKESTDocCore;
-
 enum class DocKind { Closed, Database, Model, File };
 
 class YDocObject final : public IBaseDoc,
@@ -31,7 +29,7 @@ class YDocObject final : public IBaseDoc,
                          public IFileHandler,
                          public IDatabaseWatchSink {
  public:
-  explicit YDocObject(YKESTDocCore* core);
+  YDocObject();
 
   // Opens what the key names; throws ex_Db or answers false.
   bool Open(IBaseDocKey* key, IUnknown* docManager, bool create);
@@ -158,7 +156,6 @@ class YDocObject final : public IBaseDoc,
   long SetContent(CString& field, const CString& value);
 
   ULONG m_nRefs = 1;
-  YKESTDocCore* m_pCore;
   DocKind m_kind = DocKind::Closed;
   IDatabaseConnect* m_pConnect = nullptr;
   IDatabaseWatch* m_pWatch = nullptr;

@@ -58,7 +58,7 @@ YKESTDocCore::~YKESTDocCore() { Finish(); }
 
 BOOL YKESTDocCore::Start(IBaseDocKey* key, const AtriumInfo& info, bool create) {
   if (key == nullptr || m_pObject != nullptr) return FALSE;
-  YDocObject* object = new YDocObject(this);
+  YDocObject* object = new YDocObject();
   bool opened = false;
   try {
     opened = object->Open(key, info.pDocManager, create);
