@@ -219,12 +219,12 @@ TEST_F(DocCore, ChangeLocksExcludeOtherDocumentsAndAreReentrantForTheirOwn) {
 TEST(DocCoreOtherProcess, HoldsTheChangeLock) {
   const char* hold = std::getenv("DOCCORE_HOLD");
   if (hold == nullptr) GTEST_SKIP() << "run by the cross-process test only";
-  std::string spec = hold;
-  size_t a = spec.find('|'), b = spec.rfind('|');
-  setenv("KEST_DATA_DIR", spec.substr(0, a).c_str(), 1);
+  std::string holderArgs = hold;
+  size_t a = holderArgs.find('|'), b = holderArgs.rfind('|');
+  setenv("KEST_DATA_DIR", holderArgs.substr(0, a).c_str(), 1);
   B_Database h;
-  h.OpenDb(spec.substr(a + 1, b - a - 1).c_str(), "models");
-  B_OID model(static_cast<uint32_t>(std::stoul(spec.substr(b + 1))));
+  h.OpenDb(holderArgs.substr(a + 1, b - a - 1).c_str(), "models");
+  B_OID model(static_cast<uint32_t>(std::stoul(holderArgs.substr(b + 1))));
   const char code = h.LockDocument(model, kDocLockChange, 77) ? 'L' : 'R';
   if (write(1, &code, 1) != 1) _exit(3);
   for (;;) pause();
@@ -235,13 +235,13 @@ TEST_F(DocCore, ChangeLocksAreRefusedWhileAnotherProcessHoldsThem) {
   ASSERT_NE(nullptr, doc);
   int p[2];
   ASSERT_EQ(0, pipe(p));
-  const std::string spec = std::string(std::getenv("KEST_DATA_DIR")) + "|" + static_cast<const char*>(server) + "|" +
+  const std::string holderArgs = std::string(std::getenv("KEST_DATA_DIR")) + "|" + static_cast<const char*>(server) + "|" +
                            std::to_string(modelOid.Value());
   pid_t child = fork();
   if (child == 0) {
     dup2(p[1], 1);
     close(p[0]);
-    setenv("DOCCORE_HOLD", spec.c_str(), 1);
+    setenv("DOCCORE_HOLD", holderArgs.c_str(), 1);
     execl("/proc/self/exe", "doccore-holder", "--gtest_filter=DocCoreOtherProcess.*", "--gtest_brief=1",
           static_cast<char*>(nullptr));
     _exit(4);
