@@ -62,15 +62,15 @@ class FakeBaseDoc : public Counted<IBaseDoc> {
   STDMETHOD_(long, Reserved3)() override { return 1; }
   STDMETHOD_(long, Reserved4)() override { return 1; }
   STDMETHOD_(long, GetPathName)(CString&) override { return 1; }
-  STDMETHOD_(long, Reserved6)() override { return 1; }
-  STDMETHOD_(long, Save)(CString) override { return 1; }
+  STDMETHOD_(BOOL, IsModified)() override { return FALSE; }
+  STDMETHOD_(long, SaveDocument)(CString) override { return 1; }
   STDMETHOD_(long, Reserved8)() override { return 1; }
   STDMETHOD_(long, UpdateAllViews)(IBaseView*, long, void*) override { return 0; }
   STDMETHOD_(long, Reserved10)() override { return 1; }
   STDMETHOD_(long, Reserved11)() override { return 1; }
   STDMETHOD_(long, Reserved12)() override { return 1; }
-  STDMETHOD_(long, Lock)(long, long) override { return 1; }
-  STDMETHOD_(long, Unlock)(long, long) override { return 1; }
+  STDMETHOD_(long, Lock)(DocLockType, long) override { return 1; }
+  STDMETHOD_(long, Unlock)(DocLockType, long) override { return 1; }
   STDMETHOD_(long, Reserved15)() override { return 1; }
   STDMETHOD_(long, RegisterView)(IBaseView* v) override {
     log_->push_back(v != nullptr ? "doc.RegisterView v" : "doc.RegisterView null");
@@ -195,10 +195,10 @@ class CoreDoc : public CDocument, public YKESTDocCore {
   CoreDoc() { m_bAutoDelete = FALSE; }  // the fixture deletes it
   IBaseDoc* baseDoc = nullptr;
   IAtriumNotify* shell = nullptr;
-  BOOL OnNewDocument(IBaseDocKey*, AtriumInfo*) override { return TRUE; }
-  BOOL OnOpenDocument(IBaseDocKey*, AtriumInfo*) override { return TRUE; }
-  BOOL SaveDocument() override { return TRUE; }
-  BOOL CanCloseFrame(CObject*) override { return TRUE; }
+  BOOL OnNewDocument(IBaseDocKey*, const AtriumInfo&) override { return TRUE; }
+  BOOL OnOpenDocument(IBaseDocKey*, const AtriumInfo&) override { return TRUE; }
+  BOOL SaveDocument(const char*) override { return TRUE; }
+  BOOL CanCloseFrame(CFrameWnd*) override { return TRUE; }
   BOOL DoFileSave() override { return TRUE; }
   BOOL DoSave(const char*, BOOL) override { return TRUE; }
   void OnCloseDocument() override { CDocument::OnCloseDocument(); }

@@ -434,6 +434,7 @@ TEST_F(ViewMixinTest, CloseSendsCloseToTheViewsFrame) {
   HWND frame = view->GetParentFrame()->m_hWnd;
   view->Close();
   EXPECT_FALSE(::IsWindow(frame));
+  frames_.clear();  // the close deleted the frame with its window
   EXPECT_EQ(g_log, (std::vector<std::string>{"UnregisterView v", "doc.UnregisterView v"}));
 }
 

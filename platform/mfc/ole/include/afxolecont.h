@@ -1,0 +1,108 @@
+// The framework's OLE container: a document holding client items, each the
+// container's side of one embedded object (its site, its state, its verbs,
+// change notifications, extents and serialisation).
+#pragma once
+
+#include <afxwin.h>
+#include <oleembed.h>
+
+class COleClientItem;
+
+enum OLE_NOTIFICATION { OLE_CHANGED = 0, OLE_SAVED = 1, OLE_CLOSED = 2, OLE_RENAMED = 3,
+                        OLE_CHANGED_STATE = 4, OLE_CHANGED_ASPECT = 5 };
+
+class COleDocument : public CDocument {
+  DECLARE_DYNAMIC(COleDocument)
+ public:
+  COleDocument();
+  // Deletes the items still in the document.
+  ~COleDocument() override;
+
+  virtual void AddItem(COleClientItem* pItem);
+  virtual void RemoveItem(COleClientItem* pItem);
+  POSITION GetStartPosition() const { return m_docItemList.GetHeadPosition(); }
+  COleClientItem* GetNextClientItem(POSITION& pos) const;
+  BOOL IsCompoundFile() const { return m_bCompoundFile; }
+  // Items left from earlier loads are deleted with the contents.
+  void DeleteContents() override;
+
+  CPtrList m_docItemList;
+  BOOL m_bCompoundFile;
+  DWORD m_dwNextItemNumber;
+};
+
+class COleClientItem : public CCmdTarget {
+  DECLARE_DYNAMIC(COleClientItem)
+ public:
+  enum ItemState { emptyState = 0, loadedState = 1, openState = 2, activeState = 3, activeUIState = 4 };
+
+  explicit COleClientItem(COleDocument* pContainerDoc = NULL);
+  // Releases the object and leaves the document.
+  ~COleClientItem() override;
+
+  // A new object of the class, initialised empty; FALSE when it cannot be made.
+  BOOL CreateNewItem(REFCLSID clsid);
+  // Opens the object's server (any verb but OLEIVERB_HIDE); TRUE when the server ran it.
+  virtual BOOL DoVerb(LONG nVerb, CView* pView, LPMSG lpMsg = NULL);
+  // Closes the server; the object stays loaded.
+  void Close(DWORD dwCloseOption = OLECLOSE_SAVEIFDIRTY);
+  // Releases the object: the item becomes empty.
+  void Release(DWORD dwCloseOption = OLECLOSE_NOSAVE);
+
+  UINT GetItemState() const { return m_nItemState; }
+  BOOL IsRunning() const { return m_lpObject != NULL && OleIsRunning(m_lpObject); }
+  COleDocument* GetDocument() const { return m_pDocument; }
+  IOleClientSite* GetClientSite() { return &m_xOleClientSite; }
+  // The object's extent in HIMETRIC for the aspect (-1: the item's own).
+  BOOL GetCachedExtent(LPSIZE lpSize, DWORD nDrawAspect = static_cast<DWORD>(-1));
+
+  // Called on every change the object reports; by default marks the document
+  // modified for a change, a save and a close.
+  virtual void OnChange(OLE_NOTIFICATION nCode, DWORD dwParam);
+  virtual void OnGetItemPosition(CRect& rPosition);
+  virtual BOOL OnChangeItemPosition(const CRect& rectPos);
+  virtual void OnGetClipRect(CRect& rClipRect);
+
+  // Stores or loads the item: a header (version 0x0100, item number, a spare
+  // value, the moniker flag, the drawing aspect) and the object itself. A
+  // damaged record raises CArchiveException.
+  void Serialize(CArchive& ar) override;
+  // The object: its class id, a 32-bit length and its persistent bytes.
+  virtual void WriteItem(CArchive& ar);
+  virtual void ReadItem(CArchive& ar);
+  // After a creation or a load: on success the site and the advise sink join.
+  BOOL FinishCreate(SCODE sc);
+
+  IOleObject* m_lpObject;
+  DWORD m_nItemNumber;
+  DWORD m_nDrawAspect;
+  UINT m_nItemState;
+  COleDocument* m_pDocument;
+  DWORD m_dwConnection;
+  // Loaded without its object (damaged or unknown): shown as a placeholder.
+  BOOL m_bBlank;
+
+ protected:
+  class XOleClientSite : public IOleClientSite, public IAdviseSink {
+   public:
+    COleClientItem* m_pItem = nullptr;
+    STDMETHOD(QueryInterface)(REFIID iid, void** ppv) override;
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(SaveObject)() override;
+    STDMETHOD(GetMoniker)(DWORD, DWORD, IUnknown** ppmk) override;
+    STDMETHOD(GetContainer)(IUnknown** ppContainer) override;
+    STDMETHOD(ShowObject)() override { return S_OK; }
+    STDMETHOD(OnShowWindow)(BOOL fShow) override;
+    STDMETHOD(RequestNewObjectLayout)() override { return E_NOTIMPL; }
+    STDMETHOD_(void, OnDataChange)(FORMATETC*, STGMEDIUM*) override;
+    STDMETHOD_(void, OnViewChange)(DWORD dwAspect, LONG) override;
+    STDMETHOD_(void, OnRename)(IUnknown*) override {}
+    STDMETHOD_(void, OnSave)() override;
+    STDMETHOD_(void, OnClose)() override;
+  } m_xOleClientSite;
+  friend class XOleClientSite;
+
+ private:
+  void Notify(OLE_NOTIFICATION code, DWORD param);
+};
