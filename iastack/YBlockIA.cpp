@@ -1,0 +1,3 @@
+#include "YBlockIA.h"
+
+YBlockIA::~YBlockIA() = default;

@@ -1,0 +1,3 @@
+#include "YNonBlockIA.h"
+
+YNonBlockIA::~YNonBlockIA() = default;
