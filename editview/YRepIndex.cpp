@@ -6,9 +6,9 @@ namespace {
 
 // The world square: far beyond the canvas of 0..32700, so items read from a
 // database with odd positions still find a cell; anything outside stays in the root.
-constexpr int64_t kWorldOrigin = -65536;
-constexpr int64_t kWorldSize = 131072;
-constexpr int kMaxDepth = 12;
+constexpr int64_t kWorldOrigin = -(int64_t{1} << 20);
+constexpr int64_t kWorldSize = int64_t{1} << 21;
+constexpr int kMaxDepth = 16;
 
 bool Meets(CRect const& a, CRect const& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;

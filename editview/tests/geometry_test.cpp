@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "YRepList.h"
 #include "fakes.h"
 
 namespace {
@@ -331,6 +332,40 @@ TEST(EdgeRepresentation, RouteStorageKeepsTheBoundsTenUnitsOut) {
   e.SetEdgeListAndUpdateBoundingRect(stored);
   EXPECT_EQ(e.GetBoundingRect(), CRect(-9, -8, 13, 14));
   EXPECT_EQ(e.GetUpdateRect(), e.GetBoundingRect());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<YHasPlacingRep*> At(YRepList& list, CPoint p) { return list.Query(CRect(p.x, p.y, p.x, p.y)); }
+
+TEST(RepList, TheIndexFollowsInsertionsMovesResizesAndRemovals) {
+  YRepList list;
+  fakes::Node a(CRect(0, 0, 100, 100)), b(CRect(50, 50, 150, 150)), c(CRect(5000, 5000, 5100, 5100));
+  list.push_back(&a);
+  list.push_back(&b);
+  list.push_front(&c);
+  EXPECT_EQ(At(list, CPoint(75, 75)), (std::vector<YHasPlacingRep*>{&a, &b})) << "in drawing order";
+  list.insert(list.find(&a), &b);  // b moves behind a
+  EXPECT_EQ(At(list, CPoint(75, 75)), (std::vector<YHasPlacingRep*>{&b, &a}));
+  EXPECT_EQ(std::vector<YHasPlacingRep*>(list.begin(), list.end()), (std::vector<YHasPlacingRep*>{&c, &b, &a}));
+  a.Move(CSize(20000, 0));
+  EXPECT_EQ(At(list, CPoint(20050, 50)), (std::vector<YHasPlacingRep*>{&a}));
+  EXPECT_EQ(At(list, CPoint(75, 75)), (std::vector<YHasPlacingRep*>{&b}));
+  c.SetBoundingRect(CRect(-300, -300, 30000, 30000));
+  EXPECT_EQ(At(list, CPoint(75, 75)), (std::vector<YHasPlacingRep*>{&c, &b}));
+  list.remove(&b);
+  EXPECT_EQ(At(list, CPoint(75, 75)), (std::vector<YHasPlacingRep*>{&c}));
+  {
+    fakes::Node gone(CRect(60, 60, 90, 90));
+    list.push_back(&gone);
+    EXPECT_EQ(At(list, CPoint(75, 75)).size(), 2u);
+  }
+  EXPECT_EQ(At(list, CPoint(75, 75)), (std::vector<YHasPlacingRep*>{&c})) << "a destroyed member leaves the list";
+  EXPECT_EQ(list.size(), 2u);
+  list.clear();
+  EXPECT_TRUE(At(list, CPoint(20050, 50)).empty());
 }
 
 }  // namespace
