@@ -1,7 +1,7 @@
 // The editor framework's costs on generated scenes of 1x, 2x and 4x size:
 // - routing 1,500 edges among 1,000 nodes (and 2x, 4x): time per edge should stay flat;
 //   when Graphviz's neato is on PATH, the same nodes (positions held with -n) and edges
-//   routed by it with splines=ortho, for comparison;
+//   routed by it with splines=ortho, on scenes of 100 and 200 nodes, beside ours on the same;
 // - a point hit test over 5,000 representations (and 10,000, 20,000): the counter
 //   "visited" is the number of items a query examines;
 // - a full redraw of 5,000 nodes into an off-screen bitmap.
@@ -50,8 +50,7 @@ struct Scene {
 };
 
 void BM_RouteEdges(benchmark::State& st) {
-  const int factor = static_cast<int>(st.range(0));
-  Scene scene(1000 * factor, 1500 * factor);
+  Scene scene(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
   size_t points = 0;
   for (auto _ : st) {
     points = 0;
@@ -68,7 +67,14 @@ void BM_RouteEdges(benchmark::State& st) {
   st.counters["edges_per_s"] = benchmark::Counter(double(scene.edges.size()), benchmark::Counter::kIsIterationInvariantRate);
   st.counters["points"] = double(points);
 }
-BENCHMARK(BM_RouteEdges)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+// 1x, 2x, 4x; then the scenes small enough for the external router.
+BENCHMARK(BM_RouteEdges)
+    ->Args({1000, 1500})
+    ->Args({2000, 3000})
+    ->Args({4000, 6000})
+    ->Args({100, 150})
+    ->Args({200, 300})
+    ->Unit(benchmark::kMillisecond);
 
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
@@ -90,8 +96,7 @@ void BM_ExternalOrthogonalRouter(benchmark::State& st) {
     st.SkipWithError("neato is not on PATH (package graphviz)");
     return;
   }
-  const int factor = static_cast<int>(st.range(0));
-  Scene scene(1000 * factor, 1500 * factor);
+  Scene scene(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
   char name[] = "/tmp/kest-edit-bench-XXXXXX";
   const int fd = ::mkstemp(name);
   if (fd < 0) {
@@ -123,7 +128,9 @@ void BM_ExternalOrthogonalRouter(benchmark::State& st) {
   std::remove(name);
   st.counters["edges"] = double(scene.edges.size());
 }
-BENCHMARK(BM_ExternalOrthogonalRouter)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Its orthogonal router grows much faster than linearly (about 1 s for 100 nodes and
+// 7 s for 200 on the build machine), so it runs on the small scenes only.
+BENCHMARK(BM_ExternalOrthogonalRouter)->Args({100, 150})->Args({200, 300})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PointHitTest(benchmark::State& st) {
   const int count = static_cast<int>(st.range(0));
