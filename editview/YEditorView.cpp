@@ -152,7 +152,8 @@ int YEditorView::RemoveSelectedRep(ISelectObject* item) {
   CRect r;
   GetUpdateSelRect(r);
   m_selection.erase(it);
-  rep->SetBaseState(bsNormal);
+  // One that another view deleted while it was selected stays deleted, and undrawn.
+  if (rep->GetBaseState() == bsSelected) rep->SetBaseState(bsNormal);
   UpdateSelectionRect();
   InvalidateClient(r);
   short kind = -1;

@@ -205,6 +205,13 @@ TEST_F(EditViewTest, ARepresentationDeletedByAnotherViewIsNeitherHitNorSelectedN
     // The band and select-all still take the other node and the edge.
     EXPECT_EQ(view_->m_selection.size(), op == kClick ? 0u : 2u) << op;
   }
+  // Marked deleted while selected: it stays in the selection, and leaving it keeps it deleted.
+  view_->ClearSelectedReps();
+  view_->AddSelectedRep(a->GetSafeSelectObject());
+  a->SetBaseState(bsDeleted);
+  view_->RemoveSelectedRep(a->GetSafeSelectObject());
+  EXPECT_EQ(a->GetBaseState(), bsDeleted);
+  a->SetBaseState(bsNormal);
   gone->draws = 0;
   view_->Invalidate();
   kest::wm::PumpMessages();
