@@ -1,6 +1,7 @@
 // The geometry of the representations: angles, port sides, item ports, the
 // polyline hit tests, route normalisation and the editing of bends.
 #include <gtest/gtest.h>
+#include <kest/gdiinternal.h>
 
 #include <cmath>
 
@@ -366,6 +367,28 @@ TEST(RepList, TheIndexFollowsInsertionsMovesResizesAndRemovals) {
   EXPECT_EQ(list.size(), 2u);
   list.clear();
   EXPECT_TRUE(At(list, CPoint(20050, 50)).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NodeRepresentation, ItemPortMarkersAreFortyUnitSquaresAroundTheNode) {
+  fakes::Node n(CRect(100, 100, 301, 161));  // centre (200, 130)
+  HDC rec = kest::CreateRecordingDC();
+  CDC dc;
+  dc.Attach(rec);
+  kest::StartCallLog(rec);
+  for (short code = 0; code <= 10; ++code) n.DrawItemPort(&dc, code);
+  std::vector<std::string> log = kest::GetCallLog(rec);
+  dc.Detach();
+  ::DeleteDC(rec);
+  const std::vector<std::string> expected = {
+      "PatBlt 60 60 40 40 5570569",  "PatBlt 180 60 40 40 5570569",  "PatBlt 301 60 40 40 5570569",
+      "PatBlt 60 110 40 40 5570569", "PatBlt 180 110 40 40 5570569", "PatBlt 301 110 40 40 5570569",
+      "PatBlt 60 161 40 40 5570569", "PatBlt 180 161 40 40 5570569", "PatBlt 301 161 40 40 5570569",
+  };
+  EXPECT_EQ(log, expected) << "codes 0 and 10 draw nothing";
 }
 
 }  // namespace
