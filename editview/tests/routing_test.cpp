@@ -153,13 +153,13 @@ TEST(Routing, GeneratedScenesGiveAxisParallelRoutesLeavingThroughTheirPortSides)
       case YNodeRepresentation::Left: EXPECT_TRUE(p1.y == s.y && p1.x < s.x) << Str(pts); break;
       case YNodeRepresentation::Right: EXPECT_TRUE(p1.y == s.y && p1.x > s.x) << Str(pts); break;
     }
-    // A bend that leaves the source keeps its clearance from it, up to half a facing gap.
-    const CRect fb = a.GetBoundingRect();
-    if (pts.size() >= 4) {
-      CRect inner = fb;
-      inner.DeflateRect(1, 1);
-      EXPECT_FALSE(inner.PtInRect(p1)) << Str(pts);
-    }
+    // No bend lies inside either end node: the route keeps clear of them.
+    for (auto it = std::next(pts.begin()); std::next(it) != pts.end(); ++it)
+      for (const fakes::Node* n : {&a, &b}) {
+        CRect inner = n->GetBoundingRect();
+        inner.DeflateRect(1, 1);
+        EXPECT_FALSE(inner.PtInRect(*it)) << Str(pts);
+      }
   }
 }
 
