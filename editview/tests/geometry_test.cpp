@@ -384,9 +384,9 @@ TEST(NodeRepresentation, ItemPortMarkersAreFortyUnitSquaresAroundTheNode) {
   dc.Detach();
   ::DeleteDC(rec);
   const std::vector<std::string> expected = {
-      "PatBlt 60 60 40 40 5570569",  "PatBlt 180 60 40 40 5570569",  "PatBlt 301 60 40 40 5570569",
-      "PatBlt 60 110 40 40 5570569", "PatBlt 180 110 40 40 5570569", "PatBlt 301 110 40 40 5570569",
-      "PatBlt 60 161 40 40 5570569", "PatBlt 180 161 40 40 5570569", "PatBlt 301 161 40 40 5570569",
+      "InvertRect 60 60 100 100",  "InvertRect 180 60 220 100",  "InvertRect 301 60 341 100",
+      "InvertRect 60 110 100 150", "InvertRect 180 110 220 150", "InvertRect 301 110 341 150",
+      "InvertRect 60 161 100 201", "InvertRect 180 161 220 201", "InvertRect 301 161 341 201",
   };
   EXPECT_EQ(log, expected) << "codes 0 and 10 draw nothing";
 }
