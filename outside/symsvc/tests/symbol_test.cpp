@@ -252,6 +252,13 @@ TEST(Symbol, ClearedSwitchesDrawWithTheGivenPenAndBrush) {
   s->m_bOwnPen = 1;
   EXPECT_GT(lit.Count(red), plain.Count(red) * 3 / 2);
   EXPECT_TRUE(InkFills(lit.Ink(), box, 0.9));
+  // With its own pens the picture's outline is widened in its own colour.
+  Raster ownLit(420, 270);
+  s->m_bHighlight = 1;
+  s->Draw(ownLit.Dc(), &box);
+  s->m_bHighlight = 0;
+  EXPECT_GT(ownLit.Count(RGB(0, 0, 0)), own.Count(RGB(0, 0, 0)) * 3 / 2);
+  EXPECT_GT(ownLit.Count(s->m_crFill), 400 * 250 / 3);
 }
 
 TEST(Symbol, TurnedDrawCoversTheTurnedBox) {
