@@ -72,6 +72,7 @@ CControlBar::CControlBar()
       m_cyBottomBorder(2) {}
 
 CControlBar::~CControlBar() {
+  kest::afx::LeaveDockBar(this);
   if (m_pDockSite != NULL && !kest::afx::FrameDeletedItself(m_pDockSite)) m_pDockSite->RemoveControlBar(this);
 }
 
@@ -100,6 +101,7 @@ void CControlBar::PostNcDestroy() {
 }
 
 void CControlBar::OnDestroy() {
+  kest::afx::LeaveDockBar(this);
   if (m_pDockSite != NULL && !kest::afx::FrameDeletedItself(m_pDockSite)) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = NULL;
   CWnd::OnDestroy();
