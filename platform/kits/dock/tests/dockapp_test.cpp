@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "dockapp.h"
+#include "appfixture.h"
 
 using namespace dockapp;
 
@@ -15,24 +15,8 @@ void PrintTo(const CRect& r, std::ostream* os) { *os << "(" << r.left << "," << 
 
 namespace {
 
-class DockAppTest : public ::testing::Test {
+class DockAppTest : public AppTest {
  protected:
-  void SetUp() override { Start({}); }
-  void TearDown() override { Stop(); }
-  void Start(const std::vector<BYTE>& state) {
-    app_ = std::make_unique<App>();
-    app_->m_startState = state;
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = dynamic_cast<MainFrame*>(app_->m_pMainWnd);
-    ASSERT_NE(main_, nullptr);
-    kest::wm::PumpMessages();
-  }
-  void Stop() {
-    if (app_ && app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-    app_.reset();
-    main_ = nullptr;
-    kest::wm::ResetForTest();
-  }
   void Restart() {
     std::vector<BYTE> bytes = main_->SaveDockBytes();
     Stop();
@@ -67,8 +51,6 @@ class DockAppTest : public ::testing::Test {
     return r;
   }
 
-  std::unique_ptr<App> app_;
-  MainFrame* main_ = nullptr;
 };
 
 TEST_F(DockAppTest, TheDefaultLayoutPlacesTheDefinedToolbarsAndTheOutputBar) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "dockapp.h"
+#include "appfixture.h"
 
 using namespace dockapp;
 
@@ -97,21 +97,7 @@ std::map<uint32_t, Record> ParseRecords(const std::vector<BYTE>& bytes, uint32_t
   return records;
 }
 
-class DockStateBytesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app_ = std::make_unique<App>();
-    ASSERT_TRUE(app_->InitInstance());
-    main_ = dynamic_cast<MainFrame*>(app_->m_pMainWnd);
-  }
-  void TearDown() override {
-    if (app_->m_pMainWnd != nullptr) app_->m_pMainWnd->DestroyWindow();
-    app_.reset();
-    kest::wm::ResetForTest();
-  }
-  std::unique_ptr<App> app_;
-  MainFrame* main_ = nullptr;
-};
+using DockStateBytesTest = AppTest;
 
 TEST_F(DockStateBytesTest, TheSavedBytesFollowTheLayoutRecordByRecord) {
   CControlBar* extra = main_->GetControlBar(ID_BAR_EXTRA);
