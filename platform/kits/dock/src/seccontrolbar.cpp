@@ -289,6 +289,7 @@ void SECControlBar::EndDrag(BOOL bDrop, CPoint ptScreen, BOOL bForceFloat) {
   m_hDragDC = NULL;
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   if (m_hWndFocusBefore != NULL && ::IsWindow(m_hWndFocusBefore)) ::SetFocus(m_hWndFocusBefore);
+  else if (m_pDockSite != NULL) ::SetFocus(m_pDockSite->m_hWnd);
   m_hWndFocusBefore = NULL;
   if (!bDrop || m_pDockSite == NULL) return;
   CRect probe = DragRect(ptScreen, AFX_IDW_DOCKBAR_TOP);

@@ -103,8 +103,9 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
   ScreenToClient(&rect);
   if (!m_bFloating) pBar->m_rectMRUDockPos = rect;
   int along = bHorz ? rect.left : rect.top;
-  int across = bHorz ? rect.top : rect.left;
-  // The row whose band holds the rectangle's start; past the last one a new row.
+  int across = bHorz ? (rect.top + rect.bottom) / 2 : (rect.left + rect.right) / 2;
+  // The row whose band holds the rectangle's middle; before the first or past
+  // the last one, a new row there.
   int offset = 0;
   auto rows = Rows();
   int insertAt = -1;

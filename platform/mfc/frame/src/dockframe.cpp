@@ -27,7 +27,12 @@ CMiniDockFrameWnd* FloatingFrameOf(CControlBar* pBar) {
 // A floating frame whose last bar left goes away.
 void DropEmptyFloatingFrame(CMiniDockFrameWnd* pFrame) {
   if (pFrame == NULL || pFrame->m_hWnd == NULL) return;
-  if (pFrame->m_wndDockBar.GetDockedCount() == 0) pFrame->DestroyWindow();
+  if (pFrame->m_wndDockBar.GetDockedCount() == 0) {
+    // Activation goes back to the dock site, not to whatever window is next.
+    CFrameWnd* pSite = pFrame->m_wndDockBar.m_pDockSite;
+    if (::GetActiveWindow() == pFrame->m_hWnd && pSite != NULL) ::SetActiveWindow(pSite->m_hWnd);
+    pFrame->DestroyWindow();
+  }
   else pFrame->RecalcLayout();
 }
 
