@@ -31,8 +31,8 @@ class SECControlBar : public CControlBar {
   ~SECControlBar() override;
 
   // dwExStyle is the kit's extended bar style (kit value 2 of the dock state).
-  virtual BOOL Create(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
-                      DWORD dwExStyle = 0, UINT nID = 0);
+  BOOL Create(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+              DWORD dwExStyle = 0, UINT nID = 0);
   DWORD GetExBarStyle() const { return m_dwExStyle; }
   void SetExBarStyle(DWORD dwExStyle) { m_dwExStyle = dwExStyle; }
   // The client area less the gripper and borders: where a derived bar puts its content.
@@ -108,7 +108,7 @@ class SECToolBar : public SECControlBar {
   ~SECToolBar() override;
 
   BOOL Create(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
-              DWORD dwExStyle = 0, UINT nID = AFX_IDW_TOOLBAR) override;
+              DWORD dwExStyle = 0, UINT nID = AFX_IDW_TOOLBAR);
   // Buttons from a toolbar resource (version 1: width, height, count, ids).
   BOOL LoadToolBar(UINT nIDResource);
   // ID_SEPARATOR (0) entries are separators.
@@ -122,9 +122,17 @@ class SECToolBar : public SECControlBar {
   void SetSizes(SIZE sizeButton, SIZE sizeImage);
   // The bitmap the images are cut from (not owned), one image per button.
   void SetBitmap(HBITMAP hbm) { m_hbmImages = hbm; }
+  // A button added before nIndex (-1 or past the end: last) or taken out;
+  // the bar takes its new size at once.
+  virtual BOOL InsertButton(int nIndex, UINT nID);
+  virtual BOOL RemoveButton(int nIndex);
+  // Where a button dropped at a client point goes in.
+  int InsertIndexAt(CPoint point) const;
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  // The dock bar, floating frame and frame lay out again after a size change.
+  void RecalcDockSite();
 
   CSize m_sizeButton;
   CSize m_sizeImage;
@@ -155,17 +163,26 @@ class SECCustomToolBar : public SECToolBar {
   ~SECCustomToolBar() override;
 
   BOOL Create(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
-              DWORD dwExStyle = 0, UINT nID = AFX_IDW_TOOLBAR) override;
+              DWORD dwExStyle = 0, UINT nID = AFX_IDW_TOOLBAR);
   BOOL SetButtons(const UINT* lpIDArray, int nIDCount) override;
+  BOOL InsertButton(int nIndex, UINT nID) override;
+  BOOL RemoveButton(int nIndex) override;
   void GetBarInfoEx(SECControlBarInfo* pInfo) override;
+  // The custom toolbar under a screen point, if any.
+  static SECCustomToolBar* FromPoint(CPoint ptScreen);
   void SetBarInfoEx(SECControlBarInfo* pInfo) override;
 
   std::vector<std::vector<BYTE>> m_btnData;  // per button
   SECControlBarManager* m_pManager;
 
  protected:
+  // While the manager customises, buttons are dragged: onto a custom
+  // toolbar they move there, anywhere else they are taken off.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
+  int m_nDragButton;
 };
 
 class SECStatusBar : public CStatusBar {

@@ -67,6 +67,17 @@ struct SECBtnGroup {
   std::vector<UINT> btnIDs;
 };
 
+// The command page's button list: a button dragged from it onto a custom
+// toolbar goes in there, at the place it was dropped.
+class SECBtnListBox : public CWnd {
+ public:
+  SECBtnListBox() = default;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL m_bDragging = FALSE;
+};
+
 class SECToolBarCmdPage : public CPropertyPage {
   DECLARE_DYNAMIC(SECToolBarCmdPage)
  public:
@@ -82,6 +93,7 @@ class SECToolBarCmdPage : public CPropertyPage {
 
   std::vector<SECBtnGroup> m_groups;
   SECToolBarManager* m_pManager;
+  SECBtnListBox m_wndButtons;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

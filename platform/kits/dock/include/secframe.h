@@ -79,6 +79,9 @@ class SECMDIFrameWnd : public CMDIFrameWnd {
 
  protected:
   afx_msg BOOL OnNcActivate(BOOL bActive);
+  // The frame stays enabled while its bars are customised: the sheet is
+  // modal, but the toolbars take buttons dragged onto, along and off them.
+  afx_msg void OnEnable(BOOL bEnable);
   DECLARE_MESSAGE_MAP()
   BOOL m_bCustomCaption;
 };

@@ -29,7 +29,7 @@ class SEC3DTabControl : public CWnd {
  public:
   SEC3DTabControl();
   ~SEC3DTabControl() override;
-  virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+  BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   // Makes the normal and the active tab's font for the style (0x40 or 0x80: vertical tabs).
   virtual void InitializeFonts(DWORD dwStyle);
 

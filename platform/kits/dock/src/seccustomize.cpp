@@ -209,8 +209,35 @@ void SECToolBarCmdPage::DefineBtnGroup(LPCTSTR lpszTitle, int nBtnCount, const U
   m_groups.push_back(group);
 }
 
+LRESULT SECBtnListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) {
+    // The list selects the item first; the drag carries the selected button.
+    LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+    m_bDragging = SendMessage(LB_GETCURSEL, 0, 0) >= 0;
+    if (m_bDragging) ::SetCapture(m_hWnd);
+    return r;
+  }
+  if (message == WM_LBUTTONUP && m_bDragging) {
+    m_bDragging = FALSE;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    ClientToScreen(&pt);
+    LRESULT sel = SendMessage(LB_GETCURSEL, 0, 0);
+    SECCustomToolBar* pTarget = SECCustomToolBar::FromPoint(pt);
+    if (pTarget != NULL && sel >= 0) {
+      UINT id = static_cast<UINT>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+      pTarget->ScreenToClient(&pt);
+      pTarget->InsertButton(pTarget->InsertIndexAt(pt), id);
+    }
+    return 0;
+  }
+  if (message == WM_CAPTURECHANGED) m_bDragging = FALSE;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 BOOL SECToolBarCmdPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  m_wndButtons.SubclassDlgItem(IDC_SEC_BUTTONLIST, this);
   HWND hGroups = ::GetDlgItem(m_hWnd, IDC_SEC_GROUPLIST);
   for (const SECBtnGroup& g : m_groups)
     ::SendMessageA(hGroups, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(g.strTitle)));

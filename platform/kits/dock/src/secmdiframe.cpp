@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
   ON_WM_NCACTIVATE()
+  ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 SECMDIChildWnd::SECMDIChildWnd() = default;
@@ -33,9 +34,16 @@ CFrameWnd* SECMDIFrameWnd::GetActiveFrame() {
 }
 
 BOOL SECMDIFrameWnd::OnNcActivate(BOOL bActive) {
-  // While the customisation runs the frame keeps its active caption.
-  if (m_pControlBarManager != NULL && m_pControlBarManager->IsConfigMode()) bActive = TRUE;
+  // The caption is the window manager's; a derived frame adds its own handling before this.
   return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, static_cast<WPARAM>(bActive), 0));
+}
+
+void SECMDIFrameWnd::OnEnable(BOOL bEnable) {
+  if (!bEnable && m_pControlBarManager != NULL && m_pControlBarManager->IsConfigMode()) {
+    ::EnableWindow(m_hWnd, TRUE);
+    return;
+  }
+  CMDIFrameWnd::OnEnable(bEnable);
 }
 
 void SECMDIFrameWnd::EnableDocking(DWORD dwDockStyle) {

@@ -20,6 +20,8 @@ BEGIN_MESSAGE_MAP(SECToolBar, SECControlBar)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(SECCustomToolBar, SECToolBar)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -137,6 +139,46 @@ void SECToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
   if (bChanged && m_hWnd != NULL) ::InvalidateRect(m_hWnd, NULL, TRUE);
 }
 
+BOOL SECToolBar::InsertButton(int nIndex, UINT nID) {
+  if (nIndex < 0 || nIndex > static_cast<int>(m_ids.size())) nIndex = static_cast<int>(m_ids.size());
+  m_ids.insert(m_ids.begin() + nIndex, nID);
+  m_enabled.insert(m_enabled.begin() + nIndex, TRUE);
+  m_checked.insert(m_checked.begin() + nIndex, FALSE);
+  m_nCount = static_cast<int>(m_ids.size());
+  RecalcDockSite();
+  return TRUE;
+}
+
+BOOL SECToolBar::RemoveButton(int nIndex) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_ids.size())) return FALSE;
+  m_ids.erase(m_ids.begin() + nIndex);
+  m_enabled.erase(m_enabled.begin() + nIndex);
+  m_checked.erase(m_checked.begin() + nIndex);
+  m_nCount = static_cast<int>(m_ids.size());
+  RecalcDockSite();
+  return TRUE;
+}
+
+int SECToolBar::InsertIndexAt(CPoint point) const {
+  BOOL bHorz = IsHorzNow();
+  for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
+    CRect r;
+    GetItemRect(i, &r);
+    if (bHorz ? point.x < r.CenterPoint().x : point.y < r.CenterPoint().y) return i;
+  }
+  return static_cast<int>(m_ids.size());
+}
+
+void SECToolBar::RecalcDockSite() {
+  if (m_hWnd == NULL) return;
+  ::InvalidateRect(m_hWnd, NULL, TRUE);
+  if (CDockBar* pDockBar = dynamic_cast<CDockBar*>(m_pDockBar)) {
+    pDockBar->LayoutBars();
+    if (auto* pFloat = dynamic_cast<CMiniDockFrameWnd*>(pDockBar->GetParent())) pFloat->RecalcLayout();
+  }
+  if (m_pDockSite != NULL && m_pDockSite->m_hWnd != NULL) m_pDockSite->RecalcLayout();
+}
+
 int SECToolBar::ButtonAt(CPoint point) const {
   for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
     if (m_ids[i] == ID_SEPARATOR) continue;
@@ -208,7 +250,7 @@ void SECToolBar::DoPaint(CDC* pDC) {
 
 // --- custom toolbar -------------------------------------------------------------------------
 
-SECCustomToolBar::SECCustomToolBar() : m_pManager(NULL) { m_bAutoDelete = TRUE; }
+SECCustomToolBar::SECCustomToolBar() : m_pManager(NULL), m_nDragButton(-1) { m_bAutoDelete = TRUE; }
 
 SECCustomToolBar::~SECCustomToolBar() = default;
 
@@ -223,6 +265,60 @@ BOOL SECCustomToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
   if (!SECToolBar::SetButtons(lpIDArray, nIDCount)) return FALSE;
   m_btnData.assign(m_ids.size(), {});
   return TRUE;
+}
+
+BOOL SECCustomToolBar::InsertButton(int nIndex, UINT nID) {
+  if (nIndex < 0 || nIndex > static_cast<int>(m_btnData.size())) nIndex = static_cast<int>(m_btnData.size());
+  m_btnData.insert(m_btnData.begin() + nIndex, std::vector<BYTE>());
+  return SECToolBar::InsertButton(nIndex, nID);
+}
+
+BOOL SECCustomToolBar::RemoveButton(int nIndex) {
+  if (nIndex >= 0 && nIndex < static_cast<int>(m_btnData.size())) m_btnData.erase(m_btnData.begin() + nIndex);
+  return SECToolBar::RemoveButton(nIndex);
+}
+
+SECCustomToolBar* SECCustomToolBar::FromPoint(CPoint ptScreen) {
+  for (HWND h = ::WindowFromPoint(ptScreen); h != NULL; h = ::GetParent(h))
+    if (auto* pBar = dynamic_cast<SECCustomToolBar*>(CWnd::FromHandlePermanent(h))) return pBar;
+  return NULL;
+}
+
+void SECCustomToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  int hit = ButtonAt(point);
+  if (m_pManager == NULL || !m_pManager->IsConfigMode() || hit < 0) {
+    SECToolBar::OnLButtonDown(nFlags, point);
+    return;
+  }
+  m_nDragButton = hit;
+  ::SetCapture(m_hWnd);
+}
+
+void SECCustomToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_nDragButton < 0) {
+    SECToolBar::OnLButtonUp(nFlags, point);
+    return;
+  }
+  int from = m_nDragButton;
+  m_nDragButton = -1;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  CPoint pt = point;
+  ClientToScreen(&pt);
+  UINT id = GetItemID(from);
+  std::vector<BYTE> data = from < static_cast<int>(m_btnData.size()) ? m_btnData[from] : std::vector<BYTE>();
+  SECCustomToolBar* pTarget = FromPoint(pt);
+  int at = -1;
+  if (pTarget != NULL) {
+    CPoint local = pt;
+    pTarget->ScreenToClient(&local);
+    at = pTarget->InsertIndexAt(local);
+  }
+  if (pTarget == this && (at == from || at == from + 1)) return;  // dropped where it was
+  RemoveButton(from);
+  if (pTarget == NULL) return;
+  if (pTarget == this && at > from) --at;
+  pTarget->InsertButton(at, id);
+  if (at >= 0 && at < static_cast<int>(pTarget->m_btnData.size())) pTarget->m_btnData[at] = data;
 }
 
 void SECCustomToolBar::GetBarInfoEx(SECControlBarInfo* pInfo) {

@@ -18,7 +18,7 @@ namespace {
 class CustomizeTest : public AppTest {
  protected:
   // Runs the sheet; `work` acts on the open toolbars page.
-  INT_PTR RunSheet(const std::function<void(HWND page)>& work) {
+  INT_PTR RunSheet(const std::function<void(HWND page, HWND commands)>& work) {
     SECToolBarSheet sheet(IDS_SEC_TOOLBARSHEET, main_);
     sheet.SetManager(main_->Manager());
     SECToolBarsPage bars;
@@ -35,8 +35,12 @@ class CustomizeTest : public AppTest {
       EXPECT_STREQ(caption, "Customize");
       EXPECT_EQ(::GetDlgItem(dlg, ID_APPLY_NOW), nullptr);
       EXPECT_TRUE(main_->Manager()->IsConfigMode());
-      work(bars.m_hWnd);
       EXPECT_TRUE(sheet.SetActivePage(1));
+      // The sheet out of the way of the toolbars, below the frame.
+      CRect frame;
+      main_->GetWindowRect(&frame);
+      ::SetWindowPos(dlg, NULL, frame.left, frame.bottom + 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      work(bars.m_hWnd, commands.m_hWnd);
       // The command page: groups in their order, a group's buttons by their tips.
       HWND groups = ::GetDlgItem(commands.m_hWnd, IDC_SEC_GROUPLIST);
       EXPECT_EQ(::SendMessageA(groups, LB_GETCOUNT, 0, 0), 2);
@@ -73,7 +77,7 @@ class CustomizeTest : public AppTest {
 
 TEST_F(CustomizeTest, ThePageHidesRenamesAndMakesToolbars) {
   UINT made = 0;
-  RunSheet([&](HWND page) {
+  RunSheet([&](HWND page, HWND) {
     // Listed with the bar id as item data.
     EXPECT_GE(ListIndexOf(page, ID_BAR_GENERAL), 0);
     EXPECT_GE(ListIndexOf(page, ID_BAR_EXTRA), 0);
@@ -105,6 +109,50 @@ TEST_F(CustomizeTest, ThePageHidesRenamesAndMakesToolbars) {
   EXPECT_NE(made, static_cast<UINT>(ID_BAR_GENERAL));
   EXPECT_NE(made, static_cast<UINT>(ID_BAR_EXTRA));
   EXPECT_LT(made, static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+}
+
+TEST_F(CustomizeTest, WhileCustomisingButtonsAreDraggedOntoOffAndAlongToolbars) {
+  auto* general = dynamic_cast<SECCustomToolBar*>(main_->GetControlBar(ID_BAR_GENERAL));
+  auto* extra = dynamic_cast<SECCustomToolBar*>(main_->GetControlBar(ID_BAR_EXTRA));
+  auto centre = [](SECToolBar* bar, int i) {
+    CRect r;
+    bar->GetItemRect(i, &r);
+    CPoint p = r.CenterPoint();
+    bar->ClientToScreen(&p);
+    return p;
+  };
+  auto drag = [](CPoint from, CPoint to) {
+    kest::wm::InjectMouse(from, WM_LBUTTONDOWN);
+    kest::wm::PumpMessages();
+    kest::wm::InjectMouse(to, WM_MOUSEMOVE);
+    kest::wm::InjectMouse(to, WM_LBUTTONUP);
+    kest::wm::PumpMessages();
+  };
+  RunSheet([&](HWND, HWND commands) {
+    // From the command page (first group, first button "New") to the front of Extra.
+    HWND list = ::GetDlgItem(commands, IDC_SEC_BUTTONLIST);
+    RECT item;
+    ::SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    CPoint from((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    ::ClientToScreen(list, &from);
+    CPoint front = centre(extra, 0) - CPoint(8, 0);
+    drag(from, front);
+    // Extra's last button onto General, before its second.
+    drag(centre(extra, 3), centre(general, 1) - CPoint(8, 0));
+    // General's first button off the toolbars: taken off.
+    CRect mdi;
+    ::GetWindowRect(main_->m_hWndMDIClient, &mdi);
+    drag(centre(general, 0), mdi.CenterPoint());
+  });
+  EXPECT_EQ(extra->GetButtonCount(), 3);
+  EXPECT_EQ(extra->GetItemID(0), static_cast<UINT>(ID_FILE_NEW));
+  EXPECT_EQ(extra->GetItemID(1), static_cast<UINT>(ID_TOOL_ONE));
+  ASSERT_EQ(general->GetButtonCount(), 7);
+  EXPECT_EQ(general->GetItemID(0), static_cast<UINT>(ID_TOOL_TWO));
+  EXPECT_EQ(general->GetItemID(1), static_cast<UINT>(ID_FILE_OPEN));
+  // Outside the customisation a press on a button is a command, not a drag.
+  drag(centre(general, 1), CPoint(0, 0));
+  EXPECT_EQ(general->GetButtonCount(), 7);
 }
 
 }  // namespace
