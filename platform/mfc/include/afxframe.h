@@ -12,6 +12,10 @@ class CDocTemplate;
 class CFrameWnd;
 class CControlBar;
 class CStatusBar;
+class CDockBar;
+class CDockState;
+class CControlBarInfo;
+class CMiniDockFrameWnd;
 struct CPrintPreviewState;
 
 // --- ids and styles -------------------------------------------------------------------
@@ -91,7 +95,12 @@ class CControlBar : public CWnd {
   DWORD GetBarStyle() const { return m_dwStyle; }
   virtual void SetBarStyle(DWORD dwStyle);
   void EnableDocking(DWORD dwDockStyle);
-  BOOL IsFloating() const { return FALSE; }
+  // In the dock bar of a floating frame.
+  BOOL IsFloating() const;
+  virtual BOOL IsDockBar() const { return FALSE; }
+  // What the dock state keeps of the bar, and its application.
+  virtual void GetBarInfo(CControlBarInfo* pInfo);
+  virtual void SetBarInfo(CControlBarInfo* pInfo, CFrameWnd* pFrameWnd);
   BOOL IsVisible() const;
   int GetCount() const { return m_nCount; }
   CFrameWnd* GetDockingFrame() const;
@@ -108,6 +117,12 @@ class CControlBar : public CWnd {
   DWORD m_dwDockStyle;   // CBRS_ALIGN_ sides it may dock on
   int m_nCount;
   int m_cxLeftBorder, m_cxRightBorder, m_cyTopBorder, m_cyBottomBorder;
+  // Where the bar was last docked and floated, for docking it again.
+  int m_nMRUWidth = 32767;
+  UINT m_uMRUDockID = 0;
+  CRect m_rectMRUDockPos;
+  DWORD m_dwMRUFloatStyle = 0;
+  CPoint m_ptMRUFloatPos;
 
  protected:
   void PostNcDestroy() override;
@@ -275,6 +290,11 @@ class CFrameWnd : public CWnd {
   void DelayRecalcLayout(BOOL bNotify = TRUE);
   void EnableDocking(DWORD dwDockStyle);
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+  void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = NULL);
+  // Makes the frame that floats a bar; a derived frame gives its own kind.
+  virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+  void GetDockState(CDockState& state) const;
+  void SetDockState(const CDockState& state);
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);

@@ -76,6 +76,7 @@ CControlBar::CControlBar()
       m_cyBottomBorder(2) {}
 
 CControlBar::~CControlBar() {
+  kest::afx::LeaveDockBar(this);
   if (m_pDockSite != NULL && !kest::afx::FrameDeletedItself(m_pDockSite)) m_pDockSite->RemoveControlBar(this);
 }
 
@@ -104,6 +105,7 @@ void CControlBar::PostNcDestroy() {
 }
 
 void CControlBar::OnDestroy() {
+  kest::afx::LeaveDockBar(this);
   if (m_pDockSite != NULL && !kest::afx::FrameDeletedItself(m_pDockSite)) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = NULL;
   CWnd::OnDestroy();

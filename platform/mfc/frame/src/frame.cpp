@@ -531,6 +531,8 @@ void CFrameWnd::RecalcLayout(BOOL bNotify) {
     CControlBar* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
     // The bar's own style counts: the frame itself may not be shown yet.
     if (pBar->GetSafeHwnd() == NULL || !(pBar->GetStyle() & WS_VISIBLE)) continue;
+    // Docked bars are laid out by their dock bar, floating dock bars by their frame.
+    if (pBar->m_pDockBar != NULL || ::GetParent(pBar->m_hWnd) != m_hWnd) continue;
     DWORD align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
     BOOL bHorz = (align & CBRS_ORIENT_HORZ) != 0 || align == 0;
     CSize size = pBar->CalcFixedLayout(TRUE, bHorz);
@@ -582,7 +584,6 @@ void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   else if (pView != NULL && nState == WA_INACTIVE) pView->OnActivateFrame(WA_INACTIVE, this);
 }
 
-void CFrameWnd::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
 
 void CFrameWnd::AddControlBar(CControlBar* pBar) {
   if (m_listControlBars.Find(pBar) == NULL) m_listControlBars.AddTail(pBar);
@@ -593,44 +594,7 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
   if (pos != NULL) m_listControlBars.RemoveAt(pos);
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
-  (void)lpRect;
-  // Docked bars take the side of their dock bar.
-  DWORD align = 0;
-  switch (nDockBarID) {
-    case AFX_IDW_DOCKBAR_TOP: align = CBRS_ALIGN_TOP; break;
-    case AFX_IDW_DOCKBAR_BOTTOM: align = CBRS_ALIGN_BOTTOM; break;
-    case AFX_IDW_DOCKBAR_LEFT: align = CBRS_ALIGN_LEFT; break;
-    case AFX_IDW_DOCKBAR_RIGHT: align = CBRS_ALIGN_RIGHT; break;
-    default: {
-      DWORD allowed = pBar->m_dwDockStyle & m_dwDockStyle;
-      if (allowed & CBRS_ALIGN_TOP) align = CBRS_ALIGN_TOP;
-      else if (allowed & CBRS_ALIGN_BOTTOM) align = CBRS_ALIGN_BOTTOM;
-      else if (allowed & CBRS_ALIGN_LEFT) align = CBRS_ALIGN_LEFT;
-      else if (allowed & CBRS_ALIGN_RIGHT) align = CBRS_ALIGN_RIGHT;
-      else align = pBar->m_dwStyle & CBRS_ALIGN_ANY;
-    }
-  }
-  pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | align;
-  pBar->m_pDockSite = this;
-  AddControlBar(pBar);
-  RecalcLayout();
-}
-
-void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  (void)point;
-  // No floating windows: the bar docks on the side the style names.
-  pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (dwStyle & CBRS_ALIGN_ANY);
-  AddControlBar(pBar);
-  RecalcLayout();
-}
-
-void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
-  if (pBar == NULL || pBar->GetSafeHwnd() == NULL) return;
-  pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
-  if (bDelay) DelayRecalcLayout();
-  else RecalcLayout();
-}
+// Docking, floating and showing bars: dockframe.cpp.
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
   if (nID == 0) return NULL;

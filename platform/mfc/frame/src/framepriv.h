@@ -46,3 +46,8 @@ namespace kest::afx {
 // The nearest ancestor window whose object is a frame.
 CFrameWnd* FindParentFrame(const CWnd* pWnd);
 }  // namespace kest::afx
+
+namespace kest::afx {
+// Takes a bar out of the dock bar that holds it (a bar going away).
+void LeaveDockBar(CControlBar* pBar);
+}  // namespace kest::afx
