@@ -63,6 +63,7 @@ class COleControl : public CWnd {
   // handler; out values (VTS_PBOOL, VTS_PBSTR, VTS_PI4, ...) come back in the
   // variables passed. Without a site the event goes nowhere.
   void FireEvent(DISPID dispid, const char* pbParams, ...);
+  void FireEvent(DISPID dispid, const BYTE* pbParams, ...);
 
   // --- stock properties ---
   OLE_COLOR GetBackColor();
@@ -144,6 +145,8 @@ class COleControl : public CWnd {
   DECLARE_INTERFACE_MAP()
   DECLARE_MESSAGE_MAP()
 };
+
+#define EVENT_PARAM(vtsParams) (reinterpret_cast<const BYTE*>(vtsParams))
 
 // Stock entries of a control's dispatch map.
 #define DISP_STOCKPROP_BACKCOLOR() \

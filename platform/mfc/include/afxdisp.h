@@ -158,7 +158,6 @@ struct AFX_DISPMAP_ENTRY {
 // A property served by the framework's stock members of COleControl.
 #define DISP_PROPERTY_STOCK(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType) \
   DISP_PROPERTY_EX_ID(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType)
-#define DISP_DEFVALUE(theClass, szExternalName)  // the value property is looked up by name elsewhere
 
 // --- event sink maps: events of hosted controls, by control id and dispid -------------------
 
@@ -251,8 +250,10 @@ class COleDispatchDriver {
   LPDISPATCH DetachDispatch();
   void ReleaseDispatch();
 
+  // The parameter string is a VTS_ literal or a BYTE array made from one.
   void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo, ...);
-  void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo,
+  void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+  void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
                      va_list argList);
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
   void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);

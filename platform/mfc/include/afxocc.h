@@ -37,7 +37,8 @@ class COleControlSite : public CCmdTarget {
   // whose calls reach the control.
   HRESULT CreateControl(CWnd* pWndCtrl, REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         UINT nID, const BYTE* pInitData = NULL, ULONG nInitData = 0);
-  // Closes the control and lets go of it; the container deletes the site.
+  // Closes the control and leaves the container; the site goes with its
+  // last reference (an event being fired holds one).
   void DestroyControl();
   // Closes the control and lets go of it, leaving the site to its container.
   void ReleaseControl();
@@ -66,8 +67,6 @@ class COleControlSite : public CCmdTarget {
     using SiteDispatch::SiteDispatch;
     STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
   } m_xEventSink;
-  // Sites live as long as their container says; COM references do not end them.
-  void OnFinalRelease() override {}
 };
 
 class COleControlContainer : public CCmdTarget {

@@ -581,7 +581,9 @@ class CWnd : public CCmdTarget {
   LPUNKNOWN GetControlUnknown();
   // Dispatch calls to the hosted control, driven by a parameter string of
   // VTS_ bytes. A failing call throws COleDispatchException.
+  // The parameter string is a VTS_ literal or a BYTE array made from one.
   void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo, ...);
+  void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
   void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
   COleControlSite* m_pCtrlSite;       // set in a hosted control's wrapper

@@ -256,11 +256,11 @@ void COleDispatchDriver::ReleaseDispatch() {
 }
 
 void COleDispatchDriver::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
-                                       const char* pbParamInfo, va_list argList) {
+                                       const BYTE* pbParamInfo, va_list argList) {
   va_list ap;
   va_copy(ap, argList);
   try {
-    kest::afx::InvokeOn(m_lpDispatch, dwDispID, wFlags, vtRet, pvRet, pbParamInfo, &ap);
+    kest::afx::InvokeOn(m_lpDispatch, dwDispID, wFlags, vtRet, pvRet, kest::afx::VtsText(pbParamInfo), &ap);
   } catch (...) {
     va_end(ap);
     throw;
@@ -269,15 +269,12 @@ void COleDispatchDriver::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtR
 }
 void COleDispatchDriver::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
                                       const char* pbParamInfo, ...) {
-  va_list ap;
-  va_start(ap, pbParamInfo);
-  try {
-    InvokeHelperV(dwDispID, wFlags, vtRet, pvRet, pbParamInfo, ap);
-  } catch (...) {
-    va_end(ap);
-    throw;
-  }
-  va_end(ap);
+  KEST_VA_CALL(pbParamInfo, kest::afx::InvokeOn(m_lpDispatch, dwDispID, wFlags, vtRet, pvRet, pbParamInfo, &ap))
+}
+void COleDispatchDriver::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
+                                      const BYTE* pbParamInfo, ...) {
+  KEST_VA_CALL(pbParamInfo, kest::afx::InvokeOn(m_lpDispatch, dwDispID, wFlags, vtRet, pvRet,
+                                                kest::afx::VtsText(pbParamInfo), &ap))
 }
 
 namespace kest::afx {
@@ -295,13 +292,5 @@ void COleDispatchDriver::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvPr
   kest::afx::GetPropertyOf(m_lpDispatch, dwDispID, vtProp, pvProp);
 }
 void COleDispatchDriver::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
-  va_list ap;
-  va_start(ap, vtProp);
-  try {
-    kest::afx::SetPropertyOf(m_lpDispatch, dwDispID, vtProp, &ap);
-  } catch (...) {
-    va_end(ap);
-    throw;
-  }
-  va_end(ap);
+  KEST_VA_CALL(vtProp, kest::afx::SetPropertyOf(m_lpDispatch, dwDispID, vtProp, &ap))
 }

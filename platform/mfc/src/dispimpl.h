@@ -25,6 +25,20 @@ class CoercedArgs {
   std::vector<VARIANT> m_args;
 };
 
+// The body of a variadic call: the arguments after `last` as va_list* ap.
+#define KEST_VA_CALL(last, ...) \
+  va_list ap;                   \
+  va_start(ap, last);           \
+  try {                         \
+    __VA_ARGS__;                \
+  } catch (...) {               \
+    va_end(ap);                 \
+    throw;                      \
+  }                             \
+  va_end(ap);
+
+inline const char* VtsText(const BYTE* p) { return reinterpret_cast<const char*>(p); }
+
 void FillExcepInfo(CException* e, EXCEPINFO* pExcepInfo);
 // Runs a thunk; a framework exception becomes DISP_E_EXCEPTION with pExcepInfo filled.
 HRESULT CallGuarded(AFX_DISPTHUNK call, CCmdTarget* target, VARIANT* args, VARTYPE vt, VARIANT* result,

@@ -84,8 +84,10 @@ void COleControlSite::ReleaseControl() {
 }
 
 void COleControlSite::DestroyControl() {
-  ReleaseControl();
-  m_pCtrlCont->RemoveSite(this);  // deletes this
+  if (m_pCtrlCont)
+    m_pCtrlCont->RemoveSite(this);
+  else
+    ReleaseControl();
 }
 
 ULONG kest::afx::SiteDispatch::AddRef() { return m_pSite->InternalAddRef(); }
@@ -140,7 +142,11 @@ COleControlContainer::COleControlContainer(CWnd* pWnd) : m_pWnd(pWnd) {}
 COleControlContainer::~COleControlContainer() {
   std::map<HWND, COleControlSite*> sites;
   sites.swap(m_siteMap);
-  for (auto& [h, site] : sites) delete site;  // each closes its control
+  for (auto& [h, site] : sites) {
+    site->ReleaseControl();
+    site->m_pCtrlCont = NULL;
+    site->InternalRelease();
+  }
 }
 
 COleControlSite* COleControlContainer::FindSite(HWND hWnd) const {
@@ -158,7 +164,7 @@ COleControlSite* COleControlContainer::CreateSite(CWnd* pWndCtrl, REFCLSID clsid
                                                   ULONG nInitData) {
   auto* site = new COleControlSite(this);
   if (FAILED(site->CreateControl(pWndCtrl, clsid, lpszWindowName, dwStyle, rect, nID, pInitData, nInitData))) {
-    delete site;
+    site->InternalRelease();
     return NULL;
   }
   m_siteMap[site->m_hWnd] = site;
@@ -172,7 +178,9 @@ void COleControlContainer::RemoveSite(COleControlSite* pSite) {
       break;
     }
   }
-  delete pSite;
+  pSite->ReleaseControl();
+  pSite->m_pCtrlCont = NULL;
+  pSite->InternalRelease();
 }
 
 BOOL COleControlContainer::GetAmbientProp(COleControlSite* pSite, DISPID dispid, VARIANT* v) {
@@ -256,15 +264,12 @@ LPUNKNOWN CWnd::GetControlUnknown() { return m_pCtrlSite ? m_pCtrlSite->m_pObjec
 
 void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo, ...) {
   LPDISPATCH disp = m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL;
-  va_list ap;
-  va_start(ap, pbParamInfo);
-  try {
-    kest::afx::InvokeOn(disp, dwDispID, wFlags, vtRet, pvRet, pbParamInfo, &ap);
-  } catch (...) {
-    va_end(ap);
-    throw;
-  }
-  va_end(ap);
+  KEST_VA_CALL(pbParamInfo, kest::afx::InvokeOn(disp, dwDispID, wFlags, vtRet, pvRet, pbParamInfo, &ap))
+}
+void CWnd::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...) {
+  LPDISPATCH disp = m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL;
+  KEST_VA_CALL(pbParamInfo,
+               kest::afx::InvokeOn(disp, dwDispID, wFlags, vtRet, pvRet, kest::afx::VtsText(pbParamInfo), &ap))
 }
 
 void CWnd::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const {
@@ -272,13 +277,5 @@ void CWnd::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const {
 }
 
 void CWnd::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
-  va_list ap;
-  va_start(ap, vtProp);
-  try {
-    kest::afx::SetPropertyOf(m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL, dwDispID, vtProp, &ap);
-  } catch (...) {
-    va_end(ap);
-    throw;
-  }
-  va_end(ap);
+  KEST_VA_CALL(vtProp, kest::afx::SetPropertyOf(m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL, dwDispID, vtProp, &ap))
 }

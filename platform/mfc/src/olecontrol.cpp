@@ -147,22 +147,27 @@ void COleControl::OnFinalRelease() {
   delete this;
 }
 
-void COleControl::FireEvent(DISPID dispid, const char* pbParams, ...) {
-  if (!m_pEvents) return;
-  LPDISPATCH sink = m_pEvents;
-  sink->AddRef();  // the handler may close this control
-  va_list ap;
-  va_start(ap, pbParams);
+namespace {
+// Calls the sink at once; out values go back only when the call got through.
+void FireTo(LPDISPATCH sink, DISPID dispid, const char* pbParams, va_list* ap) {
+  if (!sink) return;
+  sink->AddRef();  // the handler may close this control and its site
   {
-    kest::afx::DispCallArgs args(pbParams, &ap, false);
-    if (!args.Bad()) {
-      UINT argErr = 0;
-      if (SUCCEEDED(sink->Invoke(dispid, GUID_NULL, 0, DISPATCH_METHOD, args.Params(), NULL, NULL, &argErr)))
-        args.WriteBack();
-    }
+    kest::afx::DispCallArgs args(pbParams, ap, false);
+    UINT argErr = 0;
+    if (!args.Bad() &&
+        SUCCEEDED(sink->Invoke(dispid, GUID_NULL, 0, DISPATCH_METHOD, args.Params(), NULL, NULL, &argErr)))
+      args.WriteBack();
   }
-  va_end(ap);
   sink->Release();
+}
+}  // namespace
+
+void COleControl::FireEvent(DISPID dispid, const char* pbParams, ...) {
+  KEST_VA_CALL(pbParams, FireTo(m_pEvents, dispid, pbParams, &ap))
+}
+void COleControl::FireEvent(DISPID dispid, const BYTE* pbParams, ...) {
+  KEST_VA_CALL(pbParams, FireTo(m_pEvents, dispid, kest::afx::VtsText(pbParams), &ap))
 }
 
 OLE_COLOR COleControl::GetBackColor() { return m_clrBackColor; }

@@ -38,7 +38,9 @@ class CHostFrame : public CFrameWnd {
   void OnSelChange(long kind, LPUNKNOWN item) {
     seen.events.push_back("sel " + std::to_string(kind));
     seen.item = item;
+    if (closeOnSelChange) DestroyWindow();
   }
+  bool closeOnSelChange = false;
   void OnExplorer(long code, long value) {
     seen.events.push_back("explorer " + std::to_string(code) + " " + std::to_string(value));
   }
@@ -224,7 +226,8 @@ TEST_F(Hosting, EventsReachTheSinkMapSynchronouslyWithOutValues) {
 
   // Fired from inside the control's own method, in order, before it returns.
   frame->seen.events.clear();
-  ctl().InvokeHelper(dispidRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, 11L, -5L);
+  static BYTE parms[] = VTS_I4 VTS_I4;  // the parameter string as a byte array
+  ctl().InvokeHelper(dispidRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, parms, 11L, -5L);
   EXPECT_EQ((std::vector<std::string>{"sel 11", "explorer 11 -5"}), frame->seen.events);
 
   frame->seen.events.clear();
@@ -296,6 +299,15 @@ TEST_F(Hosting, ClosingTheContainerReleasesTheControl) {
   frame = nullptr;
   EXPECT_FALSE(::IsWindow(h));
   EXPECT_EQ(S_OK, canUnload()) << "no control object is left alive";
+}
+
+TEST_F(Hosting, AHandlerMayCloseTheContainerWhileTheControlFires) {
+  frame->closeOnSelChange = true;
+  CHostFrame* host = frame;
+  frame = nullptr;  // deletes itself with its window
+  // The control fires a second event after the handler closed everything.
+  host->m_ctl.InvokeHelper(dispidRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, 1L, 2L);
+  EXPECT_EQ(S_OK, canUnload());
 }
 
 TEST_F(Hosting, DestroyingTheWrapperClosesItsControl) {

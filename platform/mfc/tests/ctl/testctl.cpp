@@ -41,7 +41,7 @@ class CTestControl : public COleControl {
   }
   void Refresh(long code, long data) {
     FireEvent(eventSelChange, VTS_I4 VTS_UNKNOWN, code, GetIDispatch(FALSE));
-    FireEvent(eventExplorer, VTS_I4 VTS_I4, code, data);
+    FireEvent(eventExplorer, EVENT_PARAM(VTS_I4 VTS_I4), code, data);
   }
   BSTR Ask() {
     BSTR text = CString("q").AllocSysString();
