@@ -47,9 +47,19 @@ class CFontDispatch : public CCmdTarget {
   BOOL m_bStrikethrough;
 
  protected:
-  LPUNKNOWN GetInterfaceHook(const void* iid) override;
   void Changed();
   HFONT m_hFont;
+
+  // The same properties as the object's IDispatch, under IFontDisp.
+  BEGIN_INTERFACE_PART(FontDisp, IFontDisp)
+    STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
+    STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+    STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+  END_INTERFACE_PART(FontDisp)
+
+  DECLARE_INTERFACE_MAP()
   DECLARE_DISPATCH_MAP()
 };
 
@@ -78,6 +88,9 @@ class COleControl : public CWnd {
   LPFONTDISP GetFont();
   // Takes the description of pFontDisp (the control keeps its own object).
   void SetFont(LPFONTDISP pFontDisp);
+  // The Font stock property: the font object as a plain IDispatch.
+  LPDISPATCH GetFontDispatch();
+  void SetFontDispatch(LPDISPATCH pFont);
   BSTR GetText();
   void SetText(LPCTSTR lpszText);
   OLE_HANDLE GetHwnd();
@@ -157,7 +170,7 @@ class COleControl : public CWnd {
   DISP_PROPERTY_STOCK(COleControl, "BorderStyle", DISPID_BORDERSTYLE, GetBorderStyle, SetBorderStyle, VT_I2)
 #define DISP_STOCKPROP_ENABLED() \
   DISP_PROPERTY_STOCK(COleControl, "Enabled", DISPID_ENABLED, GetEnabled, SetEnabled, VT_BOOL)
-#define DISP_STOCKPROP_FONT() DISP_PROPERTY_STOCK(COleControl, "Font", DISPID_FONT, GetFont, SetFont, VT_FONT)
+#define DISP_STOCKPROP_FONT() DISP_PROPERTY_STOCK(COleControl, "Font", DISPID_FONT, GetFontDispatch, SetFontDispatch, VT_FONT)
 #define DISP_STOCKPROP_TEXT() DISP_PROPERTY_STOCK(COleControl, "Text", DISPID_TEXT, GetText, SetText, VT_BSTR)
 #define DISP_STOCKPROP_CAPTION() \
   DISP_PROPERTY_STOCK(COleControl, "Caption", DISPID_CAPTION, GetText, SetText, VT_BSTR)

@@ -44,8 +44,38 @@ CFontDispatch::~CFontDispatch() {
   if (m_hFont) ::DeleteObject(m_hFont);
 }
 
-LPUNKNOWN CFontDispatch::GetInterfaceHook(const void* iid) {
-  return IsEqualIID(*static_cast<const IID*>(iid), IID_IFontDisp) ? &m_xDispatch : NULL;
+BEGIN_INTERFACE_MAP(CFontDispatch, CCmdTarget)
+  INTERFACE_PART(CFontDispatch, IID_IFontDisp, FontDisp)
+END_INTERFACE_MAP()
+
+ULONG CFontDispatch::XFontDisp::AddRef() {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return pThis->ExternalAddRef();
+}
+ULONG CFontDispatch::XFontDisp::Release() {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return pThis->ExternalRelease();
+}
+HRESULT CFontDispatch::XFontDisp::QueryInterface(REFIID iid, LPVOID* ppv) {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return static_cast<HRESULT>(pThis->ExternalQueryInterface(&iid, ppv));
+}
+HRESULT CFontDispatch::XFontDisp::GetTypeInfoCount(UINT* p) {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return pThis->m_xDispatch.GetTypeInfoCount(p);
+}
+HRESULT CFontDispatch::XFontDisp::GetTypeInfo(UINT i, LCID lcid, ITypeInfo** pp) {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return pThis->m_xDispatch.GetTypeInfo(i, lcid, pp);
+}
+HRESULT CFontDispatch::XFontDisp::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT n, LCID lcid, DISPID* ids) {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return pThis->m_xDispatch.GetIDsOfNames(riid, names, n, lcid, ids);
+}
+HRESULT CFontDispatch::XFontDisp::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* dp,
+                                         VARIANT* result, EXCEPINFO* ex, UINT* argErr) {
+  METHOD_PROLOGUE(CFontDispatch, FontDisp)
+  return pThis->m_xDispatch.Invoke(id, riid, lcid, flags, dp, result, ex, argErr);
 }
 
 HFONT CFontDispatch::GetHFont() {
@@ -193,10 +223,16 @@ void COleControl::SetEnabled(BOOL b) {
   if (m_hWnd) ::EnableWindow(m_hWnd, m_bEnabled);
   OnEnabledChanged();
 }
-LPFONTDISP COleControl::GetFont() { return static_cast<LPFONTDISP>(m_pFont->GetIDispatch(TRUE)); }
-void COleControl::SetFont(LPFONTDISP pFontDisp) {
-  if (!pFontDisp) return;
-  COleDispatchDriver src(pFontDisp, FALSE);
+LPFONTDISP COleControl::GetFont() {
+  LPFONTDISP font = NULL;
+  m_pFont->ExternalQueryInterface(&IID_IFontDisp, reinterpret_cast<void**>(&font));
+  return font;
+}
+void COleControl::SetFont(LPFONTDISP pFontDisp) { SetFontDispatch(pFontDisp); }
+LPDISPATCH COleControl::GetFontDispatch() { return m_pFont->GetIDispatch(TRUE); }
+void COleControl::SetFontDispatch(LPDISPATCH pFont) {
+  if (!pFont) return;
+  COleDispatchDriver src(pFont, FALSE);
   CString name;
   CY size;
   BOOL italic, under, strike;

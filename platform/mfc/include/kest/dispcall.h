@@ -101,20 +101,35 @@ struct ArgHolder<VARIANT*> {
   void WriteBack() {}
   VARIANT* value;
 };
-// Interface pointers (IUnknown*, IDispatch*, ...): no reference is added.
-template <class I>
-struct ArgHolder<I*, std::enable_if_t<std::is_base_of_v<IUnknown, I>>> {
-  explicit ArgHolder(VARIANT& v) : value(static_cast<I*>(v.punkVal)) {}
-  I* Get() { return value; }
+// IUnknown* and IDispatch* as they come, without a reference added; other
+// interfaces are not what a variant holds and must be asked for by the member.
+template <>
+struct ArgHolder<IUnknown*> {
+  explicit ArgHolder(VARIANT& v) : value(v.punkVal) {}
+  IUnknown* Get() { return value; }
   void WriteBack() {}
-  I* value;
+  IUnknown* value;
 };
-template <class I>
-struct ArgHolder<I**, std::enable_if_t<std::is_base_of_v<IUnknown, I>>> {
-  explicit ArgHolder(VARIANT& v) : value(reinterpret_cast<I**>(v.ppunkVal)) {}
-  I** Get() { return value; }
+template <>
+struct ArgHolder<IDispatch*> {
+  explicit ArgHolder(VARIANT& v) : value(v.pdispVal) {}
+  IDispatch* Get() { return value; }
   void WriteBack() {}
-  I** value;
+  IDispatch* value;
+};
+template <>
+struct ArgHolder<IUnknown**> {
+  explicit ArgHolder(VARIANT& v) : value(v.ppunkVal) {}
+  IUnknown** Get() { return value; }
+  void WriteBack() {}
+  IUnknown** value;
+};
+template <>
+struct ArgHolder<IDispatch**> {
+  explicit ArgHolder(VARIANT& v) : value(v.ppdispVal) {}
+  IDispatch** Get() { return value; }
+  void WriteBack() {}
+  IDispatch** value;
 };
 // Numbers by reference: a local of the member's own width.
 template <class T>
@@ -238,6 +253,7 @@ void SetMemberVar(CCmdTarget* target, VARIANT* args, VARTYPE, VARIANT*) {
   if constexpr (std::is_same_v<T, VARIANT>) {
     VariantCopy(&(obj->*P), &args[0]);
   } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<IUnknown, std::remove_pointer_t<T>>) {
+    static_assert(std::is_same_v<T, IUnknown*> || std::is_same_v<T, IDispatch*>);
     T next = static_cast<T>(args[0].punkVal);
     if (next) next->AddRef();
     if (obj->*P) (obj->*P)->Release();
