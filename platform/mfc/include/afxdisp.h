@@ -229,7 +229,8 @@ class DispCallArgs {
 void InvokeOn(LPDISPATCH pDisp, DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo,
               va_list* argList);
 void GetPropertyOf(LPDISPATCH pDisp, DISPID dwDispID, VARTYPE vtProp, void* pvProp);
-void SetPropertyOf(LPDISPATCH pDisp, DISPID dwDispID, VARTYPE vtProp, va_list* argList);
+// vts: the one-type parameter string of the value.
+void SetPropertyOf(LPDISPATCH pDisp, DISPID dwDispID, const char* vts, va_list* argList);
 }  // namespace kest::afx
 
 // --- the client of a dispatch interface ------------------------------------------------------
@@ -256,7 +257,13 @@ class COleDispatchDriver {
   void InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
                      va_list argList);
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
-  void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+  // vtProp names the one value that follows, as in a parameter string.
+  template <class... A>
+  void SetProperty(DISPID dwDispID, VARTYPE vtProp, A... value) {
+    const char vts[2] = {static_cast<char>(vtProp), 0};
+    SetPropertyAs(dwDispID, vts, value...);
+  }
+  void SetPropertyAs(DISPID dwDispID, const char* vts, ...);
 
   LPDISPATCH m_lpDispatch;
   BOOL m_bAutoRelease;

@@ -585,7 +585,13 @@ class CWnd : public CCmdTarget {
   void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo, ...);
   void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
-  void SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+  // vtProp names the one value that follows, as in a parameter string.
+  template <class... A>
+  void SetProperty(DISPID dwDispID, VARTYPE vtProp, A... value) {
+    const char vts[2] = {static_cast<char>(vtProp), 0};
+    SetPropertyAs(dwDispID, vts, value...);
+  }
+  void SetPropertyAs(DISPID dwDispID, const char* vts, ...);
   COleControlSite* m_pCtrlSite;       // set in a hosted control's wrapper
   COleControlContainer* m_pCtrlCont;  // set in a window that hosts controls
 

@@ -281,16 +281,15 @@ namespace kest::afx {
 void GetPropertyOf(LPDISPATCH p, DISPID id, VARTYPE vt, void* pv) {
   InvokeOn(p, id, DISPATCH_PROPERTYGET, vt, pv, NULL, NULL);
 }
-void SetPropertyOf(LPDISPATCH p, DISPID id, VARTYPE vt, va_list* ap) {
-  char one[2] = {static_cast<char>(vt), 0};
-  WORD flags = vt == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
-  InvokeOn(p, id, flags, VT_EMPTY, NULL, one, ap);
+void SetPropertyOf(LPDISPATCH p, DISPID id, const char* vts, va_list* ap) {
+  WORD flags = vts[0] == VT_DISPATCH ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT;
+  InvokeOn(p, id, flags, VT_EMPTY, NULL, vts, ap);
 }
 }  // namespace kest::afx
 
 void COleDispatchDriver::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const {
   kest::afx::GetPropertyOf(m_lpDispatch, dwDispID, vtProp, pvProp);
 }
-void COleDispatchDriver::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
-  KEST_VA_CALL(vtProp, kest::afx::SetPropertyOf(m_lpDispatch, dwDispID, vtProp, &ap))
+void COleDispatchDriver::SetPropertyAs(DISPID dwDispID, const char* vts, ...) {
+  KEST_VA_CALL(vts, kest::afx::SetPropertyOf(m_lpDispatch, dwDispID, vts, &ap))
 }

@@ -276,6 +276,6 @@ void CWnd::GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const {
   kest::afx::GetPropertyOf(m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL, dwDispID, vtProp, pvProp);
 }
 
-void CWnd::SetProperty(DISPID dwDispID, VARTYPE vtProp, ...) {
-  KEST_VA_CALL(vtProp, kest::afx::SetPropertyOf(m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL, dwDispID, vtProp, &ap))
+void CWnd::SetPropertyAs(DISPID dwDispID, const char* vts, ...) {
+  KEST_VA_CALL(vts, kest::afx::SetPropertyOf(m_pCtrlSite ? m_pCtrlSite->m_pDispatch : NULL, dwDispID, vts, &ap))
 }
