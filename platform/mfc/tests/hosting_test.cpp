@@ -359,6 +359,11 @@ TEST_F(Hosting, ATemplateItemWithAClassIdBecomesTheControlWithItsInitialData) {
 
   dlg.m_ctl.InvokeHelper(dispidRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, 3L, 0L);
   EXPECT_EQ((std::vector<std::string>{"sel 3"}), dlg.events);
+  if (const char* keep = getenv("KEST_HOSTING_DIALOG_PICTURE")) {
+    dlg.ShowWindow(SW_SHOW);
+    dlg.UpdateWindow();
+    kest::wm::WriteWindowPng(dlg.m_hWnd, keep);
+  }
   dlg.DestroyWindow();
   EXPECT_FALSE(::IsWindow(h));
   EXPECT_EQ(nullptr, dlg.m_ctl.m_hWnd);
