@@ -7,6 +7,7 @@
 #include "afxcoll.h"
 #include "afxgdi.h"
 
+#include <oaidl.h>
 #include <unknwn.h>
 
 #include <cstddef>
@@ -190,6 +191,26 @@ struct AFX_INTERFACEMAP {
 #define METHOD_PROLOGUE_EX(theClass, localClass) METHOD_PROLOGUE(theClass, localClass)
 #define METHOD_PROLOGUE_EX_(theClass, localClass) METHOD_PROLOGUE(theClass, localClass)
 
+// --- dispatch and event sink maps (the macros are in afxdisp.h) -------------------
+
+struct AFX_DISPMAP_ENTRY;
+struct AFX_EVENTSINKMAP_ENTRY;
+
+// Calls one handler: args are the caller's arguments in declaration order,
+// each already coerced to the entry's parameter type; result (may be NULL)
+// receives the return value as the entry's result type.
+typedef void (*AFX_DISPTHUNK)(CCmdTarget* pTarget, VARIANT* args, VARTYPE vtResult, VARIANT* result);
+
+struct AFX_DISPMAP {
+  const AFX_DISPMAP* (PASCAL* pfnGetBaseMap)();
+  const AFX_DISPMAP_ENTRY* lpEntries;
+};
+
+struct AFX_EVENTSINKMAP {
+  const AFX_EVENTSINKMAP* (PASCAL* pfnGetBaseMap)();
+  const AFX_EVENTSINKMAP_ENTRY* lpEntries;
+};
+
 // --- module state ------------------------------------------------------------------
 
 // The state of one module: its instance and resource handles, its application
@@ -293,6 +314,40 @@ class CCmdTarget : public CObject {
   void BeginWaitCursor();
   void EndWaitCursor();
   void RestoreWaitCursor();
+
+  // Automation: the object answers IDispatch from its dispatch map once enabled.
+  void EnableAutomation();
+  BOOL IsAutomationEnabled() const { return m_bAutomation; }
+  // NULL unless automation is enabled.
+  LPDISPATCH GetIDispatch(BOOL bAddRef);
+  // The object behind an IDispatch this framework handed out, else NULL.
+  static CCmdTarget* PASCAL FromIDispatch(LPDISPATCH lpDispatch);
+  // Map entries for properties that cannot be read or written: they throw
+  // COleDispatchException with CTL_E_GETNOTSUPPORTED / CTL_E_SETNOTSUPPORTED.
+  void GetNotSupported();
+  void SetNotSupported();
+  // FALSE while a dispatch call runs whose caller discards the result.
+  BOOL IsResultExpected() const { return m_bResultExpected; }
+  virtual const AFX_DISPMAP* GetDispatchMap() const;
+  static const AFX_DISPMAP* PASCAL GetThisDispatchMap();
+  virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
+  static const AFX_EVENTSINKMAP* PASCAL GetThisEventSinkMap();
+
+  // The object's IDispatch; its IUnknown methods share the object's count.
+  class XDispatch : public IDispatch {
+   public:
+    STDMETHOD_(ULONG, AddRef)() override;
+    STDMETHOD_(ULONG, Release)() override;
+    STDMETHOD(QueryInterface)(REFIID iid, LPVOID* ppvObj) override;
+    STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override;
+    STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+    STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
+    STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+  } m_xDispatch;
+  friend class XDispatch;
+  BOOL m_bAutomation;
+  BOOL m_bResultExpected;
 
   long m_dwRef;
   LPUNKNOWN m_pOuterUnknown;

@@ -6,6 +6,9 @@
 #include "afxgdi.h"
 
 class CWnd;
+class CFile;
+class COleControlSite;
+class COleControlContainer;
 class CMenu;
 class CScrollBar;
 class CDataExchange;
@@ -564,6 +567,33 @@ class CWnd : public CCmdTarget {
   void NextDlgCtrl() const;
   void PrevDlgCtrl() const;
   void GotoDlgCtrl(CWnd* pWndCtrl);
+
+  // --- hosted controls (after AfxEnableControlContainer) ---
+  // Creates the control of clsid (by class id or ProgID) as a child of
+  // pParentWnd with that id, style and rectangle; this object becomes its
+  // wrapper. pPersist gives the control its initial data. FALSE when the
+  // control cannot be made.
+  BOOL CreateControl(REFCLSID clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                     UINT nID, CFile* pPersist = NULL, BOOL bStorage = FALSE, BSTR bstrLicKey = NULL);
+  BOOL CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                     UINT nID, CFile* pPersist = NULL, BOOL bStorage = FALSE, BSTR bstrLicKey = NULL);
+  // The hosted control's IUnknown (no reference added), NULL for other windows.
+  LPUNKNOWN GetControlUnknown();
+  // Dispatch calls to the hosted control, driven by a parameter string of
+  // VTS_ bytes. A failing call throws COleDispatchException.
+  // The parameter string is a VTS_ literal or a BYTE array made from one.
+  void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const char* pbParamInfo, ...);
+  void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
+  void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
+  // vtProp names the one value that follows, as in a parameter string.
+  template <class... A>
+  void SetProperty(DISPID dwDispID, VARTYPE vtProp, A... value) {
+    const char vts[2] = {static_cast<char>(vtProp), 0};
+    SetPropertyAs(dwDispID, vts, value...);
+  }
+  void SetPropertyAs(DISPID dwDispID, const char* vts, ...);
+  COleControlSite* m_pCtrlSite;       // set in a hosted control's wrapper
+  COleControlContainer* m_pCtrlCont;  // set in a window that hosts controls
 
   // The nearest ancestor whose object is a frame (IsFrameWnd), NULL if none.
   virtual CFrameWnd* GetParentFrame() const;

@@ -15,7 +15,9 @@ const AFX_INTERFACEMAP_ENTRY CCmdTarget::_interfaceEntries[] = {{NULL, (size_t)-
 const AFX_INTERFACEMAP CCmdTarget::interfaceMap = {NULL, &CCmdTarget::_interfaceEntries[0]};
 const AFX_INTERFACEMAP* CCmdTarget::GetInterfaceMap() const { return &CCmdTarget::interfaceMap; }
 
-CCmdTarget::CCmdTarget() : m_dwRef(1), m_pOuterUnknown(NULL), m_pModuleState(AfxGetModuleState()) {}
+CCmdTarget::CCmdTarget()
+    : m_bAutomation(FALSE), m_bResultExpected(TRUE), m_dwRef(1), m_pOuterUnknown(NULL),
+      m_pModuleState(AfxGetModuleState()) {}
 CCmdTarget::~CCmdTarget() = default;
 
 namespace {
@@ -96,6 +98,8 @@ LPUNKNOWN CCmdTarget::GetInterface(const void* iid) {
   if (LPUNKNOWN hooked = GetInterfaceHook(iid)) return hooked;
   const IID& want = *static_cast<const IID*>(iid);
   bool unknown = IsEqualIID(want, IID_IUnknown);
+  // An automated object's IUnknown is its IDispatch.
+  if (m_bAutomation && (unknown || IsEqualIID(want, IID_IDispatch))) return &m_xDispatch;
   for (const AFX_INTERFACEMAP* map = GetInterfaceMap(); map; map = map->pBaseMap) {
     for (const AFX_INTERFACEMAP_ENTRY* e = map->pEntry; e && e->piid; ++e) {
       // IUnknown is the first part of the most derived map that has one.

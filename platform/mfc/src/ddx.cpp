@@ -1,5 +1,6 @@
 // Dialog data exchange and validation.
 #include <afxwin.h>
+#include <afxdisp.h>
 #include <afxstdres.h>
 
 #include <cerrno>
@@ -119,6 +120,13 @@ void RangeFail(CDataExchange* pDX, UINT prompt, const char* lo, const char* hi) 
 void AFXAPI DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (rControl.m_hWnd) return;
   HWND h = pDX->PrepareCtrl(nIDC);
+  // A hosted control binds its wrapper through its site.
+  if (COleControlContainer* cont = pDX->m_pDlgWnd->m_pCtrlCont) {
+    if (COleControlSite* site = cont->FindSite(h)) {
+      site->BindWrapper(&rControl);
+      return;
+    }
+  }
   if (!rControl.SubclassWindow(h)) AfxThrowNotSupportedException();
 }
 

@@ -168,4 +168,3 @@ BOOL AFXAPI AfxOleInit() {
   if (kest::ShouldFail("AfxOleInit")) return FALSE;
   return SUCCEEDED(OleInitialize(NULL)) ? TRUE : FALSE;
 }
-void AFXAPI AfxEnableControlContainer() {}

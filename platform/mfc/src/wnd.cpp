@@ -1,6 +1,7 @@
 // CWnd: the handle map, creation through the creation hook, AfxWndProc and the
 // dispatch of window messages, notifications and reflected notifications.
 #include <afxwin.h>
+#include <afxdisp.h>
 #include <kest/wmhooks.h>
 
 #include <cstring>
@@ -97,15 +98,20 @@ END_MESSAGE_MAP()
 
 // --- life ------------------------------------------------------------------------
 
-CWnd::CWnd() : m_hWnd(NULL), m_hWndOwner(NULL), m_nFlags(0), m_pfnSuper(NULL), m_nModalResult(0) {}
+CWnd::CWnd()
+    : m_hWnd(NULL), m_pCtrlSite(NULL), m_pCtrlCont(NULL), m_hWndOwner(NULL), m_nFlags(0), m_pfnSuper(NULL),
+      m_nModalResult(0) {}
 
 CWnd::~CWnd() {
+  // A hosted control's wrapper takes its control with it.
+  if (m_pCtrlSite) m_pCtrlSite->DestroyControl();
   if (m_hWnd && ::IsWindow(m_hWnd) && FromHandlePermanent(m_hWnd) == this) {
     // The object goes first: the window must not outlive it, and its last
     // messages must not reach a half-destroyed object's overrides.
     DestroyWindow();
   }
   if (m_hWnd) Detach();
+  delete m_pCtrlCont;
 }
 
 void CWnd::OnFinalRelease() {
@@ -210,6 +216,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 }
 
 BOOL CWnd::DestroyWindow() {
+  if (m_pCtrlSite) {
+    m_pCtrlSite->DestroyControl();
+    return TRUE;
+  }
   if (!m_hWnd) return FALSE;
   HWND h = m_hWnd;
   bool perm = FromHandlePermanent(h) == this;
@@ -557,6 +567,10 @@ void CWnd::OnNcDestroy() {
   if (::IsWindow(m_hWnd) && ::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) == proc && *GetSuperWndProcAddr())
     ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(*GetSuperWndProcAddr()));
   Detach();
+  // The hosted controls' windows went with this one; their sites go now.
+  COleControlContainer* cont = m_pCtrlCont;
+  m_pCtrlCont = NULL;
+  delete cont;
   PostNcDestroy();
 }
 

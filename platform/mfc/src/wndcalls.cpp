@@ -351,7 +351,6 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
   return FALSE;
 }
 
-BOOL CWnd::ExecuteDlgInit(LPCTSTR) { return TRUE; }
 void CWnd::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
 void CWnd::PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
 void CWnd::GotoDlgCtrl(CWnd* pWndCtrl) {
