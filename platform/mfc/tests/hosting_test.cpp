@@ -369,4 +369,20 @@ TEST_F(Hosting, ATemplateItemWithAClassIdBecomesTheControlWithItsInitialData) {
   EXPECT_EQ(nullptr, dlg.m_ctl.m_hWnd);
 }
 
+class CHostForm : public CFormView {
+ public:
+  CHostForm() : CFormView(IDD_HOSTFORM) {}
+};
+
+TEST_F(Hosting, AFormViewCreatesTheControlsOfItsTemplate) {
+  auto* view = new CHostForm;  // deletes itself with its window
+  ASSERT_TRUE(view->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 160), frame, AFX_IDW_PANE_FIRST, NULL));
+  HWND h = ::GetDlgItem(view->m_hWnd, IDC_HOSTED);
+  EXPECT_TRUE(dynamic_cast<COleControl*>(CWnd::FromHandlePermanent(h))) << "the placeholder was replaced";
+  HWND combo = ::GetDlgItem(view->m_hWnd, IDC_HOSTCOMBO);
+  EXPECT_EQ(2, ::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  view->DestroyWindow();
+  EXPECT_FALSE(::IsWindow(h));
+}
+
 }  // namespace

@@ -37,6 +37,11 @@ BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     PostNcDestroy();
     return FALSE;
   }
+  // Controls placed on the template by class id, and the template's initial data.
+  if (!ExecuteDlgInit(m_lpszTemplateName)) {
+    DestroyWindow();  // the view goes with its window
+    return FALSE;
+  }
   if (pContext != NULL && pContext->m_pCurrentDoc != NULL) pContext->m_pCurrentDoc->AddView(this);
   CRect rectTemplate;
   ::GetWindowRect(hWnd, &rectTemplate);
