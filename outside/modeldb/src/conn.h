@@ -199,7 +199,7 @@ class Conn {
     uint32_t oid;
     long cls;
   };
-  void ListBegin();
+  void ListBegin(size_t occs);  // about that many occurrences follow
   bool ListOcc(uint32_t oid, long cls, const OccRow& r);
   void ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
                  int64_t i, double d);

@@ -145,8 +145,16 @@ void Conn::StoreValue(uint32_t oid, int dtype, bool hasValue, std::string_view t
   m_texts.append(text);
 }
 
-void Conn::ListBegin() {
+void Conn::ListBegin(size_t occs) {
   KeepStart();
+  // Per occurrence its entry and its definition's, and about two values:
+  // growing step by step would touch every page of the tables twice.
+  m_kept.reserve(m_kept.size() + 2 * occs);
+  m_keptAt.Reserve(m_kept.size() + 2 * occs);
+  m_values.reserve(m_values.size() + 2 * occs);
+  m_valueAt.Reserve(m_values.size() + 2 * occs);
+  m_valueKeys.reserve(m_valueKeys.size() + 2 * occs);
+  m_listed.reserve(m_listed.size() + occs);
   m_listAt = static_cast<uint32_t>(m_listed.size());
   m_listOwner = 0;
 }
@@ -234,7 +242,7 @@ void Conn::KeepClass(uint32_t oid, long cls) {
 
 bool Conn::CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out) {
   if (m_valueKeys.empty() || !m_queue.empty()) return false;
-  {
+  if (g_queuedCount != 0) {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
     for (auto& e : QueuedConns())
       if (e.first->m_path == m_path) return false;

@@ -375,6 +375,9 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
     for (const auto& l : listed) c->Append(out, l.oid, l.cls);
     return static_cast<long>(listed.size());
   }
+  // Sizes the tables that keep the rows (a count that is off by a commit
+  // in between costs only their growth).
+  const auto expected = static_cast<size_t>(ReadInt(*c, "SELECT count(*) FROM occs WHERE model=?", model));
   // The rows a drawing reads next come along in the same statement and are
   // kept: every field of the occurrences, their definitions' class and type
   // and all the definitions' values (a row per value, the occurrence's
@@ -388,7 +391,7 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   if (!keep)
     s = &c->Q("SELECT id, cls FROM occs WHERE model=? ORDER BY z, id");
   else
-    c->ListBegin();
+    c->ListBegin(expected);
   s->Bind(1, I(model));
   long n = 0;
   uint32_t last = 0;

@@ -36,6 +36,12 @@ class OidIndex {
       }
     }
   }
+  // Room for n ids in all without growing.
+  void Reserve(size_t n) {
+    int bits = m_bits;
+    while ((n + 1) * 2 > (std::size_t{1} << bits)) ++bits;
+    if ((std::size_t{1} << bits) > m_slots.size()) Rehash(bits);
+  }
   // Keeps the table's room: it is filled again after the next commit.
   void Clear() {
     if (m_size == 0) return;
@@ -49,13 +55,14 @@ class OidIndex {
   // about that order: runs of 64 neighbouring ids stay neighbours in the
   // table (a few cache lines for a run), the runs themselves are scattered.
   size_t Slot(uint32_t oid) const {
-    uint64_t run = (static_cast<uint64_t>(oid >> 6) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits);
-    return static_cast<size_t>((run << 6) ^ (oid & 63)) & m_mask;
+    uint64_t run = (static_cast<uint64_t>(oid >> 6) * 0x9E3779B97F4A7C15ull) >> (64 - (m_bits - 6));
+    return static_cast<size_t>((run << 6) | (oid & 63));
   }
-  void Grow() {
-    std::vector<Entry> old(std::size_t{1} << (m_bits + 1));
+  void Grow() { Rehash(m_bits + 1); }
+  void Rehash(int bits) {
+    std::vector<Entry> old(std::size_t{1} << bits);
     old.swap(m_slots);
-    ++m_bits;
+    m_bits = bits;
     m_mask = m_slots.size() - 1;
     m_size = 0;
     for (const Entry& e : old)
