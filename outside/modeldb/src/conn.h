@@ -204,6 +204,8 @@ class Conn {
   void ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
                  int64_t i, double d);
   void ListEnd(uint32_t model);
+  // A listing cut short (a failed step): nothing of it is kept.
+  void ListAbandon();
   // The kept listing of the model, once queued creations are written;
   // false when none is current.
   bool CachedListing(uint32_t model, std::span<const Listed>& out);

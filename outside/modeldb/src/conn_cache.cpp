@@ -135,6 +135,8 @@ void Conn::KeepValue(uint32_t oid, int dtype, bool hasValue, std::string_view te
 }
 
 void Conn::StoreValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d) {
+  // Texts are found by 32-bit offsets; a value beyond them is read again.
+  if (text.size() > UINT32_MAX - m_texts.size()) return;
   ValueRow& r = ValueAt(oid);
   r.dtype = dtype;
   r.hasValue = hasValue;
@@ -190,6 +192,11 @@ void Conn::ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool h
   m_valueKeys.push_back({type, lang, value});
   ++m_kept[m_listOwnerAt].valueCount;
   StoreValue(value, dtype, hasValue, text, i, d);
+}
+
+void Conn::ListAbandon() {
+  // Part of a definition's value list would pass for all of it.
+  DropCache();
 }
 
 void Conn::ListEnd(uint32_t model) {

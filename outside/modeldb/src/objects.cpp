@@ -381,9 +381,10 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   // The rows a drawing reads next come along in the same statement and are
   // kept: every field of the occurrences, their definitions' class and type
   // and all the definitions' values (a row per value, the occurrence's
-  // fields repeated).
+  // fields repeated). A missing definition or value reads as 0 (no object
+  // has id 0), so the rows go without coalesce and null tests.
   Stmt* s = &c->Q(
-      "SELECT o.id, o.cls, o.def, coalesce(f.cls, 0), o.x, o.y, o.w, o.h, o.symbol, coalesce(f.type, 0),"
+      "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
       " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
       " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
@@ -396,29 +397,35 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   long n = 0;
   uint32_t last = 0;
   bool values = false;
-  while (s->Step()) {
-    uint32_t id = static_cast<uint32_t>(s->Int(0));
-    long cls = static_cast<long>(s->Int(1));
-    if (id != last) {
-      c->Append(out, id, cls);
-      ++n;
-      last = id;
-      if (keep) {
-        Conn::OccRow r;
-        r.def = static_cast<uint32_t>(s->Int(2));
-        r.defCls = static_cast<long>(s->Int(3));
-        r.x = static_cast<int32_t>(s->Int(4));
-        r.y = static_cast<int32_t>(s->Int(5));
-        r.w = static_cast<int32_t>(s->Int(6));
-        r.h = static_cast<int32_t>(s->Int(7));
-        r.symbol = static_cast<long>(s->Int(8));
-        r.defType = static_cast<long>(s->Int(9));
-        values = c->ListOcc(id, cls, r);
+  try {
+    while (s->Step()) {
+      uint32_t id = static_cast<uint32_t>(s->Int(0));
+      if (id != last) {
+        long cls = static_cast<long>(s->Int(1));
+        c->Append(out, id, cls);
+        ++n;
+        last = id;
+        if (keep) {
+          Conn::OccRow r;
+          r.def = static_cast<uint32_t>(s->Int(2));
+          r.defCls = static_cast<long>(s->Int(3));
+          r.x = static_cast<int32_t>(s->Int(4));
+          r.y = static_cast<int32_t>(s->Int(5));
+          r.w = static_cast<int32_t>(s->Int(6));
+          r.h = static_cast<int32_t>(s->Int(7));
+          r.symbol = static_cast<long>(s->Int(8));
+          r.defType = static_cast<long>(s->Int(9));
+          values = c->ListOcc(id, cls, r);
+        }
       }
+      if (!values) continue;
+      if (uint32_t value = static_cast<uint32_t>(s->Int(10)))
+        c->ListValue(static_cast<long>(s->Int(11)), static_cast<uint32_t>(s->Int(12)), value,
+                     static_cast<int>(s->Int(13)), s->Int(14) != 0, s->TextView(15), s->Int(16), s->Real(17));
     }
-    if (!values || s->IsNull(10)) continue;
-    c->ListValue(static_cast<long>(s->Int(11)), static_cast<uint32_t>(s->Int(12)), static_cast<uint32_t>(s->Int(10)),
-                 static_cast<int>(s->Int(13)), s->Int(14) != 0, s->TextView(15), s->Int(16), s->Real(17));
+  } catch (...) {
+    if (keep) c->ListAbandon();
+    throw;
   }
   if (keep) c->ListEnd(model);
   return n;
