@@ -19,6 +19,8 @@ namespace {
 std::atomic<int64_t> g_nextConn{1};
 }  // namespace
 
+std::atomic<size_t> g_queuedCount{0};
+
 std::vector<std::pair<Conn*, int64_t>>& QueuedConns() {
   static std::vector<std::pair<Conn*, int64_t>> v;
   return v;
@@ -29,6 +31,7 @@ void Unqueue(Conn* c) {
   for (auto it = v.begin(); it != v.end(); ++it)
     if (it->first == c) {
       v.erase(it);
+      g_queuedCount = v.size();
       return;
     }
 }

@@ -8,16 +8,20 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "modeldb.h"
+#include "oid_index.h"
 #include "sql.h"
 
 namespace mdb {
@@ -159,32 +163,58 @@ class Conn {
     int32_t x = 0, y = 0, w = 0, h = 0;
     long symbol = 0;
   };
+  // A value's row; its text lies in the connection's text store (KeptText).
   struct ValueRow {
     int dtype = 0;
     bool hasValue = false;
-    std::string text;
     int64_t i = 0;
     double d = 0;
+    uint32_t textAt = 0, textLen = 0;
+  };
+  struct ValueKey {
+    long type;
+    uint32_t lang;
+    uint32_t value;
   };
   bool FillBegin();
-  void KeepOcc(uint32_t oid, long cls, const OccRow& r);
-  void KeepValue(uint32_t oid, ValueRow r);
-  // The complete list of an owner's values: (type, language, value).
-  using ValueKeys = std::vector<std::tuple<long, uint32_t, uint32_t>>;
-  void KeepValuesOf(uint32_t owner, long cls);  // starts an empty list
-  void KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value);
-  // Null while creations are queued on this file in this process: they may
+  void KeepValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d);
+  // The complete list of an owner's values, as a model's listing kept it;
+  // false while creations are queued on this file in this process: they may
   // add values the list does not hold.
-  const ValueKeys* CachedValuesOf(uint32_t owner);
+  bool CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out);
   const OccRow* CachedOcc(uint32_t oid);
   // The class of an object kept above, 0 when none is.
   long CachedClass(uint32_t oid);
   void KeepClass(uint32_t oid, long cls);
-  // Room for the rows of a listing of that many occurrences.
-  void ReserveCache(size_t occs);
   // The type of a definition an occurrence kept above names.
   const long* CachedDefType(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
+  std::string_view KeptText(const ValueRow& r) const { return {m_texts.data() + r.textAt, r.textLen}; }
+
+  // A model's listing, kept whole: its occurrences in drawing order with
+  // their rows, their definitions' types and value lists. After FillBegin:
+  // ListBegin, per occurrence ListOcc (true when the definition's values
+  // follow and are kept, through ListValue), then ListEnd.
+  struct Listed {
+    uint32_t oid;
+    long cls;
+  };
+  void ListBegin(size_t occs);  // about that many occurrences follow
+  bool ListOcc(uint32_t oid, long cls, const OccRow& r);
+  void ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
+                 int64_t i, double d);
+  void ListEnd(uint32_t model);
+  // A listing cut short (a failed step): nothing of it is kept.
+  void ListAbandon();
+  // The kept listing of the model, once queued creations are written;
+  // false when none is current.
+  bool CachedListing(uint32_t model, std::span<const Listed>& out);
+  // Appends a handle of this connection to a list (no copy of a handle).
+  template <class H>
+  void Append(std::list<H>& out, uint32_t oid, long cls) {
+    out.emplace_back();
+    Fill(out.back(), oid, cls);
+  }
 
   void Close();
   ::mdb::Owner Self() const;
@@ -275,17 +305,37 @@ class Conn {
   bool m_wal = false;  // the header can be read
   std::array<uint32_t, 24> m_cacheStamp{}, m_fillStamp{};
   // What is kept of one object: its class and, where a listing read them,
-  // its occurrence row, its definition type and the list of its values.
+  // its occurrence row, its definition type and the list of its values
+  // (a run of m_valueKeys).
   struct Kept {
     long cls = 0;
     bool hasOcc = false, hasType = false, hasValues = false;
     long defType = 0;
     OccRow occ;
-    ValueKeys values;
+    uint32_t valuesAt = 0, valueCount = 0;
   };
   const Kept* Find(uint32_t oid);
-  std::unordered_map<uint32_t, Kept> m_kept;
-  std::unordered_map<uint32_t, ValueRow> m_valueCache;
+  Kept& KeptAt(uint32_t oid);
+  ValueRow& ValueAt(uint32_t oid);
+  void StoreValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d);
+  size_t KeptCount() const;
+  std::vector<Kept> m_kept;
+  OidIndex m_keptAt;
+  uint32_t m_lastOid = 0;  // the object the last Find answered, at m_lastAt
+  uint32_t m_lastAt = 0;
+  std::vector<ValueRow> m_values;
+  OidIndex m_valueAt;
+  std::string m_texts;
+  std::vector<ValueKey> m_valueKeys;
+  struct Listing {
+    uint32_t model;
+    uint32_t at, count;
+  };
+  std::vector<Listing> m_listings;
+  std::vector<Listed> m_listed;
+  uint32_t m_listAt = 0;     // where the listing being kept starts in m_listed
+  uint32_t m_listOwner = 0;  // the definition whose values ListValue keeps
+  uint32_t m_listOwnerAt = 0;
   std::vector<std::string> m_report;
   std::unique_ptr<Stmt> m_dataVersion;
   void volatile* m_shm = nullptr;  // the first region of the WAL index

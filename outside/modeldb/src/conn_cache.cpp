@@ -8,7 +8,7 @@ namespace mdb {
 
 namespace {
 // Rows kept per connection at most: a model of 20,000 occurrences with two
-// values per definition keeps about 160,000.
+// values per definition keeps about 110,000.
 constexpr size_t kCacheLimit = 1 << 19;
 std::atomic<int> g_detection{0};
 }  // namespace
@@ -58,6 +58,16 @@ bool Conn::ReadDataVersion(std::array<uint32_t, 24>& out) {
 
 bool Conn::CacheCurrent() {
   if (!m_wal || m_writeDepth) return false;
+  if (m_shm && g_detection == 0) {
+    // Every cached read asks: both copies compared in place with the kept
+    // stamp, in the order a committer does not write them.
+    const volatile uint32_t* h = static_cast<const volatile uint32_t*>(m_shm);
+    bool same = true;
+    for (int i = 0; i < 12; ++i) same &= h[i] == m_cacheStamp[i];
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (int i = 12; i < 24; ++i) same &= h[i] == m_cacheStamp[i];
+    if (same && (m_cacheStamp[3] & 0xFF) != 0) return true;
+  }
   std::array<uint32_t, 24> now;
   if (!ReadStamp(now)) return false;
   if (now != m_cacheStamp) {
@@ -74,68 +84,156 @@ bool Conn::FillBegin() {
   return ReadStamp(m_fillStamp);
 }
 
+size_t Conn::KeptCount() const {
+  return m_kept.size() + m_values.size() + m_unclaimed.size() + m_listed.size() + m_texts.size() / 64;
+}
+
 void Conn::KeepStart() {
-  if (m_fillStamp != m_cacheStamp || m_kept.size() + m_valueCache.size() + m_unclaimed.size() >= kCacheLimit) {
+  if (m_fillStamp != m_cacheStamp || KeptCount() >= kCacheLimit) {
     DropCache();
     m_cacheStamp = m_fillStamp;
   }
 }
 
-void Conn::ReserveCache(size_t occs) {
-  // A model's listing keeps an occurrence and its definition per row, and
-  // about two values: growing the tables step by step would cost as much as
-  // filling them.
-  m_kept.reserve(m_kept.size() + 2 * occs);
-  m_valueCache.reserve(m_valueCache.size() + 2 * occs);
-}
-
 void Conn::DropCache() {
+  // The containers keep their room: after a commit the same rows are
+  // usually read again.
   m_unclaimed.clear();
   m_kept.clear();
-  m_valueCache.clear();
+  m_keptAt.Clear();
+  m_lastOid = 0;
+  m_values.clear();
+  m_valueAt.Clear();
+  m_texts.clear();
+  m_valueKeys.clear();
+  m_listings.clear();
+  m_listed.clear();
+  m_listOwner = 0;
 }
 
-void Conn::KeepOcc(uint32_t oid, long cls, const OccRow& r) {
+namespace {
+// The row kept for oid, a new empty one when there is none.
+template <class Row>
+Row& RowOf(std::vector<Row>& rows, OidIndex& index, uint32_t oid) {
+  uint32_t& at = index.At(oid);
+  if (at == OidIndex::kNone) {
+    at = static_cast<uint32_t>(rows.size());
+    rows.emplace_back();
+  }
+  return rows[at];
+}
+}  // namespace
+
+Conn::Kept& Conn::KeptAt(uint32_t oid) { return RowOf(m_kept, m_keptAt, oid); }
+Conn::ValueRow& Conn::ValueAt(uint32_t oid) { return RowOf(m_values, m_valueAt, oid); }
+
+void Conn::KeepValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d) {
+  // No class is kept for it: a value's handle is made knowing its class.
+  if (oid == 0) return;
   KeepStart();
-  Kept& k = m_kept[oid];
+  StoreValue(oid, dtype, hasValue, text, i, d);
+}
+
+void Conn::StoreValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d) {
+  // Texts are found by 32-bit offsets; a value beyond them is read again.
+  if (text.size() > UINT32_MAX - m_texts.size()) return;
+  ValueRow& r = ValueAt(oid);
+  r.dtype = dtype;
+  r.hasValue = hasValue;
+  r.i = i;
+  r.d = d;
+  r.textAt = static_cast<uint32_t>(m_texts.size());
+  r.textLen = static_cast<uint32_t>(text.size());
+  m_texts.append(text);
+}
+
+void Conn::ListBegin(size_t occs) {
+  KeepStart();
+  // Per occurrence its entry and its definition's, and about two values:
+  // growing step by step would touch every page of the tables twice.
+  m_kept.reserve(m_kept.size() + 2 * occs);
+  m_keptAt.Reserve(m_kept.size() + 2 * occs);
+  m_values.reserve(m_values.size() + 2 * occs);
+  m_valueAt.Reserve(m_values.size() + 2 * occs);
+  m_valueKeys.reserve(m_valueKeys.size() + 2 * occs);
+  m_listed.reserve(m_listed.size() + occs);
+  m_listAt = static_cast<uint32_t>(m_listed.size());
+  m_listOwner = 0;
+}
+
+bool Conn::ListOcc(uint32_t oid, long cls, const OccRow& r) {
+  m_listed.push_back({oid, cls});
+  m_listOwner = 0;
+  if (oid == 0) return false;
+  Kept& k = KeptAt(oid);
   k.cls = cls;
   k.hasOcc = true;
   k.occ = r;
-  if (r.def && r.defCls) {
-    Kept& d = m_kept[r.def];
-    d.cls = r.defCls;
-    d.hasType = true;
-    d.defType = r.defType;
-  }
+  if (!r.def || !r.defCls) return false;
+  Kept& d = KeptAt(r.def);
+  d.cls = r.defCls;
+  d.hasType = true;
+  d.defType = r.defType;
+  // A definition with several occurrences: its list was kept at the first.
+  if (d.hasValues) return false;
+  d.hasValues = true;
+  d.valuesAt = static_cast<uint32_t>(m_valueKeys.size());
+  d.valueCount = 0;
+  m_listOwner = r.def;
+  m_listOwnerAt = static_cast<uint32_t>(&d - m_kept.data());
+  return true;
 }
 
-void Conn::KeepValue(uint32_t oid, ValueRow r) {
-  // No class is kept for it: a value's handle is made knowing its class.
-  KeepStart();
-  m_valueCache[oid] = std::move(r);
+void Conn::ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
+                     int64_t i, double d) {
+  if (!m_listOwner || value == 0) return;
+  // The rows of one occurrence come together, so the owner's list is the
+  // run at the end of m_valueKeys.
+  m_valueKeys.push_back({type, lang, value});
+  ++m_kept[m_listOwnerAt].valueCount;
+  StoreValue(value, dtype, hasValue, text, i, d);
 }
 
-void Conn::KeepValuesOf(uint32_t owner, long cls) {
-  KeepStart();
-  Kept& k = m_kept[owner];
-  k.cls = cls;
-  k.hasValues = true;
-  k.values.clear();
-  k.values.reserve(2);
+void Conn::ListAbandon() {
+  // Part of a definition's value list would pass for all of it.
+  DropCache();
 }
 
-void Conn::KeepValueOf(uint32_t owner, long type, uint32_t lang, uint32_t value) {
-  auto it = m_kept.find(owner);
-  if (it == m_kept.end() || !it->second.hasValues) return;
-  for (auto& [t, l, v] : it->second.values)
-    if (v == value) return;  // one definition with several occurrences
-  it->second.values.emplace_back(type, lang, value);
+void Conn::ListEnd(uint32_t model) {
+  m_listOwner = 0;
+  for (auto& l : m_listings)
+    if (l.model == model) {
+      l.at = m_listAt;
+      l.count = static_cast<uint32_t>(m_listed.size()) - m_listAt;
+      return;
+    }
+  m_listings.push_back({model, m_listAt, static_cast<uint32_t>(m_listed.size()) - m_listAt});
+}
+
+bool Conn::CachedListing(uint32_t model, std::span<const Listed>& out) {
+  if (m_listings.empty() || m_writeDepth) return false;
+  // Queued creations may add occurrences: written first, they are a commit
+  // that ends what is kept.
+  SettleOthers();
+  Settle();
+  if (m_listings.empty() || !CacheCurrent()) return false;
+  for (auto& l : m_listings)
+    if (l.model == model) {
+      out = std::span<const Listed>(m_listed.data() + l.at, l.count);
+      return true;
+    }
+  return false;
 }
 
 const Conn::Kept* Conn::Find(uint32_t oid) {
   if (m_kept.empty() || !CacheCurrent()) return nullptr;
-  auto it = m_kept.find(oid);
-  return it == m_kept.end() ? nullptr : &it->second;
+  // The reads of one drawn object ask for the same entry one after another.
+  if (oid == m_lastOid && oid) return &m_kept[m_lastAt];
+  uint32_t at = m_keptAt.Find(oid);
+  if (at == OidIndex::kNone) return nullptr;
+  m_lastOid = oid;
+  m_lastAt = at;
+  return &m_kept[at];
 }
 
 long Conn::CachedClass(uint32_t oid) {
@@ -144,19 +242,22 @@ long Conn::CachedClass(uint32_t oid) {
 }
 
 void Conn::KeepClass(uint32_t oid, long cls) {
+  if (oid == 0) return;
   KeepStart();
-  m_kept[oid].cls = cls;
+  KeptAt(oid).cls = cls;
 }
 
-const Conn::ValueKeys* Conn::CachedValuesOf(uint32_t owner) {
-  if (m_kept.empty() || !m_queue.empty()) return nullptr;
-  {
+bool Conn::CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out) {
+  if (m_valueKeys.empty() || !m_queue.empty()) return false;
+  if (g_queuedCount != 0) {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
     for (auto& e : QueuedConns())
-      if (e.first->m_path == m_path) return nullptr;
+      if (e.first->m_path == m_path) return false;
   }
   const Kept* k = Find(owner);
-  return k && k->hasValues ? &k->values : nullptr;
+  if (!k || !k->hasValues) return false;
+  out = std::span<const ValueKey>(m_valueKeys.data() + k->valuesAt, k->valueCount);
+  return true;
 }
 
 const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {
@@ -170,9 +271,9 @@ const long* Conn::CachedDefType(uint32_t def) {
 }
 
 const Conn::ValueRow* Conn::CachedValue(uint32_t oid) {
-  if (m_valueCache.empty() || !CacheCurrent()) return nullptr;
-  auto it = m_valueCache.find(oid);
-  return it == m_valueCache.end() ? nullptr : &it->second;
+  if (m_values.empty() || !CacheCurrent()) return nullptr;
+  uint32_t at = m_valueAt.Find(oid);
+  return at == OidIndex::kNone ? nullptr : &m_values[at];
 }
 
 }  // namespace mdb

@@ -3,6 +3,7 @@
 // holder alive.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -21,6 +22,9 @@ std::set<int64_t>& LiveConns();
 // Connections with queued creations, with the process that queued them (a
 // forked child must not write its parent's queue).
 std::vector<std::pair<Conn*, int64_t>>& QueuedConns();
+// Its size, for cached reads that only ask whether any are queued; changed
+// under g_mutex with the list.
+extern std::atomic<size_t> g_queuedCount;
 void Unqueue(Conn* c);
 extern thread_local bool t_undoing;
 constexpr size_t kQueueLimit = 4096;

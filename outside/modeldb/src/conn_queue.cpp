@@ -10,6 +10,7 @@ void Conn::Settle() {
 }
 
 void Conn::SettleOthers() {
+  if (g_queuedCount == 0) return;
   std::vector<std::pair<Conn*, int64_t>> others;
   {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
@@ -139,6 +140,7 @@ void Conn::Defer(uint32_t oid, long cls, const char* table, std::function<void(C
   if (m_queue.empty()) {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
     QueuedConns().push_back({this, static_cast<int64_t>(getpid())});
+    g_queuedCount = QueuedConns().size();
   }
   m_queue.push_back({bracket, oid, cls, t, std::move(insertRow)});
   m_queuedCls[oid] = cls;

@@ -208,15 +208,7 @@ void ReadValuesOf(Conn& c, uint32_t owner, std::map<std::pair<long, uint32_t>, u
     if (s.IsNull(0)) continue;
     uint32_t id = static_cast<uint32_t>(s.Int(0));
     values[{static_cast<long>(s.Int(1)), static_cast<uint32_t>(s.Int(2))}] = id;
-    if (keep) {
-      Conn::ValueRow r;
-      r.dtype = static_cast<int>(s.Int(3));
-      r.hasValue = s.Int(4) != 0;
-      r.text = s.Text(5);
-      r.i = s.Int(6);
-      r.d = s.Real(7);
-      c.KeepValue(id, std::move(r));
-    }
+    if (keep) c.KeepValue(id, static_cast<int>(s.Int(3)), s.Int(4) != 0, s.TextView(5), s.Int(6), s.Real(7));
   }
   if (!found) throw ex_Db(ex_Db::ObjectDeleted);
 }
@@ -226,13 +218,14 @@ long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<lon
                                   const std::list<B_Language>& languages, LockType) const {
   auto c = Conn();
   // A kept list is searched as it is: owners have a handful of values.
-  const Conn::ValueKeys* known = c->CachedValuesOf(GetOID().Value());
+  std::span<const Conn::ValueKey> known;
+  const bool kept = c->CachedValuesOf(GetOID().Value(), known);
   std::map<std::pair<long, uint32_t>, uint32_t> values;
-  if (!known) ReadValuesOf(*c, GetOID().Value(), values);
+  if (!kept) ReadValuesOf(*c, GetOID().Value(), values);
   auto find = [&](long type, uint32_t lang) -> uint32_t {
-    if (known) {
-      for (auto& [t, l, v] : *known)
-        if (t == type && l == lang) return v;
+    if (kept) {
+      for (const auto& k : known)
+        if (k.type == type && k.lang == lang) return k.value;
       return 0;
     }
     auto it = values.find({type, lang});
@@ -243,7 +236,7 @@ long B_AttrDefObject::GetAttrDefs(std::list<B_AttrDef>& out, const std::list<lon
     for (const auto& l : languages) {
       if (!l.GetOID().Value() || l.GetDb() != c->Owner()) continue;
       if (uint32_t v = find(t, l.GetOID().Value())) {
-        out.push_back(c->Make<B_AttrDef>(v, kClsAttrDef));
+        c->Append(out, v, kClsAttrDef);
         ++n;
       }
     }
@@ -375,14 +368,23 @@ B_Group B_Model::Group(LockType) const {
 long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
-  const auto expected =
-      static_cast<size_t>(ReadInt(*c, "SELECT count(*) FROM occs WHERE model=?", GetOID().Value()));
+  const uint32_t model = GetOID().Value();
+  // Listed again while nobody committed: the rows kept are still the answer.
+  std::span<const Conn::Listed> listed;
+  if (c->CachedListing(model, listed)) {
+    for (const auto& l : listed) c->Append(out, l.oid, l.cls);
+    return static_cast<long>(listed.size());
+  }
+  // Sizes the tables that keep the rows (a count that is off by a commit
+  // in between costs only their growth).
+  const auto expected = static_cast<size_t>(ReadInt(*c, "SELECT count(*) FROM occs WHERE model=?", model));
   // The rows a drawing reads next come along in the same statement and are
   // kept: every field of the occurrences, their definitions' class and type
   // and all the definitions' values (a row per value, the occurrence's
-  // fields repeated).
+  // fields repeated). A missing definition or value reads as 0 (no object
+  // has id 0), so the rows go without coalesce and null tests.
   Stmt* s = &c->Q(
-      "SELECT o.id, o.cls, o.def, coalesce(f.cls, 0), o.x, o.y, o.w, o.h, o.symbol, coalesce(f.type, 0),"
+      "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
       " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
       " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
@@ -390,43 +392,42 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   if (!keep)
     s = &c->Q("SELECT id, cls FROM occs WHERE model=? ORDER BY z, id");
   else
-    c->ReserveCache(expected);
-  s->Bind(1, I(GetOID().Value()));
+    c->ListBegin(expected);
+  s->Bind(1, I(model));
   long n = 0;
   uint32_t last = 0;
-  while (s->Step()) {
-    uint32_t id = static_cast<uint32_t>(s->Int(0));
-    long cls = static_cast<long>(s->Int(1));
-    if (id != last) {
-      out.push_back(c->Make<B_DbObject>(id, cls));
-      ++n;
-      last = id;
-      if (keep) {
-        Conn::OccRow r;
-        r.def = static_cast<uint32_t>(s->Int(2));
-        r.defCls = static_cast<long>(s->Int(3));
-        r.x = static_cast<int32_t>(s->Int(4));
-        r.y = static_cast<int32_t>(s->Int(5));
-        r.w = static_cast<int32_t>(s->Int(6));
-        r.h = static_cast<int32_t>(s->Int(7));
-        r.symbol = static_cast<long>(s->Int(8));
-        r.defType = static_cast<long>(s->Int(9));
-        c->KeepOcc(id, cls, r);
-        if (r.def && r.defCls) c->KeepValuesOf(r.def, r.defCls);
+  bool values = false;
+  try {
+    while (s->Step()) {
+      uint32_t id = static_cast<uint32_t>(s->Int(0));
+      if (id != last) {
+        long cls = static_cast<long>(s->Int(1));
+        c->Append(out, id, cls);
+        ++n;
+        last = id;
+        if (keep) {
+          Conn::OccRow r;
+          r.def = static_cast<uint32_t>(s->Int(2));
+          r.defCls = static_cast<long>(s->Int(3));
+          r.x = static_cast<int32_t>(s->Int(4));
+          r.y = static_cast<int32_t>(s->Int(5));
+          r.w = static_cast<int32_t>(s->Int(6));
+          r.h = static_cast<int32_t>(s->Int(7));
+          r.symbol = static_cast<long>(s->Int(8));
+          r.defType = static_cast<long>(s->Int(9));
+          values = c->ListOcc(id, cls, r);
+        }
       }
+      if (!values) continue;
+      if (uint32_t value = static_cast<uint32_t>(s->Int(10)))
+        c->ListValue(static_cast<long>(s->Int(11)), static_cast<uint32_t>(s->Int(12)), value,
+                     static_cast<int>(s->Int(13)), s->Int(14) != 0, s->TextView(15), s->Int(16), s->Real(17));
     }
-    if (!keep || s->IsNull(10)) continue;
-    uint32_t value = static_cast<uint32_t>(s->Int(10));
-    Conn::ValueRow r;
-    r.dtype = static_cast<int>(s->Int(13));
-    r.hasValue = s->Int(14) != 0;
-    r.text = s->Text(15);
-    r.i = s->Int(16);
-    r.d = s->Real(17);
-    c->KeepValue(value, std::move(r));
-    c->KeepValueOf(static_cast<uint32_t>(s->Int(2)), static_cast<long>(s->Int(11)), static_cast<uint32_t>(s->Int(12)),
-                   value);
+  } catch (...) {
+    if (keep) c->ListAbandon();
+    throw;
   }
+  if (keep) c->ListEnd(model);
   return n;
 }
 
@@ -961,7 +962,7 @@ B_AttrDef::Raw B_AttrDef::ReadRaw() const {
   if (const Conn::ValueRow* v = c->CachedValue(GetOID().Value())) {
     r.dtype = v->dtype;
     r.hasValue = v->hasValue;
-    r.text = v->text;
+    r.text = c->KeptText(*v);
     r.i = v->i;
     r.d = v->d;
     return r;
@@ -1047,7 +1048,7 @@ std::string B_AttrDef::ValueAsString() const {
   Raw r = ReadRaw();
   if (!r.hasValue) return {};
   switch (r.dtype) {
-    case kAttrText: return r.text;
+    case kAttrText: return std::move(r.text);
     case kAttrLong: return std::to_string(r.i);
     case kAttrDouble: return FormatDouble(r.d);
     case kAttrDate: return FormatDate(r.i);

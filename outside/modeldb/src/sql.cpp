@@ -74,10 +74,12 @@ void Stmt::Reset() {
   sqlite3_clear_bindings(m_st);
 }
 
-std::string Stmt::Text(int col) const {
+std::string Stmt::Text(int col) const { return std::string(TextView(col)); }
+
+std::string_view Stmt::TextView(int col) const {
   const unsigned char* p = sqlite3_column_text(m_st, col);
   int n = sqlite3_column_bytes(m_st, col);
-  return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string_view();
 }
 
 std::vector<unsigned char> Stmt::Blob(int col) const {

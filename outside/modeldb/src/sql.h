@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mdb {
@@ -36,6 +37,8 @@ class Stmt {
   int64_t Int(int col) const { return sqlite3_column_int64(m_st, col); }
   double Real(int col) const { return sqlite3_column_double(m_st, col); }
   std::string Text(int col) const;
+  // Valid until the statement steps, resets or converts the column.
+  std::string_view TextView(int col) const;
   std::vector<unsigned char> Blob(int col) const;
   bool IsNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
   int Columns() const { return sqlite3_column_count(m_st); }

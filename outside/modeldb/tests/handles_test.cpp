@@ -1,5 +1,6 @@
 // Handles: round trips of every class, deleted objects, kind probes, values.
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "fixture.h"
@@ -397,4 +398,69 @@ TEST_F(Handles, ReadsAfterAListSeeLaterChangesOfEveryConnection) {
   other->CancelBracket();
   values.clear();
   EXPECT_EQ(firstDef.GetAttrDefs(values, {4}, {en}, 0), 0);
+}
+
+// A model listed again while nobody committed answers from what the last
+// listing kept; any commit since, of any connection, or a creation still
+// queued here, must show in the next listing and in the reads after it.
+TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
+  B_ObjOcc a = NewObject("a", 7, {1, 1});
+  B_ObjOcc b = NewObject("b", 7, {2, 2});
+  B_ObjDef aDef;
+  ASSERT_TRUE(aDef.transform(a.Definition(0)));
+  // A second occurrence of a's definition: its values are listed once.
+  B_ObjOcc a2 = db->CreateObjOcc(model(), aDef, 12, {3, 3}, {300, 150});
+  std::map<uint32_t, char> name = {{a.GetOID().Value(), 'a'}, {b.GetOID().Value(), 'b'}, {a2.GetOID().Value(), 'A'}};
+  auto listing = [&] {
+    std::list<B_DbObject> occs;
+    long n = model().GetOccs(occs, 0);
+    EXPECT_EQ(n, static_cast<long>(occs.size()));
+    std::string s;
+    for (auto& o : occs) {
+      B_ObjOcc occ;
+      if (!occ.transform(o)) continue;
+      auto it = name.find(o.GetOID().Value());
+      s += it == name.end() ? '?' : it->second;
+      s += std::to_string(occ.Position().x);
+      B_AttrDefObject def;
+      def.transform(occ.Definition(0));
+      std::list<B_AttrDef> values;
+      def.GetAttrDefs(values, {1, 2}, {en}, 0);
+      for (auto& v : values) s += ":" + v.ValueAsString();
+      s += ' ';
+    }
+    return s;
+  };
+  EXPECT_EQ(listing(), "a1:a b2:b A3:a ");
+  EXPECT_EQ(listing(), "a1:a b2:b A3:a ");  // from what was kept
+
+  auto other = Open();
+  B_Model theirModel;
+  ASSERT_TRUE(theirModel.transform(other->GetObject(model().GetOID())));
+  B_ObjOcc theirA;
+  ASSERT_TRUE(theirA.transform(other->GetObject(a.GetOID())));
+  theirA.Position({10, 10});
+  EXPECT_EQ(listing(), "a10:a b2:b A3:a ");
+  other->MoveOcc(theirA, B_Database::kToFront);
+  EXPECT_EQ(listing(), "b2:b A3:a a10:a ");
+  other->DeleteObject(other->GetObject(b.GetOID()));
+  B_AttrDefObject theirDef;
+  ASSERT_TRUE(theirDef.transform(other->GetObject(aDef.GetOID())));
+  theirDef.CreateAttrTextDef(2, B_KestRoot::GetKestRoot(*other, 0).GetLanguage(1033, 0), "described");
+  EXPECT_EQ(listing(), "A3:a:described a10:a:described ");
+
+  // Queued in a bracket of this process, on this connection or another.
+  db->BeginBracket();
+  B_ObjOcc c = db->CreateObjOcc(model(), aDef, 12, {4, 4}, {300, 150});
+  name[c.GetOID().Value()] = 'c';
+  EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described ");
+  db->EndBracket();
+  EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described ");
+  other->BeginBracket();
+  B_ObjDef theirNew = other->CreateObjDef(7, B_KestRoot::GetKestRoot(*other, 0).RootGroup(0));
+  B_ObjOcc d = other->CreateObjOcc(theirModel, theirNew, 12, {5, 5}, {300, 150});
+  name[d.GetOID().Value()] = 'd';
+  EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described d5 ");
+  other->CancelBracket();
+  EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described ");
 }
