@@ -232,6 +232,8 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+        case SC_MOVE:
+        case SC_SIZE: SizeMoveLoop(h, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
         case SC_KEYMENU:
         case SC_MOUSEMENU: {
           HWND top = TopLevelOf(h);
@@ -324,8 +326,16 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
           ScrollBarNcDown(h, static_cast<int>(wp), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
           return 0;
         case HTCAPTION:
+          if (!(w->style & WS_CHILD)) SetActiveWindow(h);
+          if (W(h)) SendMessageA(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
+          return 0;
         case HTSYSMENU:
           if (!(w->style & WS_CHILD)) SetActiveWindow(h);
+          return 0;
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT:
+        case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+          if (!(w->style & WS_CHILD)) SetActiveWindow(h);
+          if (W(h)) SendMessageA(h, WM_SYSCOMMAND, SC_SIZE | (wp - HTLEFT + WMSZ_LEFT), lp);
           return 0;
       }
       return 0;
