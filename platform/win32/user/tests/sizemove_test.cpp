@@ -209,4 +209,40 @@ TEST_F(SizeMove, MaximizedWindowsAndThinBordersDoNotSize) {
   EXPECT_EQ(SendMessageA(thin, WM_NCHITTEST, 0, MAKELPARAM(wr.left, wr.top)), HTBORDER);
 }
 
+// The MDI client's scroll bars show while a child reaches outside it (dragged
+// there, say) and scroll the children back.
+TEST_F(SizeMove, MdiClientScrollBarsFollowTheChildren) {
+  CLIENTCREATESTRUCT ccs{nullptr, 100};
+  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 400, 300,
+                                top_, nullptr, nullptr, &ccs);
+  ASSERT_NE(client, nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefMDIChildProcA;
+  wc.lpszClassName = "SizeMoveDoc";
+  RegisterClassA(&wc);
+  MDICREATESTRUCTA mcs{"SizeMoveDoc", "doc", nullptr, 10, 10, 200, 150, 0, 0};
+  HWND doc = reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  ASSERT_NE(doc, nullptr);
+  auto bars = [&] {
+    DWORD style = static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE));
+    return std::pair<bool, bool>{(style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0};
+  };
+  EXPECT_EQ(bars(), (std::pair<bool, bool>{false, false})) << "everything fits";
+  SetWindowPos(doc, nullptr, 300, 50, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(bars(), (std::pair<bool, bool>{true, false}));
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(client, SB_HORZ, &si);
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax, 499);
+  EXPECT_EQ(si.nPos, 0);
+  SendMessageA(client, WM_HSCROLL, SB_BOTTOM, 0);
+  RECT r = InParent(doc);
+  EXPECT_EQ(r.right, 400) << "scrolled so the child's right edge shows";
+  EXPECT_EQ(bars(), (std::pair<bool, bool>{false, false})) << "now everything fits";
+  SetWindowPos(doc, nullptr, 10, 10, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(bars(), (std::pair<bool, bool>{false, false}));
+  ShowWindow(doc, SW_MAXIMIZE);
+  EXPECT_EQ(bars(), (std::pair<bool, bool>{false, false})) << "a maximised child hides them";
+}
+
 }  // namespace
