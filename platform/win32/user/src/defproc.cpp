@@ -233,7 +233,13 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
         case SC_MOVE:
-        case SC_SIZE: SizeMoveLoop(h, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
+        case SC_SIZE: {
+          // Sent by a program without a point (SC_MOVE | HTCAPTION from its own
+          // button press): the drag starts where that press was.
+          DWORD at = lp ? static_cast<DWORD>(lp) : GetMessagePos();
+          SizeMoveLoop(h, wp, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+          return 0;
+        }
         case SC_KEYMENU:
         case SC_MOUSEMENU: {
           HWND top = TopLevelOf(h);

@@ -209,6 +209,35 @@ TEST_F(SizeMove, MaximizedWindowsAndThinBordersDoNotSize) {
   EXPECT_EQ(SendMessageA(thin, WM_NCHITTEST, 0, MAKELPARAM(wr.left, wr.top)), HTBORDER);
 }
 
+// A window without a caption that starts the move itself from its own press
+// (SC_MOVE | HTCAPTION with no point) moves from where the press was.
+LRESULT CALLBACK GrabProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_LBUTTONDOWN) {
+    SendMessageA(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    return 0;
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+TEST_F(SizeMove, AMoveStartedByTheProgramFollowsThePress) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = GrabProc;
+  wc.lpszClassName = "SizeMoveGrab";
+  RegisterClassA(&wc);
+  HWND grab = CreateWindowExA(0, "SizeMoveGrab", "", WS_CHILD | WS_VISIBLE, 300, 200, 80, 60, top_, nullptr, nullptr,
+                              nullptr);
+  POINT p = kest::wm::ClientToScreenPt(grab, {10, 10});
+  kest::wm::InjectMouse(p, WM_MOUSEMOVE);
+  kest::wm::InjectMouse(p, WM_LBUTTONDOWN);
+  kest::wm::InjectMouse({p.x - 50, p.y + 20}, WM_MOUSEMOVE);
+  kest::wm::InjectMouse({p.x - 50, p.y + 20}, WM_LBUTTONUP);
+  kest::wm::PumpMessages();
+  RECT r = InParent(grab);
+  EXPECT_EQ(r.left, 250);
+  EXPECT_EQ(r.top, 220);
+  EXPECT_EQ(r.right - r.left, 80);
+}
+
 // The MDI client's scroll bars show while a child reaches outside it (dragged
 // there, say) and scroll the children back.
 TEST_F(SizeMove, MdiClientScrollBarsFollowTheChildren) {
