@@ -128,6 +128,13 @@ STDAPI OleFlushClipboard();
 // S_OK when pDataObj is the object OleSetClipboard put there, else S_FALSE.
 STDAPI OleIsCurrentClipboard(LPDATAOBJECT pDataObj);
 
+// Drag and drop. A window's drop target is held (AddRef) until RevokeDragDrop.
+STDAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget);
+STDAPI RevokeDragDrop(HWND hwnd);
+// Runs the drag with the mouse button held: DRAGDROP_S_DROP with the effect
+// the target took (DROPEFFECT_NONE over no target), or DRAGDROP_S_CANCEL.
+STDAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEffects, LPDWORD pdwEffect);
+
 namespace kest {
 // A standard enumerator over a copy of the given descriptions (target devices
 // are not copied: the enumerator hands out null ptd).

@@ -512,12 +512,20 @@ class CSplitterWnd : public CWnd {
   virtual BOOL DoKeyboardSplit();
   virtual void RecalcLayout();
   BOOL IsTracking() const { return m_bTracking; }
+  // What lies at a client point: 0 (a pane or nothing), 101 + row for the bar
+  // below a row, 201 + column for the bar right of a column, 301 + row * 16 +
+  // column where two bars cross.
+  int HitTest(CPoint pt) const;
 
   CRuntimeClass* m_pDynamicViewClass;
   BOOL m_bHasHScroll, m_bHasVScroll;
   int m_cxSplitter, m_cySplitter;  // the bar between panes
+  // While a bar is dragged: its hit code and the tracking lines (client
+  // coordinates) where it will go: m_rectTracker for a bar between columns or
+  // rows, m_rectTracker2 the row line of a crossing.
   BOOL m_bTracking;
   int m_htTrack;
+  CRect m_rectTracker, m_rectTracker2;
 
  protected:
   struct CRowColInfo {
@@ -533,10 +541,27 @@ class CSplitterWnd : public CWnd {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
+  afx_msg void OnCancelMode();
 
  protected:
   DECLARE_MESSAGE_MAP()
+  // The tracking lines drawn inverted over the panes (drawing twice removes them).
+  void InvertTracker(const CRect& rect);
+  // Ends a drag: the bar goes where its line is when bAccept, else stays.
+  void StopTracking(BOOL bAccept);
+  // Where column col (row row) starts, in client pixels.
+  int ColumnStart(int col) const;
+  int RowStart(int row) const;
+  // A bar between panes dragged to `pos` (the new start of its line).
+  void TrackColumnSize(int pos, int col);
+  void TrackRowSize(int pos, int row);
 
+  CPoint m_ptTrackOffset;  // where in the bar it was grabbed
   int m_nMaxRows, m_nMaxCols;
   int m_nRows, m_nCols;
   BOOL m_bDynamic;

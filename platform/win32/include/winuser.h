@@ -174,6 +174,15 @@ DECLARE_HANDLE(HDWP);
 #define WM_EXITMENULOOP 0x0212
 #define WM_NEXTMENU 0x0213
 #define WM_SIZING 0x0214
+// WM_SIZING: the edge being dragged
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
 #define WM_CAPTURECHANGED 0x0215
 #define WM_MOVING 0x0216
 #define WM_POWERBROADCAST 0x0218
@@ -1375,6 +1384,8 @@ LONG WINAPI GetDialogBaseUnits();
 #define SPI_GETNONCLIENTMETRICS 0x0029
 #define SPI_GETWHEELSCROLLLINES 0x0068
 #define SPI_GETDRAGFULLWINDOWS 0x0026
+#define SPI_GETKEYBOARDSPEED 0x000A
+#define SPI_GETKEYBOARDDELAY 0x0016
 #define SPI_GETICONTITLELOGFONT 0x001F
 BOOL WINAPI SystemParametersInfoA(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 inline BOOL SystemParametersInfo(UINT a, UINT p, PVOID v, UINT f) { return SystemParametersInfoA(a, p, v, f); }

@@ -14,10 +14,17 @@ BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_SETCURSOR()
+  ON_WM_CAPTURECHANGED()
+  ON_WM_CANCELMODE()
 END_MESSAGE_MAP()
 
 namespace {
 constexpr int kMaxPanes = 16;
+constexpr int kRowBar = 101, kColumnBar = 201, kCrossing = 301;
 }  // namespace
 
 CSplitterWnd::CSplitterWnd()
@@ -28,6 +35,9 @@ CSplitterWnd::CSplitterWnd()
       m_cySplitter(7),
       m_bTracking(FALSE),
       m_htTrack(0),
+      m_rectTracker(0, 0, 0, 0),
+      m_rectTracker2(0, 0, 0, 0),
+      m_ptTrackOffset(0, 0),
       m_nMaxRows(1),
       m_nMaxCols(1),
       m_nRows(0),
@@ -172,8 +182,8 @@ void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
 }
 
 namespace {
-// Sizes along one axis: each but the last takes its ideal size (at least its
-// minimum) while room is left; the last takes the rest.
+// Sizes along one axis: each but the last takes its ideal size (none when that
+// is below its minimum) while room is left; the last takes the rest.
 void Distribute(int total, int count, int bar, int* ideal, const int* minimum, int* out) {
   int left = total;
   for (int i = 0; i < count; ++i) {
@@ -181,7 +191,8 @@ void Distribute(int total, int count, int bar, int* ideal, const int* minimum, i
       out[i] = left > 0 ? left : 0;
       break;
     }
-    int want = ideal[i] > minimum[i] ? ideal[i] : minimum[i];
+    // a pane made smaller than its minimum is not shown
+    int want = ideal[i] < minimum[i] ? 0 : ideal[i];
     if (want > left - bar) want = left - bar > 0 ? left - bar : 0;
     out[i] = want;
     left -= want + bar;
@@ -241,8 +252,13 @@ BOOL CSplitterWnd::SplitRow(int cyBefore) {
   }
   int row = m_nRows;
   ++m_nRows;
+  // The new panes keep the columns' sizes.
+  int widths[kMaxPanes];
+  for (int c = 0; c < m_nCols; ++c) widths[c] = m_pColInfo[c].nIdealSize;
   for (int c = 0; c < m_nCols; ++c) {
-    if (!CreateView(row, c, m_pDynamicViewClass, CSize(0, 0), &context)) {
+    bool made = CreateView(row, c, m_pDynamicViewClass, CSize(0, 0), &context);
+    m_pColInfo[c].nIdealSize = widths[c];
+    if (!made) {
       for (int k = 0; k < c; ++k) DeleteView(row, k);
       --m_nRows;
       return FALSE;
@@ -264,8 +280,12 @@ BOOL CSplitterWnd::SplitColumn(int cxBefore) {
   }
   int col = m_nCols;
   ++m_nCols;
+  int heights[kMaxPanes];
+  for (int r = 0; r < m_nRows; ++r) heights[r] = m_pRowInfo[r].nIdealSize;
   for (int r = 0; r < m_nRows; ++r) {
-    if (!CreateView(r, col, m_pDynamicViewClass, CSize(0, 0), &context)) {
+    bool made = CreateView(r, col, m_pDynamicViewClass, CSize(0, 0), &context);
+    m_pRowInfo[r].nIdealSize = heights[r];
+    if (!made) {
       for (int k = 0; k < r; ++k) DeleteView(k, col);
       --m_nCols;
       return FALSE;
@@ -345,4 +365,208 @@ BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (pFrame == NULL) return FALSE;
   *pResult = ::SendMessageA(pFrame->m_hWnd, WM_NOTIFY, wParam, lParam);
   return TRUE;
+}
+
+// ---- dragging the bars between panes ----
+
+int CSplitterWnd::ColumnStart(int col) const {
+  int x = 0;
+  for (int c = 0; c < col && c < m_nCols; ++c) x += m_pColInfo[c].nCurSize + m_cxSplitter;
+  return x;
+}
+
+int CSplitterWnd::RowStart(int row) const {
+  int y = 0;
+  for (int r = 0; r < row && r < m_nRows; ++r) y += m_pRowInfo[r].nCurSize + m_cySplitter;
+  return y;
+}
+
+int CSplitterWnd::HitTest(CPoint pt) const {
+  if (m_hWnd == NULL) return 0;
+  CRect client;
+  ::GetClientRect(m_hWnd, &client);
+  if (!client.PtInRect(pt)) return 0;
+  int col = -1, row = -1;
+  for (int c = 0; c + 1 < m_nCols; ++c) {
+    int x = ColumnStart(c) + m_pColInfo[c].nCurSize;
+    if (pt.x >= x && pt.x < x + m_cxSplitter) col = c;
+  }
+  for (int r = 0; r + 1 < m_nRows; ++r) {
+    int y = RowStart(r) + m_pRowInfo[r].nCurSize;
+    if (pt.y >= y && pt.y < y + m_cySplitter) row = r;
+  }
+  if (col >= 0 && row >= 0) return kCrossing + row * 16 + col;
+  if (col >= 0) return kColumnBar + col;
+  if (row >= 0) return kRowBar + row;
+  return 0;
+}
+
+void CSplitterWnd::InvertTracker(const CRect& rect) {
+  if (rect.IsRectEmpty() || m_hWnd == NULL) return;
+  // Across the panes: they are children of this window.
+  HDC dc = ::GetDCEx(m_hWnd, NULL, DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+  if (dc == NULL) return;
+  RECT r = rect;
+  ::InvertRect(dc, &r);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
+void CSplitterWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (m_bTracking) return;
+  int ht = HitTest(point);
+  if (ht == 0) {
+    CWnd::OnLButtonDown(nFlags, point);
+    return;
+  }
+  CRect client;
+  ::GetClientRect(m_hWnd, &client);
+  m_htTrack = ht;
+  m_rectTracker.SetRectEmpty();
+  m_rectTracker2.SetRectEmpty();
+  int col = -1, row = -1;
+  if (ht >= kCrossing) row = (ht - kCrossing) / 16, col = (ht - kCrossing) % 16;
+  else if (ht >= kColumnBar) col = ht - kColumnBar;
+  else row = ht - kRowBar;
+  m_ptTrackOffset = CPoint(0, 0);
+  if (col >= 0) {
+    int x = ColumnStart(col) + m_pColInfo[col].nCurSize;
+    m_rectTracker = CRect(x, client.top, x + m_cxSplitter, client.bottom);
+    m_ptTrackOffset.x = point.x - x;
+  }
+  if (row >= 0) {
+    int y = RowStart(row) + m_pRowInfo[row].nCurSize;
+    CRect line(client.left, y, client.right, y + m_cySplitter);
+    if (col >= 0) m_rectTracker2 = line;
+    else m_rectTracker = line;
+    m_ptTrackOffset.y = point.y - y;
+  }
+  m_bTracking = TRUE;
+  SetCapture();
+  InvertTracker(m_rectTracker);
+  InvertTracker(m_rectTracker2);
+}
+
+void CSplitterWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!m_bTracking) {
+    CWnd::OnMouseMove(nFlags, point);
+    return;
+  }
+  CRect client;
+  ::GetClientRect(m_hWnd, &client);
+  bool crossing = m_htTrack >= kCrossing;
+  bool columns = crossing || (m_htTrack >= kColumnBar && m_htTrack < kCrossing);
+  bool rows = crossing || m_htTrack < kColumnBar;
+  InvertTracker(m_rectTracker);
+  InvertTracker(m_rectTracker2);
+  // The line stays inside the window.
+  if (columns) {
+    int x = std::clamp(static_cast<int>(point.x - m_ptTrackOffset.x), 0, std::max(0, static_cast<int>(client.right) - m_cxSplitter));
+    m_rectTracker.OffsetRect(x - m_rectTracker.left, 0);
+  }
+  if (rows) {
+    CRect& line = crossing ? m_rectTracker2 : m_rectTracker;
+    int y = std::clamp(static_cast<int>(point.y - m_ptTrackOffset.y), 0, std::max(0, static_cast<int>(client.bottom) - m_cySplitter));
+    line.OffsetRect(0, y - line.top);
+  }
+  InvertTracker(m_rectTracker);
+  InvertTracker(m_rectTracker2);
+}
+
+void CSplitterWnd::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (!m_bTracking) {
+    CWnd::OnLButtonUp(nFlags, point);
+    return;
+  }
+  StopTracking(TRUE);
+}
+
+void CSplitterWnd::OnCaptureChanged(CWnd* pWnd) {
+  if (m_bTracking && (pWnd == NULL || pWnd->m_hWnd != m_hWnd)) StopTracking(FALSE);
+  CWnd::OnCaptureChanged(pWnd);
+}
+
+void CSplitterWnd::OnCancelMode() {
+  if (m_bTracking) StopTracking(FALSE);
+  CWnd::OnCancelMode();
+}
+
+BOOL CSplitterWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (pWnd == this && nHitTest == HTCLIENT) {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hWnd, &pt);
+    int ht = m_bTracking ? m_htTrack : HitTest(pt);
+    if (ht != 0) {
+      LPCSTR id = ht >= kCrossing ? IDC_SIZEALL : ht >= kColumnBar ? IDC_SIZEWE : IDC_SIZENS;
+      ::SetCursor(::LoadCursorA(NULL, id));
+      return TRUE;
+    }
+  }
+  return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CSplitterWnd::StopTracking(BOOL bAccept) {
+  if (!m_bTracking) return;
+  InvertTracker(m_rectTracker);
+  InvertTracker(m_rectTracker2);
+  m_bTracking = FALSE;
+  int ht = m_htTrack;
+  CRect line = m_rectTracker, line2 = m_rectTracker2;
+  m_htTrack = 0;
+  m_rectTracker.SetRectEmpty();
+  m_rectTracker2.SetRectEmpty();
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (!bAccept) return;
+  // A crossing moves its row bar first: deleting a column renumbers none of the rows.
+  if (ht >= kCrossing) {
+    TrackRowSize(line2.top, (ht - kCrossing) / 16);
+    TrackColumnSize(line.left, (ht - kCrossing) % 16);
+  } else if (ht >= kColumnBar) {
+    TrackColumnSize(line.left, ht - kColumnBar);
+  } else {
+    TrackRowSize(line.top, ht - kRowBar);
+  }
+  RecalcLayout();
+}
+
+namespace {
+// One bar between panes i and i + 1 dragged so pane i would be `want` long:
+// a pane left below its minimum is not shown (a dynamic splitter drops it),
+// the neighbour takes up the difference. Returns the pane to drop, or -1.
+int TrackSize(int want, int i, int count, int bar, int* ideal, const int* minimum, const int* cur) {
+  int both = cur[i] + bar + cur[i + 1];
+  if (want < minimum[i]) {
+    ideal[i] = 0;
+    if (i + 1 < count - 1) ideal[i + 1] = both;
+    return i;
+  }
+  if (both - want - bar < minimum[i + 1]) {
+    ideal[i] = both;
+    if (i + 1 < count - 1) ideal[i + 1] = 0;
+    return i + 1;
+  }
+  ideal[i] = want;
+  if (i + 1 < count - 1) ideal[i + 1] = both - want - bar;
+  return -1;
+}
+}  // namespace
+
+void CSplitterWnd::TrackColumnSize(int pos, int col) {
+  if (col < 0 || col + 1 >= m_nCols) return;
+  int ideal[kMaxPanes], minimum[kMaxPanes], cur[kMaxPanes];
+  for (int c = 0; c < m_nCols; ++c)
+    ideal[c] = m_pColInfo[c].nIdealSize, minimum[c] = m_pColInfo[c].nMinSize, cur[c] = m_pColInfo[c].nCurSize;
+  int drop = TrackSize(pos - ColumnStart(col), col, m_nCols, m_cxSplitter, ideal, minimum, cur);
+  for (int c = 0; c < m_nCols; ++c) m_pColInfo[c].nIdealSize = ideal[c];
+  if (drop >= 0 && m_bDynamic) DeleteColumn(drop);
+}
+
+void CSplitterWnd::TrackRowSize(int pos, int row) {
+  if (row < 0 || row + 1 >= m_nRows) return;
+  int ideal[kMaxPanes], minimum[kMaxPanes], cur[kMaxPanes];
+  for (int r = 0; r < m_nRows; ++r)
+    ideal[r] = m_pRowInfo[r].nIdealSize, minimum[r] = m_pRowInfo[r].nMinSize, cur[r] = m_pRowInfo[r].nCurSize;
+  int drop = TrackSize(pos - RowStart(row), row, m_nRows, m_cySplitter, ideal, minimum, cur);
+  for (int r = 0; r < m_nRows; ++r) m_pRowInfo[r].nIdealSize = ideal[r];
+  if (drop >= 0 && m_bDynamic) DeleteRow(drop);
 }

@@ -173,26 +173,7 @@ int ScreenDiffers(HWND top, RECT rc) {
   return n;
 }
 
-// The whole screen as a PNG, for a person to look at.
-void WriteScreenPng(const std::string& path) {
-  Display* d = XOpenDisplay(nullptr);
-  if (d == nullptr) return;
-  int cx = DisplayWidth(d, DefaultScreen(d)), cy = DisplayHeight(d, DefaultScreen(d));
-  XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, cx, cy, AllPlanes, ZPixmap);
-  if (img != nullptr) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < cy; ++y)
-      for (int x = 0; x < cx; ++x)
-        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
-    cairo_surface_mark_dirty(s);
-    cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-    XDestroyImage(img);
-  }
-  XCloseDisplay(d);
-}
+using kest::x11test::WriteScreenPng;
 
 class MdiAppOnDisplay : public ::testing::Test {
  protected:

@@ -89,6 +89,7 @@ BOOL WINAPI OpenClipboard(HWND hwnd) {
   }
   c.open = true;
   c.openWindow = hwnd;
+  if (c.bridge) c.bridge->Opened();
   return TRUE;
 }
 

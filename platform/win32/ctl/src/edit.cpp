@@ -1,7 +1,8 @@
 // The EDIT class: single- and multi-line text with selection, caret, keyboard and
 // mouse editing, undo, the clipboard keys and the EN_* notifications. Positions are
 // byte offsets into the UTF-8 text (the narrow API's units); the caret never stops
-// inside a character. Multi-line text breaks at "\r\n" only (no word wrap).
+// inside a character. Multi-line text breaks at "\r\n" and, unless it scrolls
+// sideways (ES_AUTOHSCROLL or WS_HSCROLL), wraps at word boundaries to the width.
 #include "ctl.h"
 
 #include <kest/ctlproc.h>
@@ -32,15 +33,56 @@ struct Edit {
   int topLine = 0;   // first visible line (multi-line)
   char passwordChar = 0;
   int marginL = 1, marginR = 1;
+  bool fmtLines = false;  // EM_FMTLINES: the text read back marks soft breaks "\r\r\n"
 };
 StateMap<Edit> g_edits;
 
 struct Line {
   size_t start, len;
+  bool soft = false;  // ends at a word-wrap break, not at "\r\n"
 };
 
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
 bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
+bool Wraps(HWND h) {
+  DWORD style = StyleOf(h);
+  return (style & ES_MULTILINE) && !(style & (ES_AUTOHSCROLL | WS_HSCROLL));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Breaks one hard line into the lines that fit `avail` pixels: after the last
+// blank that fits (blanks after a word hang past the edge), else inside a word
+// too long for a line, never before its first character.
+void WrapLine(HDC dc, const std::string& text, size_t start, size_t end, int avail, std::vector<Line>* out) {
+  size_t pos = start;
+  while (pos < end && TextWidth(dc, text.substr(pos, end - pos)) > avail) {
+    // the longest run of whole characters that fits, at least one
+    std::vector<size_t> stops;
+    for (size_t i = NextChar(text, pos); i < end; i = NextChar(text, i)) stops.push_back(i);
+    size_t lo = 0, hi = stops.size();  // stops[lo-1] fits; answer in [0, hi)
+    while (lo < hi) {
+      size_t mid = (lo + hi) / 2;
+      if (TextWidth(dc, text.substr(pos, stops[mid] - pos)) <= avail) lo = mid + 1;
+      else hi = mid;
+    }
+    size_t fit = lo == 0 ? NextChar(text, pos) : stops[lo - 1], brk = fit;
+    if (IsBlank(text[fit])) {
+      while (brk < end && IsBlank(text[brk])) ++brk;
+    } else {
+      size_t k = fit;
+      while (k > pos && !IsBlank(text[k - 1])) --k;
+      if (k > pos) brk = k;
+    }
+    if (brk >= end) break;
+    out->push_back({pos, brk - pos, true});
+    pos = brk;
+  }
+  out->push_back({pos, end - pos, false});
+}
+
+int ClientWidth(HWND h);
+HGDIOBJ FontOf(const Edit& e) { return e.font ? e.font : DefaultGuiFont(); }
 
 std::vector<Line> Lines(HWND h, const Edit& e) {
   std::vector<Line> out;
@@ -48,16 +90,46 @@ std::vector<Line> Lines(HWND h, const Edit& e) {
     out.push_back({0, e.text.size()});
     return out;
   }
+  int avail = Wraps(h) ? ClientWidth(h) - e.marginL - e.marginR : 0;
+  HDC dc = avail > 0 ? GetDC(h) : nullptr;
+  HGDIOBJ old = dc ? SelectObject(dc, FontOf(e)) : nullptr;
+  auto add = [&](size_t a, size_t b) {
+    if (dc) WrapLine(dc, e.text, a, b, avail, &out);
+    else out.push_back({a, b - a});
+  };
   size_t start = 0;
   for (size_t i = 0; i < e.text.size(); ++i) {
     if (e.text[i] == '\n') {
       size_t end = (i > start && e.text[i - 1] == '\r') ? i - 1 : i;
-      out.push_back({start, end - start});
+      add(start, end);
       start = i + 1;
     }
   }
-  out.push_back({start, e.text.size() - start});
+  add(start, e.text.size());
+  if (dc) {
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+  }
   return out;
+}
+
+// The text as WM_GETTEXT gives it: with "\r\r\n" at soft breaks after EM_FMTLINES(TRUE).
+std::string ReadBackText(HWND h, const Edit& e) {
+  if (!e.fmtLines || !Wraps(h)) return e.text;
+  std::string s;
+  for (const Line& l : Lines(h, e)) {
+    size_t next = l.start + l.len;
+    if (l.soft) {
+      s.append(e.text, l.start, l.len);
+      s += "\r\r\n";
+    } else {
+      // the hard break that follows, if any
+      size_t nl = e.text.find('\n', next);
+      size_t upto = nl == std::string::npos ? e.text.size() : nl + 1;
+      s.append(e.text, l.start, upto - l.start);
+    }
+  }
+  return s;
 }
 
 int LineOf(const std::vector<Line>& lines, size_t pos) {
@@ -174,7 +246,7 @@ bool ScrollToCaret(HWND h, Edit& e) {
   DWORD style = StyleOf(h);
   bool moved = false;
   int cw = ClientWidth(h);
-  if (style & ES_AUTOHSCROLL || Multi(h)) {
+  if (style & ES_AUTOHSCROLL || (Multi(h) && !Wraps(h))) {
     POINT p = PosXY(h, e, e.caret);
     int third = std::max(1, cw / 3);
     if (p.x < e.marginL) {
@@ -569,8 +641,9 @@ Answer OnSetText(const Msg& q) {
 Answer OnGetText(const Msg& q) {
   char* buf = reinterpret_cast<char*>(q.lp);
   if (!buf || q.wp == 0) return 0;
-  size_t n = std::min(q.s.text.size(), static_cast<size_t>(q.wp) - 1);
-  memcpy(buf, q.s.text.data(), n);
+  std::string text = ReadBackText(q.h, q.s);
+  size_t n = std::min(text.size(), static_cast<size_t>(q.wp) - 1);
+  memcpy(buf, text.data(), n);
   buf[n] = 0;
   return static_cast<LRESULT>(n);
 }
@@ -793,7 +866,12 @@ const kest::ControlHandlers<Edit>& Handlers() {
       {WM_GETDLGCODE, OnGetDlgCode},
       {WM_SETTEXT, OnSetText},
       {WM_GETTEXT, OnGetText},
-      {WM_GETTEXTLENGTH, [](const Msg& q) -> Answer { return static_cast<LRESULT>(q.s.text.size()); }},
+      {WM_GETTEXTLENGTH, [](const Msg& q) -> Answer { return static_cast<LRESULT>(ReadBackText(q.h, q.s).size()); }},
+      {EM_FMTLINES, [](const Msg& q) -> Answer {
+         if (!Multi(q.h)) return FALSE;
+         q.s.fmtLines = q.wp != 0;
+         return q.s.fmtLines ? TRUE : FALSE;
+       }},
       {WM_CHAR, [](const Msg& q) -> Answer { Char(q.h, q.s, static_cast<UINT>(q.wp)); return 0; }},
       {WM_KEYDOWN, [](const Msg& q) -> Answer { return KeyDown(q.h, q.s, q.wp) ? Answer(0) : std::nullopt; }},
       {WM_SETFOCUS, OnSetFocus},
@@ -868,7 +946,12 @@ const kest::ControlHandlers<Edit>& Handlers() {
       {WM_PASTE, OnPaste},
       {WM_SETFONT, OnSetFont},
       {WM_GETFONT, [](const Msg& q) -> Answer { return reinterpret_cast<LRESULT>(q.s.font); }},
-      {WM_SIZE, [](const Msg& q) -> Answer { UpdateScrollBars(q.h, q.s); return std::nullopt; }},
+      {WM_SIZE, [](const Msg& q) -> Answer {
+         // wrapped lines follow the new width
+         if (Wraps(q.h)) InvalidateRect(q.h, nullptr, FALSE);
+         UpdateScrollBars(q.h, q.s);
+         return std::nullopt;
+       }},
       {WM_ENABLE, [](const Msg& q) -> Answer { InvalidateRect(q.h, nullptr, FALSE); return 0; }},
       {WM_ERASEBKGND, [](const Msg&) -> Answer { return 1; }},
       {WM_PAINT, [](const Msg& q) -> Answer { Paint(q.h, q.s); return 0; }},

@@ -3,6 +3,8 @@
 // for the thumb while it is dragged.
 #include "ctl.h"
 
+#include <kest/wmhooks.h>
+
 #include <algorithm>
 
 namespace kest::ctl {
@@ -211,7 +213,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         s.si.nTrackPos = s.si.nPos;
       } else {
         Report(h, CodeOf(part));
-        if (IsWindow(h)) SetTimer(h, kRepeatTimer, 400, nullptr);
+        UINT first, every;
+        kest::wm::ScrollRepeatTimes(&first, &every);
+        if (IsWindow(h)) SetTimer(h, kRepeatTimer, first, nullptr);
       }
       if (IsWindow(h)) InvalidateRect(h, nullptr, FALSE);
       return 0;
@@ -255,7 +259,9 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_TIMER:
       if (wp == kRepeatTimer && s.pressed != kNone && s.pressed != kThumb) {
-        SetTimer(h, kRepeatTimer, 50, nullptr);
+        UINT first, every;
+        kest::wm::ScrollRepeatTimes(&first, &every);
+        SetTimer(h, kRepeatTimer, every, nullptr);
         if (HitTest(h, s, s.last) == s.pressed) Report(h, CodeOf(s.pressed));
       }
       return 0;

@@ -213,6 +213,28 @@ TEST_F(Dialogs, ArrowKeysMoveInsideARadioGroupAndTabSkipsDisabledControls) {
   DestroyWindow(dlg);
 }
 
+// A dialog is moved by dragging its caption, as any window with one.
+TEST_F(Dialogs, DialogMovesByItsCaption) {
+  HWND dlg = CreateDialogParamA(nullptr, MAKEINTRESOURCE(IDD_RADIOS), parent_, LoginProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  Pump(dlg);
+  RECT before, after;
+  GetWindowRect(dlg, &before);
+  POINT p{before.left + 40, before.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  ASSERT_EQ(SendMessageA(dlg, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTCAPTION);
+  kest::wm::InjectMouse(p, WM_MOUSEMOVE);
+  kest::wm::InjectMouse(p, WM_LBUTTONDOWN);
+  kest::wm::InjectMouse({p.x + 35, p.y + 25}, WM_MOUSEMOVE);
+  kest::wm::InjectMouse({p.x + 35, p.y + 25}, WM_LBUTTONUP);
+  Pump(dlg);
+  GetWindowRect(dlg, &after);
+  EXPECT_EQ(after.left - before.left, 35);
+  EXPECT_EQ(after.top - before.top, 25);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  DestroyWindow(dlg);
+}
+
 TEST_F(Dialogs, DefaultButtonMovesWithDmSetDefIdAndFocus) {
   HWND dlg = CreateDialogParamA(nullptr, MAKEINTRESOURCE(IDD_LOGIN), parent_, LoginProc, 0);
   ASSERT_NE(dlg, nullptr);

@@ -2,6 +2,9 @@
 // keyboard and mouse editing, undo, lines of a multi-line edit and the clipboard keys.
 #include "ctltest.h"
 
+#include <cstring>
+#include <vector>
+
 using namespace ctltest;
 
 namespace {
@@ -158,6 +161,54 @@ TEST_F(Edits, MultiLineLines) {
   enter.hwnd = plain;
   EXPECT_FALSE(SendMessageA(plain, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) & DLGC_WANTMESSAGE)
       << "without ES_WANTRETURN Enter belongs to the dialog";
+}
+
+// Word wrap of a multi-line edit without sideways scrolling, at widths of a
+// number of characters of the (fixed-advance) test font.
+TEST_F(Edits, MultiLineWrapsAtWordsAndFollowsTheWidth) {
+  HWND e = Child("Edit", "", ES_MULTILINE, kId, {0, 0, 100, 100});
+  HDC dc = GetDC(e);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(e, WM_GETFONT, 0, 0)));
+  SIZE one{};
+  GetTextExtentPoint32A(dc, "W", 1, &one);
+  SelectObject(dc, old);
+  ReleaseDC(e, dc);
+  ASSERT_GT(one.cx, 0);
+  DWORD margins = static_cast<DWORD>(SendMessageA(e, EM_GETMARGINS, 0, 0));
+  auto setChars = [&](int n) {
+    SetWindowPos(e, nullptr, 0, 0, n * one.cx + LOWORD(margins) + HIWORD(margins), 100, SWP_NOMOVE | SWP_NOZORDER);
+  };
+  struct Case {
+    const char* text;
+    int chars;
+    std::vector<int> starts;  // EM_LINEINDEX of each line
+    const char* formatted;   // WM_GETTEXT after EM_FMTLINES(TRUE)
+  } cases[] = {
+      {"the quick brown fox jumps over", 12, {0, 10, 20}, "the quick \r\r\nbrown fox \r\r\njumps over"},
+      {"the quick brown fox jumps over", 20, {0, 20}, "the quick brown fox \r\r\njumps over"},
+      {"abcdefghij", 4, {0, 4, 8}, "abcd\r\r\nefgh\r\r\nij"},  // a word longer than a line
+      {"abcde   fg", 5, {0, 8}, "abcde   \r\r\nfg"},             // blanks hang past the edge
+      {"ab cd\r\nef", 3, {0, 3, 7}, "ab \r\r\ncd\r\nef"},        // hard and soft breaks
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.chars));
+    SetWindowTextA(e, c.text);
+    setChars(c.chars);
+    SendMessageA(e, EM_FMTLINES, FALSE, 0);
+    ASSERT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(c.starts.size()));
+    for (size_t i = 0; i < c.starts.size(); ++i) {
+      EXPECT_EQ(SendMessageA(e, EM_LINEINDEX, i, 0), c.starts[i]) << "line " << i;
+      EXPECT_EQ(SendMessageA(e, EM_LINEFROMCHAR, c.starts[i], 0), static_cast<LRESULT>(i)) << "line " << i;
+    }
+    EXPECT_EQ(Text(e), c.text) << "soft breaks are not part of the text";
+    EXPECT_TRUE(SendMessageA(e, EM_FMTLINES, TRUE, 0));
+    EXPECT_EQ(Text(e), c.formatted);
+    EXPECT_EQ(GetWindowTextLengthA(e), static_cast<int>(strlen(c.formatted)));
+  }
+  SendMessageA(e, EM_FMTLINES, FALSE, 0);
+  // Sideways scrolling turns wrapping off.
+  HWND wide = Child("Edit", "the quick brown fox jumps over", ES_MULTILINE | ES_AUTOHSCROLL, kId + 1, {0, 0, 60, 100});
+  EXPECT_EQ(SendMessageA(wide, EM_GETLINECOUNT, 0, 0), 1);
 }
 
 TEST_F(Edits, FocusNotifications) {

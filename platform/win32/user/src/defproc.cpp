@@ -232,6 +232,14 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); return 0;
+        case SC_MOVE:
+        case SC_SIZE: {
+          // Sent by a program without a point (SC_MOVE | HTCAPTION from its own
+          // button press): the drag starts where that press was.
+          DWORD at = lp ? static_cast<DWORD>(lp) : GetMessagePos();
+          SizeMoveLoop(h, wp, POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+          return 0;
+        }
         case SC_KEYMENU:
         case SC_MOUSEMENU: {
           HWND top = TopLevelOf(h);
@@ -324,8 +332,16 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT m, WPARAM wp, LPARAM lp) {
           ScrollBarNcDown(h, static_cast<int>(wp), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
           return 0;
         case HTCAPTION:
+          if (!(w->style & WS_CHILD)) SetActiveWindow(h);
+          if (W(h)) SendMessageA(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
+          return 0;
         case HTSYSMENU:
           if (!(w->style & WS_CHILD)) SetActiveWindow(h);
+          return 0;
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT:
+        case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+          if (!(w->style & WS_CHILD)) SetActiveWindow(h);
+          if (W(h)) SendMessageA(h, WM_SYSCOMMAND, SC_SIZE | (wp - HTLEFT + WMSZ_LEFT), lp);
           return 0;
       }
       return 0;

@@ -10,6 +10,8 @@ struct Client {
   HWND active = nullptr;
   HMENU windowMenu = nullptr;
   UINT firstChild = 0;
+  bool hscroll = false, vscroll = false;  // created with the scroll-bar styles
+  bool updating = false;
 };
 std::map<HWND, Client> g_clients;
 
@@ -89,6 +91,69 @@ void Arrange(HWND client, UINT msg, WPARAM how) {
   }
 }
 
+// The client's scroll bars (when its style asked for them) show only while a
+// child reaches outside the client area; they range over what the children
+// cover, the present view at position 0. A maximised child hides them.
+void UpdateScrollBars(HWND client, HWND leaving = nullptr) {
+  auto it = g_clients.find(client);
+  auto w = W(client);
+  if (it == g_clients.end() || !w || it->second.updating || (!it->second.hscroll && !it->second.vscroll)) return;
+  it->second.updating = true;
+  RECT area = ClientRectOf(*w);
+  // the area without bars, so showing one does not count against itself
+  if (w->style & WS_VSCROLL) area.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w->style & WS_HSCROLL) area.bottom += GetSystemMetrics(SM_CYHSCROLL);
+  RECT all = area;
+  bool zoomed = false;
+  for (HWND c : Children(client)) {
+    auto cw = W(c);
+    if (c == leaving || !cw || !(cw->style & WS_VISIBLE) || cw->destroying) continue;
+    if (cw->style & WS_MAXIMIZE) zoomed = true;
+    UnionRect(&all, &all, &cw->rc);
+  }
+  if (zoomed) all = area;
+  bool wantH = it->second.hscroll && (all.left < area.left || all.right > area.right);
+  bool wantV = it->second.vscroll && (all.top < area.top || all.bottom > area.bottom);
+  auto set = [&](int bar, bool want, LONG lo, LONG hi, LONG page) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (want) si.nMin = lo, si.nMax = hi - 1, si.nPage = static_cast<UINT>(page);
+    SetScrollInfo(client, bar, &si, TRUE);
+  };
+  set(SB_HORZ, wantH, all.left, all.right, area.right - area.left - (wantV ? GetSystemMetrics(SM_CXVSCROLL) : 0));
+  set(SB_VERT, wantV, all.top, all.bottom, area.bottom - area.top - (wantH ? GetSystemMetrics(SM_CYHSCROLL) : 0));
+  if (auto i2 = g_clients.find(client); i2 != g_clients.end()) i2->second.updating = false;
+}
+
+// WM_HSCROLL/WM_VSCROLL of the client: the children move the other way.
+void ScrollChildren(HWND client, int bar, WPARAM wp) {
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(client, bar, &si)) return;
+  int line = GetSystemMetrics(bar == SB_HORZ ? SM_CXHSCROLL : SM_CYVSCROLL);
+  int pos = si.nPos;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
+    case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+  }
+  pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - static_cast<int>(std::max<UINT>(si.nPage, 1)) + 1));
+  int d = pos - si.nPos;
+  if (!d) return;
+  for (HWND c : Children(client)) {
+    auto cw = W(c);
+    if (!cw) continue;
+    RECT r = cw->rc;
+    int dx = bar == SB_HORZ ? -d : 0, dy = bar == SB_VERT ? -d : 0;
+    SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  UpdateScrollBars(client);
+}
+
 LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE: {
@@ -99,10 +164,15 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c.windowMenu = static_cast<HMENU>(ccs->hWindowMenu);
         c.firstChild = ccs->idFirstChild;
       }
+      if (auto w = W(h)) c.hscroll = (w->style & WS_HSCROLL) != 0, c.vscroll = (w->style & WS_VSCROLL) != 0;
       g_clients[h] = c;
+      UpdateScrollBars(h);
       return 0;
     }
     case WM_NCDESTROY: g_clients.erase(h); break;
+    case WM_SIZE: UpdateScrollBars(h); break;
+    case WM_HSCROLL: ScrollChildren(h, SB_HORZ, wp); return 0;
+    case WM_VSCROLL: ScrollChildren(h, SB_VERT, wp); return 0;
     case WM_MDICREATE: {
       auto* mcs = reinterpret_cast<MDICREATESTRUCTA*>(lp);
       if (!mcs) return 0;
@@ -123,6 +193,7 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Activate(h, reinterpret_cast<HWND>(lp));
       } else if (LOWORD(wp) == WM_DESTROY) {
         HWND gone = reinterpret_cast<HWND>(lp);
+        UpdateScrollBars(h, gone);
         Client& c = g_clients[h];
         if (c.active == gone) {
           HWND next = nullptr;
@@ -245,6 +316,11 @@ LRESULT WINAPI DefMDIChildProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(h), 0);
       return 0;
+    case WM_WINDOWPOSCHANGED: {
+      LRESULT r = DefWindowProcA(h, msg, wp, lp);
+      if (client && g_clients.count(client)) UpdateScrollBars(client);
+      return r;
+    }
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_NEXTWINDOW) {
         SendMessageA(client, WM_MDINEXT, reinterpret_cast<WPARAM>(h), 0);

@@ -39,6 +39,30 @@ void ApplyKeyState(const QMsg& q) {
   }
 }
 
+// Mouse input goes to the window that has the capture when it is taken, as
+// client input: a press that sets the capture keeps the moves queued behind it.
+void ToCapture(MSG& m) {
+  State& s = S();
+  if (!s.capture || m.hwnd == s.capture || !W(s.capture)) return;
+  bool client = m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK;
+  bool nc = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK;
+  if (!client && !nc) return;
+  if (nc) {
+    m.message = m.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+    WPARAM k = 0;
+    auto held = [&](int vk, UINT down) { return (s.syncKeys[vk] & 0x80) || m.message == down; };
+    if (held(VK_LBUTTON, WM_LBUTTONDOWN) && m.message != WM_LBUTTONUP) k |= MK_LBUTTON;
+    if (held(VK_RBUTTON, WM_RBUTTONDOWN) && m.message != WM_RBUTTONUP) k |= MK_RBUTTON;
+    if (held(VK_MBUTTON, WM_MBUTTONDOWN) && m.message != WM_MBUTTONUP) k |= MK_MBUTTON;
+    if (s.syncKeys[VK_SHIFT] & 0x80) k |= MK_SHIFT;
+    if (s.syncKeys[VK_CONTROL] & 0x80) k |= MK_CONTROL;
+    m.wParam = k;
+  }
+  POINT o = ClientOrigin(s.capture);
+  m.hwnd = s.capture;
+  m.lParam = MAKELPARAM(m.pt.x - o.x, m.pt.y - o.y);
+}
+
 // Looks for a message; fills msg. Returns true when found.
 bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
   State& s = S();
@@ -66,6 +90,7 @@ bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
       it = s.input.erase(it);
       continue;
     }
+    ToCapture(it->msg);
     if (MatchWnd(it->msg.hwnd, hwnd) && InRange(it->msg.message, lo, hi)) {
       *out = it->msg;
       if (remove) {

@@ -2,6 +2,10 @@
 // the system.
 #include "wm.h"
 
+#include <kest/wmhooks.h>
+
+#include <algorithm>
+
 #include <kest/wmtest.h>
 
 #include <cstring>
@@ -133,6 +137,14 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT, PVOID pv, UINT) {
       if (!pv) return FALSE;
       *static_cast<int*>(pv) = 1;
       return TRUE;
+    case SPI_GETKEYBOARDDELAY:  // 0 to 3: a quarter second to a second
+      if (!pv) return FALSE;
+      *static_cast<int*>(pv) = 1;
+      return TRUE;
+    case SPI_GETKEYBOARDSPEED:  // 0 to 31: about 2.5 to 30 repeats a second
+      if (!pv) return FALSE;
+      *static_cast<DWORD*>(pv) = 31;
+      return TRUE;
     case SPI_GETDRAGFULLWINDOWS:
       if (!pv) return FALSE;
       *static_cast<BOOL*>(pv) = FALSE;
@@ -232,4 +244,15 @@ HANDLE WINAPI LoadImageA(HINSTANCE inst, LPCSTR name, UINT type, int, int, UINT 
     case IMAGE_CURSOR: return LoadCursorA(inst, name);
   }
   return nullptr;
+}
+
+void kest::wm::ScrollRepeatTimes(UINT* firstMs, UINT* everyMs) {
+  int delay = 1;
+  DWORD speed = 31;
+  SystemParametersInfoA(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+  SystemParametersInfoA(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+  *firstMs = static_cast<UINT>(250 * (std::clamp(delay, 0, 3) + 1));
+  // 2.5 repeats a second at 0, 30 at 31, in even steps
+  double perSecond = 2.5 + 27.5 * static_cast<double>(std::min<DWORD>(speed, 31)) / 31.0;
+  *everyMs = static_cast<UINT>(1000.0 / perSecond + 0.5);
 }

@@ -61,7 +61,7 @@ RECT ScreenRect(const Wnd& w) {
 // window and every ancestor that clips its siblings, the visible siblings above
 // it. MDI children clip their siblings, so a child behind never draws its frame
 // or its view over the one in front.
-void ClipOverlaps(HDC hdc, HWND h, bool window) {
+void ClipOverlaps(HDC hdc, HWND h, bool window, bool clipChildren) {
   auto w = W(h);
   POINT dcOrg = window ? WindowOrigin(h) : ClientOrigin(h);
   auto exclude = [&](const Wnd& o) {
@@ -69,7 +69,7 @@ void ClipOverlaps(HDC hdc, HWND h, bool window) {
     OffsetRect(&r, -dcOrg.x, -dcOrg.y);
     ExcludeClipRect(hdc, r.left, r.top, r.right, r.bottom);
   };
-  if (!window && (w->style & WS_CLIPCHILDREN)) {
+  if (!window && clipChildren && (w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
       auto cw = W(c);
       if (cw && (cw->style & WS_VISIBLE)) exclude(*cw);
@@ -87,7 +87,7 @@ void ClipOverlaps(HDC hdc, HWND h, bool window) {
   }
 }
 
-HDC MakeDc(HWND h, bool window, const RECT* clipClient) {
+HDC MakeDc(HWND h, bool window, const RECT* clipClient, bool clipChildren = true) {
   POINT wo;
   cairo_surface_t* surf = SurfaceOf(h, &wo);
   if (!surf) return nullptr;
@@ -103,7 +103,7 @@ HDC MakeDc(HWND h, bool window, const RECT* clipClient) {
   }
   HDC hdc = CreateSurfaceDC(surf, origin, clip);
   if (!hdc) return nullptr;
-  if (h != S().desktop) ClipOverlaps(hdc, h, window);
+  if (h != S().desktop) ClipOverlaps(hdc, h, window, clipChildren);
   return hdc;
 }
 
@@ -471,7 +471,8 @@ HDC WINAPI GetDCEx(HWND h, HRGN clip, DWORD flags) {
   Backend();
   if (!h) h = S().desktop;
   if (!WErr(h)) return nullptr;
-  HDC hdc = MakeDc(h, (flags & DCX_WINDOW) != 0, nullptr);
+  // Tracking feedback (DCX_LOCKWINDOWUPDATE) draws across the window's children.
+  HDC hdc = MakeDc(h, (flags & DCX_WINDOW) != 0, nullptr, !(flags & DCX_LOCKWINDOWUPDATE));
   if (!hdc) return nullptr;
   if (clip && (flags & DCX_INTERSECTRGN)) ExtSelectClipRgn(hdc, clip, RGN_AND);
   if (clip && (flags & DCX_EXCLUDERGN)) ExtSelectClipRgn(hdc, clip, RGN_DIFF);

@@ -2,6 +2,8 @@
 // (arrows, page areas, thumb tracking). SB_CTL calls go to the control.
 #include "wm.h"
 
+#include <kest/wmhooks.h>
+
 #include <algorithm>
 
 namespace kest::wm {
@@ -11,7 +13,10 @@ struct Track {
   int bar = 0;
   bool thumb = false;
   int grab = 0;  // offset of the mouse within the thumb
+  int code = -1;  // the SB_* code an arrow or page area held down repeats
 } g_track;
+
+constexpr UINT_PTR kRepeatTimer = 0x7FFE0001;  // the window's own timers keep their ids
 
 int Arrow(const RECT& r, int bar) { return bar == SB_VERT ? r.right - r.left : r.bottom - r.top; }
 int Length(const RECT& r, int bar) { return bar == SB_VERT ? r.bottom - r.top : r.right - r.left; }
@@ -55,6 +60,7 @@ void SetVisible(HWND h, int bar, bool show) {
 void Notify(HWND h, int bar, int code, int pos) {
   SendMessageA(h, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
 }
+
 }  // namespace
 
 void DrawScrollBar(HWND h, HDC hdc, int bar, const RECT& r) {
@@ -81,6 +87,48 @@ void DrawScrollBar(HWND h, HDC hdc, int bar, const RECT& r) {
   DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
 }
 
+namespace {
+// The SB_* code of the arrow or page area under a screen point, -1 for the thumb or outside.
+int PartCode(HWND h, int bar, POINT sp) {
+  auto w = W(h);
+  if (!w) return -1;
+  ScrollBar& sb = w->sb[bar];
+  RECT r = ScrollBarRect(*w, bar);
+  POINT o = WindowOrigin(h);
+  POINT p{sp.x - o.x, sp.y - o.y};
+  if (!PtInRect(&r, p)) return -1;
+  int along = bar == SB_VERT ? p.y - r.top : p.x - r.left;
+  int a = Arrow(r, bar), len = Length(r, bar);
+  if (along < a) return (sb.disabled & 1) ? -1 : SB_LINEUP;
+  if (along >= len - a) return (sb.disabled & 2) ? -1 : SB_LINEDOWN;
+  int start, size;
+  ThumbGeometry(sb, r, bar, sb.pos, &start, &size);
+  if (along < start) return SB_PAGEUP;
+  if (along >= start + size) return SB_PAGEDOWN;
+  return -1;
+}
+
+void CALLBACK Repeat(HWND h, UINT, UINT_PTR id, DWORD) {
+  if (g_track.hwnd != h || g_track.code < 0) {
+    KillTimer(h, id);
+    return;
+  }
+  UINT first, every;
+  ScrollRepeatTimes(&first, &every);
+  SetTimer(h, kRepeatTimer, every, Repeat);
+  // Only while the pointer is still over the part pressed (a page area shrinks as the thumb comes).
+  if (PartCode(h, g_track.bar, S().cursorPos) == g_track.code) Notify(h, g_track.bar, g_track.code, 0);
+}
+
+void StartRepeat(HWND h, int code) {
+  if (!W(h) || g_track.hwnd != h) return;
+  g_track.code = code;
+  UINT first, every;
+  ScrollRepeatTimes(&first, &every);
+  SetTimer(h, kRepeatTimer, first, Repeat);
+}
+}  // namespace
+
 void ScrollBarNcDown(HWND h, int ht, POINT sp) {
   auto w = W(h);
   if (!w) return;
@@ -96,19 +144,21 @@ void ScrollBarNcDown(HWND h, int ht, POINT sp) {
     return;
   }
   if (along < a) {
-    if (!(sb.disabled & 1)) Notify(h, bar, SB_LINEUP, 0);
+    if (!(sb.disabled & 1)) Notify(h, bar, SB_LINEUP, 0), StartRepeat(h, SB_LINEUP);
     return;
   }
   if (along >= len - a) {
-    if (!(sb.disabled & 2)) Notify(h, bar, SB_LINEDOWN, 0);
+    if (!(sb.disabled & 2)) Notify(h, bar, SB_LINEDOWN, 0), StartRepeat(h, SB_LINEDOWN);
     return;
   }
   int start, size;
   ThumbGeometry(sb, r, bar, sb.pos, &start, &size);
   if (along < start) {
     Notify(h, bar, SB_PAGEUP, 0);
+    StartRepeat(h, SB_PAGEUP);
   } else if (along >= start + size) {
     Notify(h, bar, SB_PAGEDOWN, 0);
+    StartRepeat(h, SB_PAGEDOWN);
   } else if (auto w2 = W(h)) {
     g_track.thumb = true;
     g_track.grab = along - start;
@@ -146,6 +196,7 @@ bool ScrollTrackMouse(POINT sp, UINT msg) {
   }
   if (msg == WM_LBUTTONUP) {
     bool thumb = g_track.thumb;
+    if (g_track.code >= 0) KillTimer(h, kRepeatTimer);
     g_track = Track{};
     if (thumb) {
       sb.tracking = false;

@@ -161,6 +161,10 @@ bool TracksSize(const Wnd& w);
 MINMAXINFO AskMinMaxInfo(HWND h);
 void ClampToTrackSize(const MINMAXINFO& mmi, int* cx, int* cy);
 LRESULT DefHitTest(HWND h, POINT screen);
+// WM_SYSCOMMAND(SC_MOVE/SC_SIZE): the modal loop that moves or sizes the window;
+// the low four bits of cmd are the hit code (moving) or WMSZ_* edge (sizing),
+// 0 from the keyboard.
+void SizeMoveLoop(HWND h, WPARAM cmd, POINT screen);
 void DrawNonClient(HWND h);
 
 // painting

@@ -28,8 +28,12 @@ class Bridge {
  public:
   virtual ~Bridge() = default;
   // Called when the clipboard is closed after its content changed; the bridge
-  // may read CF_TEXT and offer it to other programs.
+  // may read the formats and offer them to other programs.
   virtual void ContentChanged() = 0;
+  // Called when the clipboard has just been opened: when another program holds
+  // the content, the bridge may put its formats here (announced, rendered on
+  // demand) before the caller looks.
+  virtual void Opened() {}
 };
 void SetBridge(Bridge* b);
 

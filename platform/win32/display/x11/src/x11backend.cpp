@@ -6,6 +6,7 @@
 #include <kest/x11backend.h>
 #include <winuser.h>
 
+#include "clipboard.h"
 #include "cursors.h"
 #include "keys.h"
 
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,13 +108,19 @@ class X11Backend : public Backend {
     wmProtocols_ = atoms[0], wmDelete_ = atoms[1], netWmName_ = atoms[2], utf8_ = atoms[3];
     netWmState_ = atoms[4], maxVert_ = atoms[5], maxHorz_ = atoms[6], netSupported_ = atoms[7];
     framed_ = WindowManagerRunning(dpy_, root_);
+    clip_ = MakeClipboard(dpy_, &lost_);
     g_live = this;
   }
 
   ~X11Backend() override {
     if (g_live == this) g_live = nullptr;
     for (auto& [hw, pic] : pictures_) cairo_surface_destroy(pic);
-    if (lost_) return;  // nothing can be said to a server that is gone
+    if (lost_) {  // nothing can be said to a server that is gone
+      if (clip_) clip_->ServerGone();
+      clip_.reset();
+      return;
+    }
+    clip_.reset();
     for (auto& [h, w] : wins_) {
       if (w.target) cairo_surface_destroy(w.target);
       XDestroyWindow(dpy_, w.xid);
@@ -389,6 +397,7 @@ class X11Backend : public Backend {
       XRefreshKeyboardMapping(&ev.xmapping);
       return;
     }
+    if (clip_ && clip_->Handle(ev)) return;
     HWND h = HwndOf(ev.xany.window);
     if (!h) return;
     switch (ev.type) {
@@ -578,6 +587,7 @@ class X11Backend : public Backend {
     sink_->ActivateRequest(h, e.type == FocusIn);
   }
 
+  std::unique_ptr<XClipboard> clip_;
   Display* dpy_;
   BackendSink* sink_;
   int screen_ = 0;

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kest::x11test {
@@ -60,6 +63,27 @@ inline void SendClientMessage(Display* d, ::Window to, ::Window window, const ch
 inline void SendDeleteWindow(Display* d, ::Window w) {
   SendClientMessage(d, w, w, "WM_PROTOCOLS", static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)),
                     CurrentTime);
+}
+
+// The whole screen as a PNG, for a person to look at.
+inline void WriteScreenPng(const std::string& path) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return;
+  int cx = DisplayWidth(d, DefaultScreen(d)), cy = DisplayHeight(d, DefaultScreen(d));
+  XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, cx, cy, AllPlanes, ZPixmap);
+  if (img != nullptr) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < cy; ++y)
+      for (int x = 0; x < cx; ++x)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+    cairo_surface_mark_dirty(s);
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
 }
 
 }  // namespace kest::x11test

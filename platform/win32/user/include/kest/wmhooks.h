@@ -34,6 +34,9 @@ bool RunModalLoop(HWND owner, int msgf, const std::function<bool()>& done);
 // The same with the window WM_ENTERIDLE names in lParam (the dialog for
 // MSGF_DIALOGBOX); the form above names the active window owned by owner, or owner.
 bool RunModalLoop(HWND owner, int msgf, HWND source, const std::function<bool()>& done);
+// A scroll-bar arrow or page area held down repeats after the keyboard delay
+// (SPI_GETKEYBOARDDELAY), then at the keyboard rate (SPI_GETKEYBOARDSPEED).
+void ScrollRepeatTimes(UINT* firstMs, UINT* everyMs);
 }  // namespace wm
 
 }  // namespace kest

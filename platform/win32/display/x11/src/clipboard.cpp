@@ -1,0 +1,408 @@
+// The clipboard through the X selection CLIPBOARD. While this program's
+// clipboard content is the newest, it owns the selection and answers TARGETS,
+// TIMESTAMP, text as UTF8_STRING, STRING (Latin-1) and TEXT, and every
+// registered format under its registered name; content larger than one part
+// goes in parts (INCR). When another program owns the selection, opening the
+// clipboard announces that program's formats here, and each is fetched when
+// first asked for.
+#include "clipboard.h"
+
+#include <winbase.h>
+#include <winclipboard.h>
+
+#include <kest/clipboard.h>
+
+#include <X11/Xatom.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kest::display::x11 {
+namespace {
+
+constexpr size_t kPart = 64 * 1024;  // bytes per property write, and where INCR starts
+constexpr int kWaitMs = 3000;        // for an answer of the other program
+
+// UTF-8 to Latin-1 for STRING: characters beyond it become '?'.
+std::string ToLatin1(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c), ++i;
+      continue;
+    }
+    int n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    unsigned cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    out += (n == 2 && cp < 0x100) ? static_cast<char>(cp) : '?';
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+std::string FromLatin1(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+class Clip : public XClipboard, public kest::clip::Bridge, public kest::clip::Renderer {
+ public:
+  Clip(Display* dpy, const bool* lost) : dpy_(dpy), lost_(lost) {
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), -10, -10, 1, 1, 0, 0, 0);
+    XSelectInput(dpy_, win_, PropertyChangeMask);
+    const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "TEXT", "INCR",
+                           "KEST_CLIPBOARD_DATA", "KEST_CLIPBOARD_TIME", "SAVE_TARGETS", "DELETE"};
+    Atom a[11];
+    XInternAtoms(dpy_, const_cast<char**>(names), 11, False, a);
+    clipboard_ = a[0], targets_ = a[1], timestamp_ = a[2], multiple_ = a[3], utf8_ = a[4], text_ = a[5];
+    incr_ = a[6], data_ = a[7], timeProp_ = a[8], saveTargets_ = a[9], delete_ = a[10];
+    kest::clip::SetBridge(this);
+  }
+  ~Clip() override {
+    kest::clip::SetBridge(nullptr);
+    if (kest::clip::GetRenderer() == this && OpenClipboard(nullptr)) {
+      kest::clip::SetRenderer(nullptr);
+      CloseClipboard();
+    }
+    if (!Gone()) XDestroyWindow(dpy_, win_);
+  }
+  void ServerGone() override { gone_ = true; }
+  bool Gone() const { return gone_ || *lost_; }
+
+  // ---- our content, offered ----
+
+  void ContentChanged() override {
+    if (Gone() || GetClipboardSequenceNumber() == importedSeq_) return;  // what we took from the owner
+    ownedTime_ = ServerTime();
+    XSetSelectionOwner(dpy_, clipboard_, win_, ownedTime_);
+    owning_ = XGetSelectionOwner(dpy_, clipboard_) == win_;
+    XFlush(dpy_);
+  }
+
+  bool Handle(XEvent& ev) override {
+    switch (ev.type) {
+      case SelectionRequest:
+        if (ev.xselectionrequest.owner != win_) return false;
+        OnRequest(ev.xselectionrequest);
+        return true;
+      case SelectionClear:
+        if (ev.xselectionclear.window != win_) return false;
+        if (ev.xselectionclear.selection == clipboard_) owning_ = false;
+        return true;
+      case PropertyNotify:
+        if (ev.xproperty.window == win_) return true;
+        if (ev.xproperty.state == PropertyDelete) return SendNextPart(ev.xproperty.window, ev.xproperty.atom);
+        return false;
+    }
+    return false;
+  }
+
+  // ---- their content, taken ----
+
+  void Opened() override {
+    if (Gone()) return;
+    ::Window owner = XGetSelectionOwner(dpy_, clipboard_);
+    if (owner == None || owner == win_ || importing_) return;
+    importing_ = true;
+    std::vector<Atom> offered = AtomsOf(Convert(targets_));
+    std::string stamp;
+    for (Atom t : offered)
+      if (t == timestamp_) stamp = Convert(timestamp_);
+    // The same content as taken before stays (with what was fetched of it).
+    bool same = owner == importedOwner_ && stamp == importedStamp_ && !stamp.empty() &&
+                GetClipboardSequenceNumber() == importedSeq_;
+    if (!same) {
+      EmptyClipboard();
+      fetchAs_.clear();
+      bool text = false;
+      for (Atom t : offered) {
+        if (t == targets_ || t == timestamp_ || t == multiple_ || t == saveTargets_ || t == delete_ || t == incr_) continue;
+        if (t == utf8_ || t == XA_STRING || t == text_) {
+          // the best text form offered
+          if (!text || t == utf8_) fetchAs_[CF_TEXT] = t;
+          text = true;
+          continue;
+        }
+        char* name = XGetAtomName(dpy_, t);
+        if (!name) continue;
+        UINT format = RegisterClipboardFormatA(name);
+        XFree(name);
+        if (format && !fetchAs_.count(format)) fetchAs_[format] = t;
+      }
+      if (text) SetClipboardData(CF_TEXT, nullptr);
+      for (auto& [format, atom] : fetchAs_)
+        if (format != CF_TEXT) SetClipboardData(format, nullptr);
+      kest::clip::SetRenderer(this);
+      importedOwner_ = owner;
+      importedStamp_ = stamp;
+      importedSeq_ = GetClipboardSequenceNumber();
+    }
+    importing_ = false;
+  }
+
+  HANDLE Render(UINT format) override {
+    auto it = fetchAs_.find(format);
+    if (it == fetchAs_.end()) return nullptr;
+    Atom type = None;
+    std::string bytes = Convert(it->second, &type);
+    if (type == None) return nullptr;
+    if (format == CF_TEXT) {
+      if (type == XA_STRING) bytes = FromLatin1(bytes);
+      bytes.push_back(0);
+    }
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!h) return nullptr;
+    if (void* p = GlobalLock(h)) {
+      if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+      GlobalUnlock(h);
+    }
+    return h;
+  }
+  void Detached() override { fetchAs_.clear(); }
+
+ private:
+  // ---- answering requests ----
+
+  struct Outgoing {
+    std::string bytes;
+    Atom type;
+    size_t sent;
+  };
+
+  void OnRequest(const XSelectionRequestEvent& r) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    Atom property = r.property != None ? r.property : r.target;  // obsolete clients name none
+    reply.property = None;
+    if (r.selection == clipboard_ && owning_ && Answer(r.requestor, property, r.target)) reply.property = property;
+    XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(dpy_);
+  }
+
+  // What we offer: TARGETS and TIMESTAMP, the text forms, then each registered format.
+  std::vector<Atom> Offered() {
+    std::vector<Atom> out{targets_, timestamp_};
+    if (!OpenClipboard(nullptr)) return out;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+      if (f == CF_TEXT) {
+        out.insert(out.end(), {utf8_, XA_STRING, text_});
+      } else if (f >= 0xC000) {
+        char name[256];
+        if (GetClipboardFormatNameA(f, name, sizeof name) > 0) out.push_back(XInternAtom(dpy_, name, False));
+      }
+    }
+    CloseClipboard();
+    return out;
+  }
+
+  bool Bytes(UINT format, std::string* out) {
+    if (!OpenClipboard(nullptr)) return false;
+    HANDLE h = GetClipboardData(format);
+    bool ok = false;
+    if (h) {
+      SIZE_T n = GlobalSize(h);
+      if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+        out->assign(p, n);
+        GlobalUnlock(h);
+        ok = true;
+      }
+    }
+    CloseClipboard();
+    if (ok && format == CF_TEXT) out->resize(strnlen(out->data(), out->size()));
+    return ok;
+  }
+
+  bool Answer(::Window requestor, Atom property, Atom target) {
+    if (target == targets_) {
+      std::vector<Atom> atoms = Offered();
+      std::vector<long> v(atoms.begin(), atoms.end());
+      XChangeProperty(dpy_, requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(v.data()), static_cast<int>(v.size()));
+      return true;
+    }
+    if (target == timestamp_) {
+      long t = static_cast<long>(ownedTime_);
+      XChangeProperty(dpy_, requestor, property, XA_INTEGER, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&t), 1);
+      return true;
+    }
+    std::string bytes;
+    Atom type = target;
+    if (target == utf8_ || target == XA_STRING || target == text_) {
+      if (!Bytes(CF_TEXT, &bytes)) return false;
+      if (target == XA_STRING) bytes = ToLatin1(bytes);
+      type = target == XA_STRING ? XA_STRING : utf8_;
+    } else {
+      char* name = XGetAtomName(dpy_, target);
+      if (!name) return false;
+      UINT format = RegisterClipboardFormatA(name);
+      XFree(name);
+      if (!format || !IsClipboardFormatAvailable(format) || !Bytes(format, &bytes)) return false;
+    }
+    if (bytes.size() <= kPart) {
+      XChangeProperty(dpy_, requestor, property, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+      return true;
+    }
+    // In parts: the requestor deletes the property for each next one.
+    XSelectInput(dpy_, requestor, PropertyChangeMask);
+    long size = static_cast<long>(bytes.size());
+    XChangeProperty(dpy_, requestor, property, incr_, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+    outgoing_[{requestor, property}] = Outgoing{std::move(bytes), type, 0};
+    return true;
+  }
+
+  bool SendNextPart(::Window requestor, Atom property) {
+    auto it = outgoing_.find({requestor, property});
+    if (it == outgoing_.end()) return false;
+    Outgoing& o = it->second;
+    size_t n = std::min(kPart, o.bytes.size() - o.sent);
+    XChangeProperty(dpy_, requestor, property, o.type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(o.bytes.data() + o.sent), static_cast<int>(n));
+    o.sent += n;
+    if (n == 0) {  // the empty part ended it
+      outgoing_.erase(it);
+      XSelectInput(dpy_, requestor, NoEventMask);
+    }
+    XFlush(dpy_);
+    return true;
+  }
+
+  // ---- asking the owner ----
+
+  // Waits for an event on our window of the type (SelectionNotify, or a new
+  // value of the data property); other events stay queued for the back end.
+  bool WaitFor(int type, XEvent* out) {
+    struct Want {
+      ::Window w;
+      int type;
+      Atom prop;
+    } want{win_, type, data_};
+    auto match = [](Display*, XEvent* e, XPointer arg) -> Bool {
+      auto* w = reinterpret_cast<Want*>(arg);
+      if (e->xany.window != w->w || e->type != w->type) return False;
+      if (e->type == PropertyNotify) return e->xproperty.atom == w->prop && e->xproperty.state == PropertyNewValue;
+      return True;
+    };
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    XFlush(dpy_);
+    for (;;) {
+      if (XCheckIfEvent(dpy_, out, match, reinterpret_cast<XPointer>(&want))) return true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
+    }
+  }
+
+  // Reads and deletes our data property; type None when it is missing.
+  std::string TakeProperty(Atom* type, int* format) {
+    std::string bytes;
+    *type = None;
+    long offset = 0;
+    for (;;) {
+      Atom t = None;
+      int f = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, win_, data_, offset, 1 << 20, False, AnyPropertyType, &t, &f, &n, &after, &data) !=
+          Success)
+        break;
+      *type = t, *format = f;
+      size_t unit = f == 32 ? sizeof(long) : static_cast<size_t>(f / 8);
+      if (data) {
+        bytes.append(reinterpret_cast<char*>(data), n * unit);
+        XFree(data);
+      }
+      if (after == 0 || t == None) break;
+      offset += static_cast<long>(n * unit / 4);
+    }
+    XDeleteProperty(dpy_, win_, data_);
+    return bytes;
+  }
+
+  // The owner's content as target; type None when it refused or did not answer.
+  std::string Convert(Atom target, Atom* typeOut = nullptr) {
+    Atom type = None;
+    int format = 0;
+    if (typeOut) *typeOut = None;
+    XDeleteProperty(dpy_, win_, data_);
+    XConvertSelection(dpy_, clipboard_, target, data_, win_, CurrentTime);
+    XEvent ev;
+    if (!WaitFor(SelectionNotify, &ev) || ev.xselection.property == None) return {};
+    std::string bytes = TakeProperty(&type, &format);
+    if (type == incr_) {
+      bytes.clear();
+      for (;;) {
+        if (!WaitFor(PropertyNotify, &ev)) return {};
+        std::string part = TakeProperty(&type, &format);
+        if (part.empty()) break;
+        bytes += part;
+      }
+    }
+    if (typeOut) *typeOut = type;
+    return bytes;
+  }
+
+  std::vector<Atom> AtomsOf(const std::string& bytes) {
+    std::vector<Atom> out;
+    for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
+      long v;
+      std::memcpy(&v, bytes.data() + i, sizeof v);
+      out.push_back(static_cast<Atom>(v));
+    }
+    return out;
+  }
+
+  // A server timestamp: the time of a property change on our window.
+  Time ServerTime() {
+    XChangeProperty(dpy_, win_, timeProp_, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    struct Want {
+      ::Window w;
+      Atom prop;
+    } want{win_, timeProp_};
+    auto match = [](Display*, XEvent* e, XPointer arg) -> Bool {
+      auto* w = reinterpret_cast<Want*>(arg);
+      return e->type == PropertyNotify && e->xproperty.window == w->w && e->xproperty.atom == w->prop;
+    };
+    XEvent ev;
+    XFlush(dpy_);
+    XIfEvent(dpy_, &ev, match, reinterpret_cast<XPointer>(&want));
+    return ev.xproperty.time;
+  }
+
+  Display* dpy_;
+  ::Window win_;
+  Atom clipboard_, targets_, timestamp_, multiple_, utf8_, text_, incr_, data_, timeProp_, saveTargets_, delete_;
+  const bool* lost_;
+  bool owning_ = false, importing_ = false, gone_ = false;
+  Time ownedTime_ = CurrentTime;
+  std::map<std::pair<::Window, Atom>, Outgoing> outgoing_;
+  std::map<UINT, Atom> fetchAs_;  // format -> the target it is fetched as
+  ::Window importedOwner_ = None;
+  std::string importedStamp_;
+  DWORD importedSeq_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<XClipboard> MakeClipboard(Display* dpy, const bool* lost) { return std::make_unique<Clip>(dpy, lost); }
+
+}  // namespace kest::display::x11
