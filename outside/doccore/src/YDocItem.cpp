@@ -35,7 +35,8 @@ YDocItem* YDocItem::Make(const B_DbObject& object, const B_Language& language) {
   long kind = KindOf(object.ClassID());
   B_AttrDefObject holder;
   if (kind == 0 || !holder.transform(object)) return nullptr;
-  return new YDocItem(holder, kind, holder.TypeNum(), language);
+  long typeNum = holder.TypeNum();
+  return new YDocItem(holder, kind, typeNum, language);
 }
 
 YDocItem::YDocItem(const B_AttrDefObject& holder, long kind, long typeNum, const B_Language& language)
