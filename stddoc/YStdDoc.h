@@ -6,7 +6,8 @@
 class YStdDoc : public YDocJoin<CDocument> {
   DECLARE_DYNCREATE(YStdDoc)
  public:
-  YStdDoc() = default;
+  // A key with ids opens an attribute document of those items.
+  YStdDoc() { m_bItemKeys = true; }
   ~YStdDoc() override;
   void Serialize(CArchive& ar) override { (void)ar; }
 

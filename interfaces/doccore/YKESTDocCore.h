@@ -42,6 +42,9 @@ class YKESTDocCore {
 
  protected:
   CDocument* m_pCoreDocument;
+  // Set by a document class whose key ids name the items of an attribute
+  // document rather than a model.
+  bool m_bItemKeys = false;
 
  private:
   BOOL Start(IBaseDocKey* key, const AtriumInfo& info, bool create);

@@ -1,5 +1,7 @@
 #include "YDocObject.h"
 
+#include "YDocItem.h"
+
 #include <YDocCoreTestHooks.h>
 #include <dockey/IDBDocKey.h>
 #include <dockey/IMultiDocKey.h>
@@ -72,7 +74,7 @@ YDocObject::YDocObject() = default;
 
 YDocObject::~YDocObject() { Close(); }
 
-bool YDocObject::Open(IBaseDocKey* key, IUnknown* docManager, bool create) {
+bool YDocObject::Open(IBaseDocKey* key, IUnknown* docManager, bool create, bool items) {
   IDBDocKey* dbKey = Query<IDBDocKey>(key, IID_IDBDocKey);
   if (dbKey == nullptr) return false;
   m_strServer = dbKey->GetServer();
@@ -110,8 +112,22 @@ bool YDocObject::Open(IBaseDocKey* key, IUnknown* docManager, bool create) {
   }
 
   B_Group group = root.RootGroup(0);
+  if (items) {
+    ostk::list<B_OID> ids;
+    if (IMultiDocKey* multi = Query<IMultiDocKey>(key, IID_IMultiDocKey)) {
+      multi->GetOids(ids);
+      multi->Release();
+    } else if (ISingleDocKey* one = Query<ISingleDocKey>(key, IID_ISingleDocKey)) {
+      if (!one->GetOid().IsNull()) ids.push_back(one->GetOid());
+      one->Release();
+    }
+    if (!ids.empty()) {
+      MakeItems(ids);
+      m_kind = DocKind::Items;
+    }
+  }
   ISingleDocKey* single = Query<ISingleDocKey>(key, IID_ISingleDocKey);
-  B_OID oid = single ? single->GetOid() : B_OID();
+  B_OID oid = single && m_kind != DocKind::Items ? single->GetOid() : B_OID();
   if (single) single->Release();
   if (create && !oid.IsNull()) {
     // A new model: the key's id carries its model type and a second id, when
@@ -145,7 +161,21 @@ bool YDocObject::Open(IBaseDocKey* key, IUnknown* docManager, bool create) {
   return true;
 }
 
+void YDocObject::MakeItems(const ostk::list<B_OID>& ids) {
+  for (const B_OID& oid : ids) {
+    // An id whose object has gone, or that names no item, is left out.
+    try {
+      B_DbObject object = m_pDb->GetObject(oid);
+      if (!object.IsValid()) continue;
+      if (YDocItem* item = YDocItem::Make(object, m_language)) m_items.push_back(item);
+    } catch (const ex_Db&) {
+    }
+  }
+}
+
 void YDocObject::Close() {
+  for (YDocItem* item : m_items) item->Release();
+  m_items.clear();
   if (m_pWatch != nullptr) {
     m_pWatch->UnadviseAll(static_cast<IDatabaseWatchSink*>(this));
     m_pWatch->Release();
@@ -188,6 +218,8 @@ STDMETHODIMP YDocObject::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IDocExtra*>(this);
   else if (IsEqualGUID(iid, IID_IFileHandler) && m_kind == DocKind::File)
     *out = static_cast<IFileHandler*>(this);
+  else if (IsEqualGUID(iid, IID_IItemContainer) && m_kind == DocKind::Items)
+    *out = static_cast<IItemContainer*>(this);
   else if (IsEqualGUID(iid, IID_IDatabaseWatchSink))
     *out = static_cast<IDatabaseWatchSink*>(this);
   if (*out == nullptr) return E_NOINTERFACE;
@@ -307,6 +339,17 @@ STDMETHODIMP_(long) YDocObject::UnregisterView(IBaseView* view) {
   auto it = std::find(m_views.begin(), m_views.end(), view);
   if (it == m_views.end()) return 1;
   m_views.erase(it);
+  return 0;
+}
+
+// --- IItemContainer ----------------------------------------------------------------------
+
+STDMETHODIMP_(long) YDocObject::GetItems(ostk::list<IItem*>& out) {
+  if (m_kind != DocKind::Items) return 1;
+  for (YDocItem* item : m_items) {
+    item->AddRef();
+    out.push_back(item);
+  }
   return 0;
 }
 

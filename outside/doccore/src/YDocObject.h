@@ -11,6 +11,7 @@
 #include <modeldoc/IDocContext.h>
 #include <modeldoc/IDocExtra.h>
 #include <modeldoc/IFileHandler.h>
+#include <modeldoc/IItemContainer.h>
 #include <modeldoc/IModelDoc.h>
 #include <modeldb.h>
 
@@ -20,19 +21,23 @@
 #include <string>
 #include <vector>
 
-enum class DocKind { Closed, Database, Model, File };
+enum class DocKind { Closed, Database, Model, File, Items };
+
+class YDocItem;
 
 class YDocObject final : public IBaseDoc,
                          public IModelDoc,
                          public IDocContext,
                          public IDocExtra,
                          public IFileHandler,
+                         public IItemContainer,
                          public IDatabaseWatchSink {
  public:
   YDocObject();
 
-  // Opens what the key names; throws ex_Db or answers false.
-  bool Open(IBaseDocKey* key, IUnknown* docManager, bool create);
+  // Opens what the key names; throws ex_Db or answers false. With items, the
+  // key's ids name the items of an attribute document instead of a model.
+  bool Open(IBaseDocKey* key, IUnknown* docManager, bool create, bool items = false);
   // Commits open brackets, releases locks and the database; idempotent.
   void Close();
   DocKind Kind() const { return m_kind; }
@@ -140,6 +145,9 @@ class YDocObject final : public IBaseDoc,
   STDMETHOD_(long, GetOptions)(CString& out) override;
   STDMETHOD_(long, SetOptions)(const CString& options) override;
 
+  // IItemContainer
+  STDMETHOD_(long, GetItems)(ostk::list<IItem*>& out) override;
+
   // IDatabaseWatchSink
   STDMETHOD(OnDatabaseChange)(CString* keyB, CString* keyA, ostk::list<DbChangeRecord>* changes) override;
 
@@ -154,6 +162,7 @@ class YDocObject final : public IBaseDoc,
   long Move(B_Occ& occ, B_Database::ZMove how);
   long Read(const std::function<long()>& read);
   long SetContent(CString& field, const CString& value);
+  void MakeItems(const ostk::list<B_OID>& ids);
 
   ULONG m_nRefs = 1;
   DocKind m_kind = DocKind::Closed;
@@ -173,6 +182,7 @@ class YDocObject final : public IBaseDoc,
   std::vector<IBaseView*> m_views;
   long m_nLastError = 0;
   std::string m_strLastError;
+  std::vector<YDocItem*> m_items;  // one reference each
   // File document content.
   CString m_strText, m_strOptions;
 };

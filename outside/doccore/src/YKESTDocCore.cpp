@@ -61,7 +61,7 @@ BOOL YKESTDocCore::Start(IBaseDocKey* key, const AtriumInfo& info, bool create) 
   YDocObject* object = new YDocObject();
   bool opened = false;
   try {
-    opened = object->Open(key, info.pDocManager, create);
+    opened = object->Open(key, info.pDocManager, create, m_bItemKeys);
   } catch (const ex_Db&) {
     opened = false;
   }

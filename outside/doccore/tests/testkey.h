@@ -1,5 +1,5 @@
-// A document key for the tests: server, database and one object id, answering
-// the base, database and single-id key interfaces.
+// A document key for the tests: server, database and a list of object ids,
+// answering the base, database, id-list and single-id key interfaces.
 #pragma once
 
 #include <dockey/IBaseDocKey.h>
@@ -8,16 +8,22 @@
 
 namespace doctest {
 
-class TestKey final : public IBaseDocKey, public IDBDocKey, public ISingleDocKey {
+class TestKey final : public IBaseDocKey, public IDBDocKey, public IMultiDocKey, public ISingleDocKey {
  public:
   TestKey(const char* server, const char* database, B_OID oid = B_OID())
-      : m_server(server), m_database(database), m_oid(oid) {}
+      : m_server(server), m_database(database) {
+    if (!oid.IsNull()) m_oids.push_back(oid);
+  }
+  TestKey(const char* server, const char* database, const ostk::list<B_OID>& oids)
+      : m_server(server), m_database(database), m_oids(oids) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     *out = nullptr;
     if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IBaseDocKey))
       *out = static_cast<IBaseDocKey*>(this);
     else if (IsEqualGUID(iid, IID_IDBDocKey))
       *out = static_cast<IDBDocKey*>(this);
+    else if (IsEqualGUID(iid, IID_IMultiDocKey))
+      *out = static_cast<IMultiDocKey*>(this);
     else if (IsEqualGUID(iid, IID_ISingleDocKey))
       *out = static_cast<ISingleDocKey*>(this);
     if (*out == nullptr) return E_NOINTERFACE;
@@ -36,13 +42,29 @@ class TestKey final : public IBaseDocKey, public IDBDocKey, public ISingleDocKey
   STDMETHOD_(CString, GetServer)() override { return m_server; }
   STDMETHOD_(void, SetDatabase)(const CString& d) override { m_database = d; }
   STDMETHOD_(CString, GetDatabase)() override { return m_database; }
-  STDMETHOD_(B_OID, GetOid)() override { return m_oid; }
-  STDMETHOD_(void, SetOid)(const B_OID& oid) override { m_oid = oid; }
+  STDMETHOD_(long, GetOids)(ostk::list<B_OID>& out) override {
+    out = m_oids;
+    return 0;
+  }
+  STDMETHOD_(long, SetOids)(const ostk::list<B_OID>& in) override {
+    m_oids = in;
+    return 0;
+  }
+  STDMETHOD_(long, AddOid)(const B_OID& oid) override {
+    m_oids.push_back(oid);
+    return 0;
+  }
+  STDMETHOD_(long, ClearOids)() override {
+    m_oids.clear();
+    return 0;
+  }
+  STDMETHOD_(B_OID, GetOid)() override { return m_oids.empty() ? B_OID() : m_oids.front(); }
+  STDMETHOD_(void, SetOid)(const B_OID& oid) override { m_oids.assign(1, oid); }
   ULONG refs = 1;
 
  private:
   CString m_server, m_database;
-  B_OID m_oid;
+  ostk::list<B_OID> m_oids;
 };
 
 }  // namespace doctest
