@@ -355,7 +355,8 @@ DISPID Engine::Impl::IdOf(IDispatch* obj, int name, int pc) {
   return id;
 }
 
-Value Engine::Impl::Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, int argc, const Value* put) {
+Value Engine::Impl::Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, int argc, const Value* put,
+                           bool* badCount) {
   int n = argc + (put ? 1 : 0);
   std::vector<VARIANT> v(size_t(std::max(n, 1)));
   // Arguments go last to first; a put value is the first entry.
@@ -373,6 +374,10 @@ Value Engine::Impl::Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, i
   for (VARIANT& x : v) VariantClear(&x);
   if (FAILED(hr)) {
     VariantClear(&result);
+    if (badCount && hr == DISP_E_BADPARAMCOUNT) {
+      *badCount = true;
+      return Value();
+    }
     std::string desc;
     if (hr == DISP_E_EXCEPTION) {
       if (ex.bstrDescription) desc = Utf16ToUtf8(ex.bstrDescription, SysStringLen(ex.bstrDescription));
@@ -405,7 +410,16 @@ void Engine::Impl::Member(const Ins& in, int pc) {
   size_t base = stack.size() - size_t(in.b) - 1;
   IDispatch* obj = ObjectOf(stack[base]);
   DISPID id = in.a < 0 ? DISPID_VALUE : IdOf(obj, in.a, pc);
-  Value r = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b, nullptr);
+  bool badCount = false;
+  Value r = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b, nullptr,
+                   in.b > 0 && in.a >= 0 ? &badCount : nullptr);
+  if (badCount) {
+    // "obj.Items(2)" on a property without parameters: the arguments go to
+    // the default member of what the property answers.
+    Value coll = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, nullptr);
+    r = Invoke(ObjectOf(coll), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b,
+               nullptr);
+  }
   stack.resize(base);
   stack.push_back(std::move(r));
 }

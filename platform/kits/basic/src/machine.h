@@ -71,7 +71,8 @@ struct Engine::Impl {
   bool HandleError(const ScriptError& e);
   void Call(int procIndex, int argc);
   void CallName(const Ins& in, int pc);
-  Value Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, int argc, const Value* put);
+  Value Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, int argc, const Value* put,
+               bool* badCount = nullptr);
   DISPID IdOf(IDispatch* obj, int name, int pc);
   void Member(const Ins& in, int pc);
   void MemberPut(const Ins& in, int pc, bool byRef);
