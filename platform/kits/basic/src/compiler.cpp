@@ -472,6 +472,8 @@ class Compiler {
     else if (IsKw(t, "true") && !neg) v = Value::Bool(true);
     else if (IsKw(t, "false") && !neg) v = Value::Bool(false);
     else if (IsKw(t, "nothing") && !neg) v = Value::Object(nullptr);
+    else if (IsKw(t, "empty") && !neg) v = Value();
+    else if (IsKw(t, "null") && !neg) v = Value::Null();
     else Fail("Expected: constant");
     Next();
     return Const(std::move(v));
