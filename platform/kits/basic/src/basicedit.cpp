@@ -74,7 +74,7 @@ void CBasicEdit::SetSlice(int statements, UINT elapseMs) {
 int CBasicEdit::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_hOwnFont = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH, "Monospace");
-  ::SetWindowLongA(m_hWnd, GWL_USERDATA, 0);
+  m_bDestroying = false;
   return 0;
 }
 

@@ -182,11 +182,12 @@ void TextBuffer::Delete() {
   EraseRange(start, end);
 }
 
-bool TextBuffer::Undo() {
-  if (m_undo.empty()) return false;
-  m_redo.push_back({m_lines, m_caret, m_anchor});
-  State s = std::move(m_undo.back());
-  m_undo.pop_back();
+// Moves one state from one history to the other, keeping the present there.
+bool TextBuffer::Travel(std::vector<State>& from, std::vector<State>& to) {
+  if (from.empty()) return false;
+  to.push_back({m_lines, m_caret, m_anchor});
+  State s = std::move(from.back());
+  from.pop_back();
   m_lines = std::move(s.lines);
   m_caret = s.caret;
   m_anchor = s.anchor;
@@ -194,17 +195,8 @@ bool TextBuffer::Undo() {
   return true;
 }
 
-bool TextBuffer::Redo() {
-  if (m_redo.empty()) return false;
-  m_undo.push_back({m_lines, m_caret, m_anchor});
-  State s = std::move(m_redo.back());
-  m_redo.pop_back();
-  m_lines = std::move(s.lines);
-  m_caret = s.caret;
-  m_anchor = s.anchor;
-  m_modified = true;
-  return true;
-}
+bool TextBuffer::Undo() { return Travel(m_undo, m_redo); }
+bool TextBuffer::Redo() { return Travel(m_redo, m_undo); }
 
 std::vector<ColouredSpan> ColourLine(const std::string& s) {
   static const std::set<std::string> keywords = {

@@ -51,6 +51,7 @@ class TextBuffer {
     TextPos caret, anchor;
   };
   void Push();
+  bool Travel(std::vector<State>& from, std::vector<State>& to);
   void EraseRange(TextPos a, TextPos b);
   TextPos Clamp(TextPos p) const;
   std::vector<std::string> m_lines;
