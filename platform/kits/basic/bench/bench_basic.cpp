@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <oleauto.h>
 
+#include "../tests/fakeobject.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,24 +14,9 @@
 
 namespace {
 
-class Counter : public IDispatch {
+class Counter : public basictest::UncountedDispatch {
  public:
   LONG value = 7;
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = this;
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override {
     ids[0] = 1;
     return S_OK;
@@ -53,8 +40,9 @@ void RunBasic(benchmark::State& state, const char* text, double steps) {
     e.AddObject("Obj", &obj);
     if (!e.Run(text)) state.SkipWithError(e.LastError().message.c_str());
   }
-  state.counters["ns_per_step"] = benchmark::Counter(
-      steps * double(state.iterations()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Seconds per loop step, shown with a unit prefix (ns, us).
+  state.counters["per_step"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_IntegerAdditions_10M(benchmark::State& state) { RunBasic(state, kAdditions, 1e7); }

@@ -4,6 +4,8 @@
 #include <kest/utf.h>
 #include <oleauto.h>
 
+#include "../tests/fakeobject.h"
+
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -11,23 +13,8 @@
 namespace {
 
 // Answers every member: a method returning its first argument or itself.
-class Echo : public IDispatch {
+class Echo : public basictest::UncountedDispatch {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *ppv = this;
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
     ids[0] = names[0] && names[0][0] == 'C' ? 2 : 1;  // "Count" and friends
     return S_OK;

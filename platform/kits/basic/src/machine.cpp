@@ -184,11 +184,6 @@ void Engine::Impl::ReleaseCaches() {
   callCache.clear();
 }
 
-Value& Engine::Impl::Slot(int s) {
-  Value& v = s >= 0 ? frames.back().locals[s] : globals[size_t(-1 - s)];
-  return v.t == VT::Ref ? *v.ref : v;
-}
-
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
@@ -326,7 +321,6 @@ void Engine::Impl::Call(int index, int argc) {
   }
   stack.resize(stack.size() - size_t(argc));
   f.stackBase = stack.size();
-  f.line = frames.empty() ? 0 : frames.back().line;
   frames.push_back(std::move(f));
 }
 
@@ -539,31 +533,36 @@ void Engine::Impl::Finish(RunState how) {
 }
 
 void Engine::Impl::Exec(int budget) {
+  const Ins* code = prog.code.data();  // fixed while a program runs
   for (;;) {
     try {
       for (;;) {
         Frame& f = frames.back();
-        const Ins& in = prog.code[size_t(f.pc)];
         int pc = f.pc++;
+        const Ins& in = code[pc];
         switch (in.op) {
           case Op::Stmt:
-            if (stopRequested) {
+            if (budget-- <= 0 || stopRequested) {
               f.pc = pc;
-              Finish(RunState::Ended);
+              if (stopRequested) Finish(RunState::Ended);
               return;
             }
-            if (budget-- <= 0) {
-              f.pc = pc;
-              return;
-            }
-            f.line = in.a;
-            f.module = in.b;
-            f.stmtPc = pc;
+            f.stmtPc = pc;  // its line and module are read from it when needed
             break;
-          case Op::Const: stack.push_back(prog.consts[size_t(in.a)]); break;
+          case Op::Const: {
+            const Value& k = prog.consts[size_t(in.a)];
+            if (k.t == VT::Long) PushLong(k.i);
+            else stack.push_back(k);
+            break;
+          }
           case Op::Empty: stack.emplace_back(); break;
           case Op::Nothing: stack.push_back(Value::Object(nullptr)); break;
-          case Op::Load: stack.push_back(Slot(in.a)); break;
+          case Op::Load: {
+            const Value& v = Slot(in.a);
+            if (v.t == VT::Long) PushLong(v.i);
+            else stack.push_back(v);
+            break;
+          }
           case Op::Store: {
             Value v = std::move(stack.back());
             stack.pop_back();
@@ -572,8 +571,15 @@ void Engine::Impl::Exec(int budget) {
             break;
           }
           case Op::StoreTyped: {
-            Value v = ConvertTo(DeclType(in.b), stack.back());
-            Slot(in.a) = std::move(v);
+            Value& top = stack.back();
+            Value& dst = Slot(in.a);
+            if (top.t == VT::Long && DeclType(in.b) == DeclType::Long && dst.t == VT::Long) {
+              dst.i = top.i;  // the common case without a conversion
+              stack.pop_back();
+              break;
+            }
+            Value v = ConvertTo(DeclType(in.b), top);
+            dst = std::move(v);
             stack.pop_back();
             break;
           }
@@ -729,8 +735,13 @@ void Engine::Impl::Exec(int budget) {
             Value& lim = f.locals[in.b];
             Value& step = f.locals[in.b + 1];
             if (in.op == Op::ForNext) {
-              if (v.t == VT::Long && step.t == VT::Long) v = CheckedLong(v.i + step.i);
-              else v = Arith(Op::Add, v, step);
+              if (v.t == VT::Long && step.t == VT::Long) {
+                int64_t r = v.i + step.i;
+                if (r < INT32_MIN || r > INT32_MAX) Raise(6);
+                v.i = r;
+              } else {
+                v = Arith(Op::Add, v, step);
+              }
             }
             bool more;
             if (v.t == VT::Long && lim.t == VT::Long && step.t == VT::Long)
@@ -787,7 +798,9 @@ void Engine::Impl::Exec(int budget) {
     } catch (const ScriptError& e) {
       if (HandleError(e)) continue;
       const Frame& f = frames.back();
-      error = {e.number, f.line, prog.modules.empty() ? std::string() : prog.modules[size_t(f.module)].name, e.message, false};
+      int line = f.stmtPc >= 0 ? prog.code[size_t(f.stmtPc)].a : 0;
+      int module = f.stmtPc >= 0 ? prog.code[size_t(f.stmtPc)].b : f.module;
+      error = {e.number, line, prog.modules.empty() ? std::string() : prog.modules[size_t(module)].name, e.message, false};
       Finish(RunState::Failed);
       return;
     }

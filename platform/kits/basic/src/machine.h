@@ -16,9 +16,8 @@ struct Frame {
   int pc = 0;
   std::unique_ptr<Value[]> locals;
   size_t stackBase = 0;
-  int line = 0;
   int module = 0;
-  int stmtPc = 0;     // the statement being run
+  int stmtPc = -1;    // the statement being run: its line and module
   int errMode = 0;    // 0 off, 1 resume next, 2 go to errTarget
   int errTarget = 0;
   bool inHandler = false;
@@ -76,7 +75,16 @@ struct Engine::Impl {
   DISPID IdOf(IDispatch* obj, int name, int pc);
   void Member(const Ins& in, int pc);
   void MemberPut(const Ins& in, int pc, bool byRef);
-  Value& Slot(int s);
+  // Inline: they run for most instructions.
+  Value& Slot(int s) {
+    Value& v = s >= 0 ? frames.back().locals[s] : globals[size_t(-1 - s)];
+    return v.t == VT::Ref ? *v.ref : v;
+  }
+  void PushLong(int64_t n) {
+    stack.emplace_back();
+    stack.back().t = VT::Long;
+    stack.back().i = n;
+  }
 };
 
 // Built-in functions: looked up by lower-case name.

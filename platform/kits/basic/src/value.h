@@ -28,8 +28,12 @@ struct Value {
   };
 
   Value() : i(0) {}
-  ~Value() { Drop(); }
-  Value(const Value& v) : t(v.t), i(v.i) { Hold(); }
+  ~Value() {
+    if (t == VT::String || t == VT::Object) Drop();
+  }
+  Value(const Value& v) : t(v.t), i(v.i) {
+    if (t == VT::String || t == VT::Object) Hold();
+  }
   Value(Value&& v) noexcept : t(v.t), i(v.i) { v.t = VT::Empty; }
   Value& operator=(const Value& v) {
     if (this != &v) {

@@ -12,6 +12,27 @@
 
 namespace basictest {
 
+// IUnknown and the type information parts of an object that lives as long
+// as its owner (a static or a local of the test): references are not counted.
+class UncountedDispatch : public IDispatch {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IDispatch) {
+      *ppv = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+};
+
 class FakeObject : public IDispatch {
  public:
   using Method = std::function<HRESULT(DISPPARAMS*, VARIANT*)>;
