@@ -52,7 +52,7 @@ Value Str(std::string s) {
 }
 bool NullArg(const Value& v) { return v.t == VT::Null; }
 
-std::string Fold(std::string s) { return Lower(s); }
+std::string Fold(const std::string& s) { return Lower(s); }
 
 // ---- dates: the framework's date type splits and builds them
 struct Parts {
@@ -542,7 +542,7 @@ Value MonthName(Engine::Impl&, Value* a, int argc) {
   int64_t m = ToLong(a[0]);
   if (m < 1 || m > 12) Raise(5);
   std::string s = kMonths[m - 1];
-  if (argc > 1 && ToBool(a[1])) s = s.substr(0, 3);
+  if (argc > 1 && ToBool(a[1])) s.resize(3);
   return Value::Str(s);
 }
 Value IIf(Engine::Impl&, Value* a, int) { return ToBool(a[0]) ? a[1] : a[2]; }

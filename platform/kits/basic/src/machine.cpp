@@ -328,6 +328,7 @@ static bool LookUp(IDispatch* obj, const std::string& name, DISPID& id) {
   std::u16string w = Utf8ToUtf16(name);
   LPOLESTR names[1] = {const_cast<LPOLESTR>(reinterpret_cast<const OLECHAR*>(w.c_str()))};
   id = DISPID_UNKNOWN;
+  if (!obj) return false;
   return SUCCEEDED(obj->GetIDsOfNames(IID_NULL, names, 1, 0, &id));
 }
 
@@ -364,6 +365,7 @@ Value Engine::Impl::Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, i
   EXCEPINFO ex;
   std::memset(&ex, 0, sizeof ex);
   UINT argErr = 0;
+  // cppcheck-suppress unreadVariable ; read by FAILED below and by the mapping of codes
   HRESULT hr = obj->Invoke(id, IID_NULL, 0, flags, &dp, put ? nullptr : &result, &ex, &argErr);
   for (VARIANT& x : v) VariantClear(&x);
   if (FAILED(hr)) {

@@ -148,9 +148,9 @@ TEST(Automation, RepeatedReadsAskTheNameOnce) {
   ReportModel m;
   Engine e;
   e.AddObject("Rep", m.report);
-  int before = m.report->getIdsCalls;
+  m.report->getIdsCalls = 0;
   ASSERT_TRUE(e.Run("Sub Main\nFor i = 1 To 1000\nn = n + Rep.Pages\nNext\nEnd Sub"));
-  EXPECT_EQ(m.report->getIdsCalls - before, 1);
+  EXPECT_EQ(m.report->getIdsCalls, 1);
   EXPECT_EQ(std::count_if(m.report->calls.begin(), m.report->calls.end(),
                           [](const std::string& c) { return c == "Pages/3"; }),
             1000);

@@ -13,12 +13,13 @@ struct Counting {
   Engine e;
   int ends = 0, errors = 0;
   RunError last;
+  void Record(const RunError& err) {
+    ++errors;
+    last = err;
+  }
   Counting() {
     e.onEnd = [this] { ++ends; };
-    e.onError = [this](const RunError& err) {
-      ++errors;
-      last = err;
-    };
+    e.onError = [this](const RunError& err) { Record(err); };
   }
 };
 
