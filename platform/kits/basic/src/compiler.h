@@ -1,0 +1,30 @@
+// Turns modules into code for the machine. Every module of a run is compiled
+// into one program, so procedures of one module are callable from another.
+#pragma once
+#include "lexer.h"
+#include "program.h"
+
+#include <string>
+#include <vector>
+
+namespace kest::basic {
+
+enum class DeclType : int32_t { Variant, Long, Double, String, Bool, Date, Object };
+
+struct SourceModule {
+  std::string name;
+  std::vector<Token> tokens;
+};
+
+// Compiles the modules in order (their globals and procedures share one
+// name space); throws SyntaxError with the module index in `module`.
+struct CompileError {
+  int module;
+  int line;
+  std::string message;
+};
+void Compile(const std::vector<SourceModule>& modules, Program& out);
+
+Value ConvertTo(DeclType type, const Value& v);
+
+}  // namespace kest::basic

@@ -1,0 +1,106 @@
+// The engine's state between slices: frames, operand stack, globals, the
+// error in hand, and the caches of name lookups.
+#pragma once
+#include <basic/engine.h>
+
+#include "compiler.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kest::basic {
+
+struct Frame {
+  int proc = -1;  // -1: a module's declarations
+  int pc = 0;
+  std::unique_ptr<Value[]> locals;
+  size_t stackBase = 0;
+  int module = 0;
+  int stmtPc = -1;    // the statement being run: its line and module
+  int errMode = 0;    // 0 off, 1 resume next, 2 go to errTarget
+  int errTarget = 0;
+  bool inHandler = false;
+  int errStmtPc = -1;  // statement that failed, for Resume
+  bool discard = false;
+};
+
+struct Builtin;
+
+struct CallCache {
+  int kind = 0;  // 0 unresolved, 1 procedure, 2 built-in, 3 named object, 4 member of an unnamed object, 5 Empty
+  int index = 0;
+  DISPID dispid = 0;
+};
+
+struct MemberCache {
+  IDispatch* obj = nullptr;  // held, so its address is not reused by another object
+  DISPID dispid = 0;
+};
+
+struct Engine::Impl {
+  struct Source {
+    std::string name, text, baseDir;
+  };
+  std::vector<Source> sources;
+  std::vector<std::pair<std::string, IDispatch*>> objects;
+  Program prog;
+  std::vector<Value> globals;
+  std::vector<Frame> frames;
+  std::vector<Value> stack;
+  std::vector<CallCache> callCache;
+  std::vector<MemberCache> memberCache;
+  RunState state = RunState::Idle;
+  RunError error;
+  bool stopRequested = false;
+  bool inSlice = false;
+  int depthLimit = 400;
+  void* owner = nullptr;
+  // Err
+  int errNumber = 0;
+  std::string errDescription, errSource;
+  std::string raiseSource;  // the source given to Err.Raise, for the handler
+  Engine* self = nullptr;
+
+  ~Impl();
+  void ReleaseCaches();
+  bool Prepare(const std::string& text, const std::string& entry, const std::string& name);
+  void Exec(int budget);
+  void Finish(RunState how);
+  bool HandleError(const ScriptError& e);
+  void Call(int procIndex, int argc);
+  void CallName(const Ins& in, int pc);
+  Value Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, int argc, const Value* put,
+               bool* badCount = nullptr);
+  DISPID IdOf(IDispatch* obj, int name, int pc);
+  void Member(const Ins& in, int pc);
+  void MemberPut(const Ins& in, int pc, bool byRef);
+  // Inline: they run for most instructions.
+  Value& Slot(int s) {
+    Value& v = s >= 0 ? frames.back().locals[s] : globals[size_t(-1 - s)];
+    return v.t == VT::Ref ? *v.ref : v;
+  }
+  void PushLong(int64_t n) {
+    stack.emplace_back();
+    stack.back().t = VT::Long;
+    stack.back().i = n;
+  }
+};
+
+// Built-in functions: looked up by lower-case name.
+struct Builtin {
+  const char* name;
+  int minArgs, maxArgs;
+  Value (*fn)(Engine::Impl& m, Value* args, int argc);
+};
+const Builtin* FindBuiltin(const std::string& lowerName);
+const Builtin& BuiltinAt(int index);
+int BuiltinIndex(const Builtin* b);
+
+// Operators shared by the machine and the built-ins.
+Value Arith(Op op, const Value& a, const Value& b);
+Value CompareValues(Op op, const Value& a, const Value& b);
+bool LikeMatch(std::string_view text, std::string_view pattern);
+bool ReadFile(const std::string& path, std::string& out);
+
+}  // namespace kest::basic
