@@ -37,24 +37,22 @@ void YModelFFTRep::UpdatePlacedItems(short, int, CDC*) {
   const CPoint c((m_rcBounding.left + m_rcBounding.right) / 2, (m_rcBounding.top + m_rcBounding.bottom) / 2);
   m_rcUpdate = m_rcBounding;
   YPlaceableRep* text = m_placed.begin()->second.begin()->second;
-  CWnd* wnd = m_pView;
-  if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr) {
-    BoundsChanged();
-    return;
-  }
-  CDC* dc = wnd->GetDC();
+  // A view without a window (off-screen drawing) measures in a memory DC.
+  CWnd* wnd = m_pView && m_pView->GetSafeHwnd() ? m_pView : nullptr;
+  CDC memory;
+  CDC* dc = wnd ? wnd->GetDC() : (memory.CreateCompatibleDC(nullptr) ? &memory : nullptr);
   if (dc == nullptr) {
     BoundsChanged();
     return;
   }
-  m_pView->OnPrepareDC(dc, nullptr);
+  if (m_pView) m_pView->OnPrepareDC(dc, nullptr);
   m_placingRects.clear();
   const CSize s = text->GetSize(dc);
   CRect r(c.x - s.cx / 2, c.y - s.cy / 2, c.x + s.cx / 2, c.y + s.cy / 2);
   text->SetNewRect(r);
   m_rcUpdate = text->GetUpdateRect();
   m_rcBounding = text->GetUpdateRect();
-  wnd->ReleaseDC(dc);
+  if (wnd) wnd->ReleaseDC(dc);
   BoundsChanged();
 }
 

@@ -31,6 +31,7 @@ class Method : public kest::testing::FakeMethod {
  public:
   std::set<long> hiddenAttrTypes, hiddenObjTypes;
   int ruleStyleLookups = 0;
+  long targetMark = kTargetMark;
 
   STDMETHOD(IsAttrInFilter)(long, long, long attrType) override { return hiddenAttrTypes.count(attrType) ? 1 : 0; }
   STDMETHOD(IsObjTypeInFilter)(long type) override { return hiddenObjTypes.count(type) ? 1 : 0; }
@@ -41,7 +42,7 @@ class Method : public kest::testing::FakeMethod {
     return S_OK;
   }
   STDMETHOD(GetLineStyle)(long id, LineStyleRecord* r) override {
-    *r = LineStyleRecord{static_cast<int32_t>(id), 0, 1, 0, 0, kTargetMark};
+    *r = LineStyleRecord{static_cast<int32_t>(id), 0, 1, 0, 0, static_cast<int32_t>(targetMark)};
     return S_OK;
   }
 };
@@ -50,6 +51,7 @@ class TestView : public YModelView {
  public:
   using YModelView::ConvertGraph;
   using YModelView::DeleteGraph;
+  void PostNcDestroy() override {}  // the tests own the view
 };
 
 class RepsTest : public ::testing::Test {
