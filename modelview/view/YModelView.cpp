@@ -3,6 +3,7 @@
 #include <method/Method.h>
 #include <method/MethodIds.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "YModelCxnRep.h"
@@ -152,6 +153,13 @@ void YModelView::ConvertGraph() {
     rep->UpdatePlacedItems(centreAlign, 0, nullptr);
   }
 
+  // The object nodes by occurrence, the first in node order for each, so
+  // joining the connections costs one look-up per end instead of a walk.
+  std::unordered_map<uint32_t, YRepGraphNode*> nodeOf;
+  for (GraphNodeBase* base : m_pGraph->m_nodes) {
+    auto* node = static_cast<YRepGraphNode*>(base);
+    if (auto* obj = dynamic_cast<YModelObjRep*>(node->m_element)) nodeOf.emplace(obj->GetOcc().GetOID().Value(), node);
+  }
   for (YHasPlacingRep* rep : m_reps) {
     ISelectObject* sel = rep->GetSafeSelectObject();
     if (sel == nullptr || sel->GetClassID() != kClsCxnOcc) continue;
@@ -167,16 +175,9 @@ void YModelView::ConvertGraph() {
     } catch (const ex_Db&) {
       continue;
     }
-    YRepGraphNode *from = nullptr, *to = nullptr;
-    for (GraphNodeBase* base : m_pGraph->m_nodes) {
-      if (from && to) break;
-      auto* node = static_cast<YRepGraphNode*>(base);
-      auto* obj = dynamic_cast<YModelObjRep*>(node->m_element);
-      if (obj == nullptr) continue;
-      if (!from && obj->GetOcc() == source) from = node;
-      if (!to && obj->GetOcc() == target) to = node;
-    }
-    if (from && to) cxn->SetGraphElem(m_pGraph->AddEdge(cxn, from, to));
+    auto from = nodeOf.find(source.GetOID().Value()), to = nodeOf.find(target.GetOID().Value());
+    if (from != nodeOf.end() && to != nodeOf.end())
+      cxn->SetGraphElem(m_pGraph->AddEdge(cxn, from->second, to->second));
   }
   if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
 }
