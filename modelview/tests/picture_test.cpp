@@ -90,6 +90,7 @@ class PictureTest : public RepsTest {
     IUnknown* shipped = kest::testing::CreateByProgId<IUnknown>(u"KEST.METHODE.4", IID_IUnknown);
     ASSERT_NE(nullptr, shipped);
     for (long n : {1L, 2L, 3L, kArrow, 405L}) YSymbol::GetSymbolStatic(n, shipped);
+    shipped->Release();
   }
 
   void BuildModel() {
