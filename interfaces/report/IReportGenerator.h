@@ -1,0 +1,27 @@
+// The report generator: runs a definition's script and collects what the
+// script outputs. Its IDispatch carries the calls the scripts make.
+#pragma once
+
+#include <report/IReportDefinition.h>
+
+interface IReportGenerator : public IUnknown {
+  // The definition whose lists the output goes to (borrowed), or 0.
+  STDMETHOD_(void, SetDefinition)(IReportDefinition* definition) PURE;  // 3
+  STDMETHOD_(IReportDefinition*, GetDefinition)() PURE;                 // 4
+  STDMETHOD_(void, Reserved5)() PURE;                                   // 5
+  STDMETHOD_(void, Reserved6)() PURE;                                   // 6
+  STDMETHOD_(void, Reserved7)() PURE;                                   // 7
+  STDMETHOD_(void, Reserved8)() PURE;                                   // 8
+  STDMETHOD_(void, Reserved9)() PURE;                                   // 9
+  STDMETHOD_(void, Reserved10)() PURE;                                  // 10
+  STDMETHOD_(void, Reserved11)() PURE;                                  // 11
+  STDMETHOD_(void, Reserved12)() PURE;                                  // 12
+  STDMETHOD_(void, Reserved13)() PURE;                                  // 13
+  STDMETHOD_(void, Reserved14)() PURE;                                  // 14
+  // The code of the last run's end: kReportRunDone, kReportRunError or
+  // kReportRunCancelled; kReportRunDone before any run.
+  STDMETHOD_(long, GetLastRunCode)() PURE;                              // 15
+  // Ends the run in progress: kReportRunError and kReportRunCancelled
+  // discard what it output, any other code keeps it.
+  STDMETHOD_(void, EndRun)(long code) PURE;                             // 16
+};
