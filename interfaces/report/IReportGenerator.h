@@ -5,10 +5,12 @@
 #include <report/IReportDefinition.h>
 
 interface IReportGenerator : public IUnknown {
-  // The definition whose lists the output goes to (borrowed), or 0.
+  // The definition the output goes to (the generator keeps a reference), or
+  // 0; a run starts with it.
   STDMETHOD_(void, SetDefinition)(IReportDefinition* definition) PURE;  // 3
-  STDMETHOD_(IReportDefinition*, GetDefinition)() PURE;                 // 4
-  STDMETHOD_(void, Reserved5)() PURE;                                   // 5
+  STDMETHOD_(IReportDefinition*, GetDefinition)() PURE;                 // 4: borrowed
+  // A run starts: what is output from here on is what EndRun keeps or drops.
+  STDMETHOD_(void, BeginRun)() PURE;                                    // 5
   STDMETHOD_(void, Reserved6)() PURE;                                   // 6
   STDMETHOD_(void, Reserved7)() PURE;                                   // 7
   STDMETHOD_(void, Reserved8)() PURE;                                   // 8
