@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ReportFile.h"
-#include "YReportText.h"
 
 IMPLEMENT_DYNCREATE(YReportDefinition, CCmdTarget)
 
@@ -23,29 +22,16 @@ END_INTERFACE_MAP()
 YReportDefinition::YReportDefinition() { AfxOleLockApp(); }
 
 YReportDefinition::~YReportDefinition() {
-  for (long s = kReportHeader; s <= kReportFooter; ++s) Clear(s, 0);
+  ClearAll();
   AfxOleUnlockApp();
 }
 
-std::vector<CCmdTarget*>* YReportDefinition::Section(long section) {
+YReportItemList* YReportDefinition::Section(long section) {
   return section >= kReportHeader && section <= kReportFooter ? &m_sections[section] : nullptr;
 }
 
-// An object kept by a caller beyond the list no longer names its owner.
-void YReportDefinition::Clear(long section, size_t first) {
-  std::vector<CCmdTarget*>* list = Section(section);
-  if (!list || first >= list->size()) return;
-  for (size_t i = first; i < list->size(); ++i) {
-    if (auto* text = dynamic_cast<YReportText*>((*list)[i])) text->m_pOwner = nullptr;
-    (*list)[i]->InternalRelease();
-  }
-  list->resize(first);
-}
-
-void YReportDefinition::Fill(long section, ostk::vector<IReportObject*>* out) {
-  if (!out) return;
-  for (CCmdTarget* o : m_sections[section])
-    out->push_back(static_cast<IReportObject*>(static_cast<void*>(o->GetInterface(&IID_IReportObject))));
+void YReportDefinition::ClearAll() {
+  for (YReportItemList& list : m_sections) list.Truncate(0);
 }
 
 IMPLEMENT_SERVER_IUNKNOWN(YReportDefinition, ReportDefinition)
@@ -65,13 +51,13 @@ STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetScript(CString scri
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
   AfxServerBoundaryVoid([&] {
     pThis->m_strScript = script;
-    for (long s = kReportHeader; s <= kReportFooter; ++s) pThis->Clear(s, 0);
+    pThis->ClearAll();
   });
 }
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::ClearObjects() {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
-  for (long s = kReportHeader; s <= kReportFooter; ++s) pThis->Clear(s, 0);
+  pThis->ClearAll();
 }
 
 STDMETHODIMP_(BOOL) YReportDefinition::XReportDefinition::Save(CString path) {
@@ -106,16 +92,15 @@ STDMETHODIMP_(BOOL) YReportDefinition::XReportDefinition::Load(CString path) {
     auto script = reportfile::Read(file);
     if (!script) return FALSE;
     pThis->m_strScript = script->c_str();
-    for (long s = kReportHeader; s <= kReportFooter; ++s) pThis->Clear(s, 0);
+    pThis->ClearAll();
     return TRUE;
   });
 }
 
 STDMETHODIMP_(IReportObject*) YReportDefinition::XReportDefinition::GetObject(long index) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
-  const auto& body = pThis->m_sections[kReportBody];
-  if (index < 0 || static_cast<size_t>(index) >= body.size()) return nullptr;
-  return static_cast<IReportObject*>(static_cast<void*>(body[index]->GetInterface(&IID_IReportObject)));
+  YReportItem* item = pThis->m_sections[kReportBody].at(index);
+  return item ? item->AsObject() : nullptr;
 }
 
 STDMETHODIMP_(long) YReportDefinition::XReportDefinition::GetObjectCount() {
@@ -125,36 +110,35 @@ STDMETHODIMP_(long) YReportDefinition::XReportDefinition::GetObjectCount() {
 
 STDMETHODIMP YReportDefinition::XReportDefinition::AppendObject(long section, IUnknown* object) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
-  std::vector<CCmdTarget*>* list = pThis->Section(section);
+  YReportItemList* list = pThis->Section(section);
   if (!list || !object) return E_INVALIDARG;
   return AfxServerCall([&]() -> HRESULT {
     // Only this server's objects: the lists hand out their interfaces.
     IDispatch* disp = nullptr;
     if (FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)))) return E_NOINTERFACE;
-    CCmdTarget* target = CCmdTarget::FromIDispatch(disp);
+    auto* item = dynamic_cast<YReportItem*>(CCmdTarget::FromIDispatch(disp));
     disp->Release();
-    if (!target || !target->GetInterface(&IID_IReportObject)) return E_NOINTERFACE;
-    list->reserve(list->size() + 1);
-    target->InternalAddRef();
-    list->push_back(target);
-    if (auto* text = dynamic_cast<YReportText*>(target)) text->m_pOwner = &pThis->m_xReportDefinition;
+    if (!item) return E_NOINTERFACE;
+    list->Append(item);
+    item->SetOwner(&pThis->m_xReportDefinition);
     return S_OK;
   });
 }
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::RemoveObjectsFrom(long section, long first) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
-  if (first >= 0) pThis->Clear(section, static_cast<size_t>(first));
+  YReportItemList* list = pThis->Section(section);
+  if (list && first >= 0) list->Truncate(static_cast<size_t>(first));
 }
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::GetHeaderObjects(ostk::vector<IReportObject*>* out) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
-  AfxServerBoundaryVoid([&] { pThis->Fill(kReportHeader, out); });
+  AfxServerBoundaryVoid([&] { pThis->m_sections[kReportHeader].Fill(out); });
 }
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::GetFooterObjects(ostk::vector<IReportObject*>* out) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
-  AfxServerBoundaryVoid([&] { pThis->Fill(kReportFooter, out); });
+  AfxServerBoundaryVoid([&] { pThis->m_sections[kReportFooter].Fill(out); });
 }
 
 // Style sheets are not produced yet.

@@ -5,7 +5,7 @@
 #include <afxdisp.h>
 #include <report/IReportDefinition.h>
 
-#include <vector>
+#include "YReportItem.h"
 
 class YReportDefinition : public CCmdTarget {
   DECLARE_DYNCREATE(YReportDefinition)
@@ -14,12 +14,11 @@ class YReportDefinition : public CCmdTarget {
   YReportDefinition();
   ~YReportDefinition() override;
 
-  std::vector<CCmdTarget*>* Section(long section);
-  void Clear(long section, size_t first);
-  void Fill(long section, ostk::vector<IReportObject*>* out);
+  YReportItemList* Section(long section);
+  void ClearAll();
 
   CString m_strScript;
-  std::vector<CCmdTarget*> m_sections[3];  // each holds a reference
+  YReportItemList m_sections[3];
 
   BEGIN_INTERFACE_PART(ReportDefinition, IReportDefinition)
     STDMETHOD_(void, Reserved3)();

@@ -2,6 +2,7 @@
 
 #include <afxserver.h>
 
+#include "YReportTable.h"
 #include "YReportText.h"
 
 IMPLEMENT_DYNCREATE(YReportGenerator, CCmdTarget)
@@ -17,6 +18,10 @@ END_INTERFACE_MAP()
 BEGIN_DISPATCH_MAP(YReportGenerator, CCmdTarget)
   DISP_FUNCTION(YReportGenerator, "Text", DispText, VT_BOOL, VTS_BSTR)
   DISP_FUNCTION(YReportGenerator, "TextLine", DispTextLine, VT_BOOL, VTS_BSTR)
+  DISP_FUNCTION(YReportGenerator, "Table", DispTable, VT_BOOL, VTS_I4 VTS_I4)
+  DISP_FUNCTION(YReportGenerator, "Row", DispRow, VT_BOOL, VTS_NONE)
+  DISP_FUNCTION(YReportGenerator, "Cell", DispCell, VT_BOOL, VTS_I4)
+  DISP_FUNCTION(YReportGenerator, "EndTable", DispEndTable, VT_EMPTY, VTS_NONE)
   DISP_PROPERTY_EX(YReportGenerator, "FontName", DispGetFontName, DispSetFontName, VT_BSTR)
   DISP_PROPERTY(YReportGenerator, "FontSize", m_lFontSize, VT_I4)
   DISP_PROPERTY(YReportGenerator, "Bold", m_bBold, VT_BOOL)
@@ -36,7 +41,64 @@ YReportGenerator::~YReportGenerator() {
   AfxOleUnlockApp();
 }
 
+void YReportGenerator::CloseTable() {
+  if (m_pTable) m_pTable->InternalRelease();
+  m_pTable = nullptr;
+  m_pCell = nullptr;
+}
+
+BOOL YReportGenerator::Append(YReportItem* item) {
+  if (m_pCell) {
+    m_pCell->m_contents.Append(item);
+    item->SetOwner(m_pCell->m_pOwner);
+    return TRUE;
+  }
+  return SUCCEEDED(m_pDefinition->AppendObject(kReportBody, item->AsObject()));
+}
+
+// A table goes into the body; its rows and cells follow as the script opens
+// them. Tables do not nest: a new one closes the open one.
+BOOL YReportGenerator::DispTable(long widthPercent, long alignment) {
+  if (!m_pDefinition) return FALSE;
+  CloseTable();
+  auto* table = new YReportTable;
+  table->m_lNumber = ++m_lTables;
+  table->m_lWidthPercent = widthPercent;
+  table->m_lAlignment = alignment;
+  BOOL ok = Append(table);
+  if (ok)
+    m_pTable = table;
+  else
+    table->InternalRelease();
+  return ok;
+}
+
+BOOL YReportGenerator::DispRow() {
+  if (!m_pTable) return FALSE;
+  auto* row = new YReportTableRow;
+  m_pTable->m_rows.Append(row);
+  row->SetOwner(m_pTable->m_pOwner);
+  row->InternalRelease();
+  m_pCell = nullptr;
+  return TRUE;
+}
+
+BOOL YReportGenerator::DispCell(long widthPercent) {
+  if (!m_pTable || m_pTable->m_rows.size() == 0) return FALSE;
+  auto* row = static_cast<YReportTableRow*>(m_pTable->m_rows.at(static_cast<long>(m_pTable->m_rows.size()) - 1));
+  auto* cell = new YReportTableCell;
+  cell->m_lWidthPercent = widthPercent;
+  row->m_cells.Append(cell);
+  cell->SetOwner(row->m_pOwner);
+  cell->InternalRelease();
+  m_pCell = cell;
+  return TRUE;
+}
+
+void YReportGenerator::DispEndTable() { CloseTable(); }
+
 void YReportGenerator::Attach(IReportDefinition* definition) {
+  CloseTable();
   if (definition) definition->AddRef();
   if (m_pDefinition) m_pDefinition->Release();
   m_pDefinition = definition;
@@ -65,9 +127,9 @@ BOOL YReportGenerator::OutputText(const CString& text, BOOL endsParagraph) {
   t->m_textColor = static_cast<COLORREF>(m_lTextColor);
   t->m_lAlignment = m_lAlignment;
   t->m_bEndsParagraph = endsParagraph;
-  HRESULT hr = m_pDefinition->AppendObject(kReportBody, t->GetInterface(&IID_IReportObject));
+  BOOL ok = Append(t);
   t->InternalRelease();  // the list holds the one that stays
-  return SUCCEEDED(hr);
+  return ok;
 }
 
 BOOL YReportGenerator::DispText(LPCTSTR text) { return OutputText(text ? text : "", FALSE); }
@@ -112,6 +174,7 @@ STDMETHODIMP_(void) YReportGenerator::XReportGenerator::EndRun(long code) {
   METHOD_PROLOGUE(YReportGenerator, ReportGenerator)
   AfxServerBoundaryVoid([&] {
     pThis->m_lLastRunCode = code;
+    pThis->CloseTable();
     if (pThis->m_pDefinition && (code == kReportRunError || code == kReportRunCancelled))
       for (long s = kReportHeader; s <= kReportFooter; ++s) pThis->m_pDefinition->RemoveObjectsFrom(s, pThis->m_runStart[s]);
     pThis->MarkRunStart();

@@ -5,6 +5,10 @@
 #include <afxdisp.h>
 #include <report/IReportGenerator.h>
 
+class YReportItem;
+class YReportTable;
+class YReportTableCell;
+
 class YReportGenerator : public CCmdTarget {
   DECLARE_DYNCREATE(YReportGenerator)
   DECLARE_OLECREATE(YReportGenerator)
@@ -14,12 +18,18 @@ class YReportGenerator : public CCmdTarget {
 
   void Attach(IReportDefinition* definition);
   void MarkRunStart();
-  // Appends a text with the current state; FALSE without a definition.
+  // Appends a text with the current state, into the open table's current
+  // cell if there is one; FALSE without a definition.
   BOOL OutputText(const CString& text, BOOL endsParagraph);
+  BOOL Append(YReportItem* item);  // to the body, or the current cell
+  void CloseTable();
 
   IReportDefinition* m_pDefinition = nullptr;  // with a reference
   long m_runStart[3] = {0, 0, 0};
   long m_lLastRunCode = kReportRunDone;
+  YReportTable* m_pTable = nullptr;     // the open table, with a reference
+  YReportTableCell* m_pCell = nullptr;  // its current cell, borrowed from it
+  long m_lTables = 0;                   // tables output so far
 
   // The character and paragraph state of the output calls.
   CString m_strFontName = "Arial";
@@ -51,6 +61,10 @@ class YReportGenerator : public CCmdTarget {
   // The script calls.
   BOOL DispText(LPCTSTR text);
   BOOL DispTextLine(LPCTSTR text);
+  BOOL DispTable(long widthPercent, long alignment);
+  BOOL DispRow();
+  BOOL DispCell(long widthPercent);
+  void DispEndTable();
   BSTR DispGetFontName();
   void DispSetFontName(LPCTSTR name);
 

@@ -2,13 +2,12 @@
 
 #include <afxserver.h>
 
-BEGIN_INTERFACE_MAP(YReportText, CCmdTarget)
-  INTERFACE_PART(YReportText, IID_IReportObject, ReportObject)
+BEGIN_INTERFACE_MAP(YReportText, YReportItem)
   INTERFACE_PART(YReportText, IID_IReportText, ReportText)
 END_INTERFACE_MAP()
 
 // Read-only for scripts: a text is changed through the output calls.
-BEGIN_DISPATCH_MAP(YReportText, CCmdTarget)
+BEGIN_DISPATCH_MAP(YReportText, YReportItem)
   DISP_PROPERTY_EX(YReportText, "Text", DispGetText, SetNotSupported, VT_BSTR)
   DISP_PROPERTY_EX(YReportText, "FontName", DispGetFontName, SetNotSupported, VT_BSTR)
   DISP_PROPERTY(YReportText, "FontSize", m_lFontSize, VT_I4)
@@ -18,30 +17,10 @@ BEGIN_DISPATCH_MAP(YReportText, CCmdTarget)
   DISP_PROPERTY(YReportText, "Alignment", m_lAlignment, VT_I4)
 END_DISPATCH_MAP()
 
-YReportText::YReportText() {
-  EnableAutomation();
-  AfxOleLockApp();
-}
-
-YReportText::~YReportText() { AfxOleUnlockApp(); }
-
 BSTR YReportText::DispGetText() { return m_strText.AllocSysString(); }
 BSTR YReportText::DispGetFontName() { return m_strFontName.AllocSysString(); }
 
-IMPLEMENT_SERVER_IUNKNOWN(YReportText, ReportObject)
 IMPLEMENT_SERVER_IUNKNOWN(YReportText, ReportText)
-
-STDMETHODIMP_(void) YReportText::XReportObject::Reserved3() {}
-
-STDMETHODIMP_(IReportDefinition*) YReportText::XReportObject::GetOwner() {
-  METHOD_PROLOGUE(YReportText, ReportObject)
-  return pThis->m_pOwner;
-}
-
-STDMETHODIMP_(CString) YReportText::XReportObject::GetClassName() {
-  METHOD_PROLOGUE(YReportText, ReportObject)
-  return KEST_REPORT_TEXT_CLASS;
-}
 
 #define TEXT_GET(type, name, field)                          \
   STDMETHODIMP_(type) YReportText::XReportText::name() {     \

@@ -2,15 +2,12 @@
 // alignment and indent, and whether a paragraph ends after it.
 #pragma once
 
-#include <afxdisp.h>
-#include <report/IReportObject.h>
+#include "YReportItem.h"
 
-class YReportText : public CCmdTarget {
+class YReportText : public YReportItem {
  public:
-  YReportText();
-  ~YReportText() override;
+  const char* ClassName() const override { return KEST_REPORT_TEXT_CLASS; }
 
-  IReportDefinition* m_pOwner = nullptr;  // borrowed; cleared when the owner drops the text
   CString m_strText;
   CString m_strFontName = "Arial";
   long m_lFontSize = 10;
@@ -23,12 +20,6 @@ class YReportText : public CCmdTarget {
   long m_lIndent = 0;
   CString m_strStyleSheet;
   BOOL m_bEndsParagraph = FALSE;
-
-  BEGIN_INTERFACE_PART(ReportObject, IReportObject)
-    STDMETHOD_(void, Reserved3)();
-    STDMETHOD_(IReportDefinition*, GetOwner)();
-    STDMETHOD_(CString, GetClassName)();
-  END_INTERFACE_PART(ReportObject)
 
   BEGIN_INTERFACE_PART(ReportText, IReportText)
     STDMETHOD_(void, Reserved3)();

@@ -242,6 +242,74 @@ TEST_F(ReportGen, AnErrorOrCancelDropsTheRunsOutputAndANormalEndKeepsIt) {
   gen->EndRun(kReportRunError);  // nothing attached: no effect
 }
 
+TEST_F(ReportGen, TablesHoldRowsOfCellsWithTheirTextsInOrder) {
+  auto call = [&](const char16_t* member, long a, long b, int args) {
+    BOOL ok = FALSE;
+    static const BYTE kNone[] = VTS_NONE, kOne[] = VTS_I4, kTwo[] = VTS_I4 VTS_I4;
+    const BYTE* params[] = {kNone, kOne, kTwo};
+    driver.InvokeHelper(IdOf(disp, member), DISPATCH_METHOD, VT_BOOL, &ok, params[args], a, b);
+    return ok;
+  };
+  EXPECT_FALSE(call(u"Row", 0, 0, 0));  // no table open
+  Output(u"TextLine", "Models");
+  ASSERT_TRUE(call(u"Table", 80, kReportAlignCenter, 2));
+  EXPECT_FALSE(call(u"Cell", 50, 0, 1));  // no row yet
+  const char* cells[2][2] = {{"Name", "Objects"}, {"Order", "3"}};
+  for (auto& row : cells) {
+    ASSERT_TRUE(call(u"Row", 0, 0, 0));
+    for (const char* text : row) {
+      ASSERT_TRUE(call(u"Cell", text == row[0] ? 30 : 70, 0, 1));
+      Output(u"Text", text);
+    }
+  }
+  driver.InvokeHelper(IdOf(disp, u"EndTable"), DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_NONE);
+  Output(u"TextLine", "after");
+
+  ASSERT_EQ(3, def->GetObjectCount());
+  EXPECT_EQ("Models", BodyText(0));
+  EXPECT_EQ("after", BodyText(2));
+  IReportObject* object = def->GetObject(1);
+  EXPECT_STREQ("YReportTable", object->GetClassName());
+  EXPECT_EQ(nullptr, Query<IReportText>(object, IID_IReportText));
+  IReportTable* table = Query<IReportTable>(object, IID_IReportTable);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(1, table->GetTableNumber());
+  EXPECT_EQ(80, table->GetWidthPercent());
+  EXPECT_EQ(kReportAlignCenter, table->GetAlignment());
+  ASSERT_EQ(2, table->GetRowCount());
+  EXPECT_EQ(nullptr, table->GetRow(2));
+  for (long r = 0; r < 2; ++r) {
+    IReportTableRow* row = table->GetRow(r);
+    ASSERT_EQ(2, row->GetCellCount());
+    EXPECT_EQ(nullptr, row->GetCell(2));
+    for (long c = 0; c < 2; ++c) {
+      IReportTableCell* cell = row->GetCell(c);
+      EXPECT_EQ(c == 0 ? 30 : 70, cell->GetWidthPercent());
+      ostk::vector<IReportObject*> contents;
+      cell->GetContents(&contents);
+      ASSERT_EQ(1u, contents.size());
+      EXPECT_EQ(def, contents[0]->GetOwner());
+      IReportText* text = Query<IReportText>(contents[0], IID_IReportText);
+      ASSERT_NE(text, nullptr);
+      EXPECT_STREQ(cells[r][c], text->GetText(0));
+      text->Release();
+      IReportObject* asObject = Query<IReportObject>(cell, IID_IReportObject);
+      EXPECT_STREQ("YTableCell", asObject->GetClassName());
+      asObject->Release();
+    }
+  }
+  EXPECT_EQ(table->GetRow(1)->GetCell(1), table->GetTrailingCell());
+  table->Release();
+
+  // A run that fails drops its table with everything in it.
+  gen->BeginRun();
+  ASSERT_TRUE(call(u"Table", 100, kReportAlignLeft, 2));
+  ASSERT_TRUE(call(u"Row", 0, 0, 0));
+  gen->EndRun(kReportRunError);
+  EXPECT_EQ(3, def->GetObjectCount());
+  EXPECT_FALSE(call(u"Row", 0, 0, 0));  // the run's end closed the table
+}
+
 TEST_F(ReportGen, ListsTakeOnlyThisServersObjectsInKnownSections) {
   // The generator is no report object; a section out of range is refused.
   EXPECT_EQ(E_NOINTERFACE, def->AppendObject(kReportBody, gen));
