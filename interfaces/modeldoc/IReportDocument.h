@@ -2,8 +2,7 @@
 #pragma once
 
 #include <doccore/DocCoreIds.h>
-
-interface IReportDefinition;  // comes with the report generator
+#include <report/IReportDefinition.h>
 
 interface IReportDocument : public IUnknown {
   // The definition is borrowed: the document owns it for its whole life, so

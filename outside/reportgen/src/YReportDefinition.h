@@ -1,0 +1,43 @@
+// A report definition: the script text and the header, body and footer
+// lists of the objects its last run produced.
+#pragma once
+
+#include <afxdisp.h>
+#include <report/IReportDefinition.h>
+
+#include "YReportItem.h"
+
+class YReportDefinition : public CCmdTarget {
+  DECLARE_DYNCREATE(YReportDefinition)
+  DECLARE_OLECREATE(YReportDefinition)
+ public:
+  YReportDefinition();
+  ~YReportDefinition() override;
+
+  YReportItemList* Section(long section);
+  void ClearAll();
+
+  CString m_strScript;
+  YReportItemList m_sections[3];
+
+  BEGIN_INTERFACE_PART(ReportDefinition, IReportDefinition)
+    STDMETHOD_(void, Reserved3)();
+    STDMETHOD_(void, GetScript)(CString* out);
+    STDMETHOD_(void, SetScript)(CString script);
+    STDMETHOD_(void, ClearObjects)();
+    STDMETHOD_(BOOL, Save)(CString path);
+    STDMETHOD_(BOOL, Load)(CString path);
+    STDMETHOD_(IReportObject*, GetObject)(long index);
+    STDMETHOD_(long, GetObjectCount)();
+    STDMETHOD(AppendObject)(long section, IUnknown* object);
+    STDMETHOD_(void, RemoveObjectsFrom)(long section, long first);
+    STDMETHOD_(void, GetHeaderObjects)(ostk::vector<IReportObject*>* out);
+    STDMETHOD_(void, GetFooterObjects)(ostk::vector<IReportObject*>* out);
+    STDMETHOD_(void, Reserved15)();
+    STDMETHOD_(void, Reserved16)();
+    STDMETHOD_(IUnknown*, GetStyleSheet)(CString name);
+  END_INTERFACE_PART(ReportDefinition)
+
+ protected:
+  DECLARE_INTERFACE_MAP()
+};
