@@ -8,6 +8,26 @@
 
 #include <vector>
 
+class COleDropSource;
+class COleDataObject;
+class CWnd;
+
+// What a drag asks of its source: whether to go on and what the pointer shows.
+class COleDropSource : public CCmdTarget {
+ public:
+  COleDropSource();
+  // Escape cancels; the drag drops once neither the left nor the right button is held.
+  virtual SCODE QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState);
+  // The default cursors of the effect.
+  virtual SCODE GiveFeedback(DROPEFFECT dropEffect);
+
+  BEGIN_INTERFACE_PART(DropSource, IDropSource)
+    STDMETHOD(QueryContinueDrag)(BOOL fEscapePressed, DWORD grfKeyState);
+    STDMETHOD(GiveFeedback)(DWORD dwEffect);
+  END_INTERFACE_PART(DropSource)
+  DECLARE_INTERFACE_MAP()
+};
+
 class COleDataSource : public CCmdTarget {
   DECLARE_DYNAMIC(COleDataSource)
  public:
@@ -30,6 +50,13 @@ class COleDataSource : public CCmdTarget {
   static void PASCAL FlushClipboard();
   // The source on the clipboard, when it is one of ours; else NULL.
   static COleDataSource* PASCAL GetClipboardOwner();
+
+  // Drags the cached data from where the last message was, until dropped or
+  // cancelled; the effect the target took, DROPEFFECT_NONE when none. Without
+  // a drop source a default one is used. The drag starts at once: the start
+  // rectangle is not waited for.
+  DROPEFFECT DoDragDrop(DWORD dwEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
+                        LPCRECT lpRectStartDrag = NULL, COleDropSource* pDropSource = NULL);
 
   BEGIN_INTERFACE_PART(DataObject, IDataObject)
     STDMETHOD(GetData)(FORMATETC* pformatetcIn, STGMEDIUM* pmedium);
@@ -81,4 +108,38 @@ class COleDataObject {
   LPDATAOBJECT m_lpDataObject;
   LPENUMFORMATETC m_lpEnumerator;
   BOOL m_bAutoRelease;
+};
+
+// A window's drop target: the drag's calls come to these members with the
+// data wrapped and the point in the window's client coordinates.
+class COleDropTarget : public CCmdTarget {
+ public:
+  COleDropTarget();
+  ~COleDropTarget() override;
+
+  // One window per target; FALSE when it has one already or the window has
+  // a target.
+  BOOL Register(CWnd* pWnd);
+  void Revoke();
+
+  virtual DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+  virtual void OnDragLeave(CWnd* pWnd);
+  virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+  // Asked first at a drop; (DROPEFFECT)-1 hands the drop to OnDrop.
+  virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                              DROPEFFECT dropList, CPoint point);
+
+  BEGIN_INTERFACE_PART(DropTarget, IDropTarget)
+    STDMETHOD(DragEnter)(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect);
+    STDMETHOD(DragOver)(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect);
+    STDMETHOD(DragLeave)();
+    STDMETHOD(Drop)(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect);
+  END_INTERFACE_PART(DropTarget)
+  DECLARE_INTERFACE_MAP()
+
+ protected:
+  HWND m_hWnd = NULL;
+  LPDATAOBJECT m_lpDataObject = NULL;  // referenced from enter to leave or drop
+  DWORD m_dwEffects = DROPEFFECT_NONE;  // what the source allows, from enter on
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "displaytest.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,18 +27,8 @@ namespace {
 constexpr const char* kRoleVar = "KEST_CLIP_TEST_ROLE";
 constexpr const char* kObjectsFormat = "Kest Test Object List";
 
-bool OnDisplay() {
-  const char* gui = std::getenv("KEST_GUI_TEST");
-  const char* d = std::getenv("DISPLAY");
-  return gui && *gui && d && *d;
-}
-
-void Settle() {
-  for (int i = 0; i < 20; ++i) {
-    kest::display::x11::Sync();
-    if (kest::wm::PumpMessages() == 0) break;
-  }
-}
+using kest::x11test::OnDisplay;
+using kest::x11test::Settle;
 
 // Starts a program with `input` on its standard input and its output into
 // outFd (nothing when -1).
