@@ -96,7 +96,7 @@ TEST_F(ReportGen, DefinitionsRoundTripThroughTheReportFile) {
       "Sub Main\r\n  TextLine \"a\"\r\nEnd Sub",  // CR LF kept as written
       "no line end at the end",
       "KEST report definition 1\nscript 3\nabc",  // a script that looks like a file
-      "Gr\xc3\xbc\xc3\x9f" "e\n\n\n",
+      "Gr\xc3\xbc\xc3\x9f\x65\n\n\n",  // non-ASCII text, blank lines at the end
   };
   for (const char* script : scripts) {
     def->SetScript(script);
