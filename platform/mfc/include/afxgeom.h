@@ -17,6 +17,10 @@ class CSize : public tagSIZE {
 
   BOOL operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
   BOOL operator!=(SIZE s) const { return !(*this == s); }
+  // Exact overloads, so comparing two CSize objects is not ambiguous with the
+  // reversed form of the SIZE comparison.
+  BOOL operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
+  BOOL operator!=(const CSize& s) const { return !(*this == s); }
   void operator+=(SIZE s) { cx += s.cx; cy += s.cy; }
   void operator-=(SIZE s) { cx -= s.cx; cy -= s.cy; }
   CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
@@ -42,6 +46,8 @@ class CPoint : public tagPOINT {
   void SetPoint(int X, int Y) { x = X; y = Y; }
   BOOL operator==(POINT p) const { return x == p.x && y == p.y; }
   BOOL operator!=(POINT p) const { return !(*this == p); }
+  BOOL operator==(const CPoint& p) const { return x == p.x && y == p.y; }
+  BOOL operator!=(const CPoint& p) const { return !(*this == p); }
   void operator+=(SIZE s) { x += s.cx; y += s.cy; }
   void operator-=(SIZE s) { x -= s.cx; y -= s.cy; }
   void operator+=(POINT p) { x += p.x; y += p.y; }
@@ -115,6 +121,8 @@ class CRect : public tagRECT {
   void operator=(const RECT& r) { left = r.left; top = r.top; right = r.right; bottom = r.bottom; }
   BOOL operator==(const RECT& r) const { return ::EqualRect(this, &r); }
   BOOL operator!=(const RECT& r) const { return !::EqualRect(this, &r); }
+  BOOL operator==(const CRect& r) const { return ::EqualRect(this, &r); }
+  BOOL operator!=(const CRect& r) const { return !::EqualRect(this, &r); }
   void operator+=(POINT p) { OffsetRect(p.x, p.y); }
   void operator+=(SIZE s) { OffsetRect(s.cx, s.cy); }
   void operator+=(const RECT* r) { InflateRect(r); }
