@@ -162,6 +162,11 @@ class Conn {
     long defType = 0;  // the definition's type, 0 without one
     int32_t x = 0, y = 0, w = 0, h = 0;
     long symbol = 0;
+    // A connection's ends and the style sheet of a text; the points lie in
+    // the text store like the values' texts.
+    uint32_t model = 0, src = 0, dst = 0, fss = 0;
+    uint32_t pointsAt = 0, pointsLen = 0;
+    bool hasPoints = false;
   };
   // A value's row; its text lies in the connection's text store (KeptText).
   struct ValueRow {
@@ -190,6 +195,7 @@ class Conn {
   const long* CachedDefType(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
   std::string_view KeptText(const ValueRow& r) const { return {m_texts.data() + r.textAt, r.textLen}; }
+  std::string_view KeptPoints(const OccRow& r) const { return {m_texts.data() + r.pointsAt, r.pointsLen}; }
 
   // A model's listing, kept whole: its occurrences in drawing order with
   // their rows, their definitions' types and value lists. After FillBegin:
@@ -200,7 +206,7 @@ class Conn {
     long cls;
   };
   void ListBegin(size_t occs);  // about that many occurrences follow
-  bool ListOcc(uint32_t oid, long cls, const OccRow& r);
+  bool ListOcc(uint32_t oid, long cls, OccRow r, std::string_view points);
   void ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
                  int64_t i, double d);
   void ListEnd(uint32_t model);

@@ -161,10 +161,16 @@ void Conn::ListBegin(size_t occs) {
   m_listOwner = 0;
 }
 
-bool Conn::ListOcc(uint32_t oid, long cls, const OccRow& r) {
+bool Conn::ListOcc(uint32_t oid, long cls, OccRow r, std::string_view points) {
   m_listed.push_back({oid, cls});
   m_listOwner = 0;
   if (oid == 0) return false;
+  if (points.size() <= UINT32_MAX - m_texts.size()) {
+    r.hasPoints = true;
+    r.pointsAt = static_cast<uint32_t>(m_texts.size());
+    r.pointsLen = static_cast<uint32_t>(points.size());
+    m_texts.append(points);
+  }
   Kept& k = KeptAt(oid);
   k.cls = cls;
   k.hasOcc = true;

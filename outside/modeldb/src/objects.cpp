@@ -385,7 +385,8 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   // has id 0), so the rows go without coalesce and null tests.
   Stmt* s = &c->Q(
       "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
-      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
+      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal,"
+      " o.src, o.dst, o.fss, o.points"
       " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
@@ -415,7 +416,14 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
           r.h = static_cast<int32_t>(s->Int(7));
           r.symbol = static_cast<long>(s->Int(8));
           r.defType = static_cast<long>(s->Int(9));
-          values = c->ListOcc(id, cls, r);
+          r.model = model;
+          r.src = static_cast<uint32_t>(s->Int(18));
+          r.dst = static_cast<uint32_t>(s->Int(19));
+          r.fss = static_cast<uint32_t>(s->Int(20));
+          const void* pts = sqlite3_column_blob(s->Raw(), 21);
+          const auto ptsLen = static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 21));
+          values = c->ListOcc(id, cls, r,
+                              pts ? std::string_view(static_cast<const char*>(pts), ptsLen) : std::string_view());
         }
       }
       if (!values) continue;
@@ -531,6 +539,11 @@ B_Definition DefinitionOf(Conn& c, uint32_t occ) {
   if (cls == 0) throw ex_Db(ex_Db::ObjectDeleted);
   return c.Make<B_Definition>(static_cast<uint32_t>(def), static_cast<long>(cls));
 }
+
+B_Model ModelOf(Conn& c, uint32_t occ) {
+  if (const Conn::OccRow* r = c.CachedOcc(occ)) return c.MakeChecked<B_Model>(r->model);
+  return c.MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(c, "SELECT model FROM occs WHERE id=?", occ)));
+}
 }  // namespace
 
 int B_Occ::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
@@ -572,10 +585,7 @@ long B_Occ::GetAttrOccs(std::list<B_AttrOcc>& out, LockType) const {
   }
   return n;
 }
-B_Model B_Occ::Model(LockType) const {
-  auto c = Conn();
-  return c->MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(*c, "SELECT model FROM occs WHERE id=?", GetOID().Value())));
-}
+B_Model B_Occ::Model(LockType) const { return ModelOf(*Conn(), GetOID().Value()); }
 B_Definition B_Occ::Definition(LockType) const {
   return DefinitionOf(*Conn(), GetOID().Value());
 }
@@ -585,10 +595,7 @@ B_Definition B_HasDefinition::Definition(LockType) const {
   return DefinitionOf(*Conn(), GetOID().Value());
 }
 int B_HasModel::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
-B_Model B_HasModel::Model(LockType) const {
-  auto c = Conn();
-  return c->MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(*c, "SELECT model FROM occs WHERE id=?", GetOID().Value())));
-}
+B_Model B_HasModel::Model(LockType) const { return ModelOf(*Conn(), GetOID().Value()); }
 
 namespace {
 bPosition_t ReadXY(Conn& c, const char* sql, uint32_t oid) {
@@ -654,19 +661,24 @@ void B_ObjOcc::Shaded(int on) {
 int B_CxnOcc::transform(const B_DbObject& obj) { return TransformIf(obj, CxnOccOnly); }
 B_ObjOcc B_CxnOcc::Source(LockType) const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return c->MakeChecked<B_ObjOcc>(r->src);
   return c->MakeChecked<B_ObjOcc>(static_cast<uint32_t>(ReadInt(*c, "SELECT src FROM occs WHERE id=?", GetOID().Value())));
 }
 B_ObjOcc B_CxnOcc::Target(LockType) const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return c->MakeChecked<B_ObjOcc>(r->dst);
   return c->MakeChecked<B_ObjOcc>(static_cast<uint32_t>(ReadInt(*c, "SELECT dst FROM occs WHERE id=?", GetOID().Value())));
 }
 long B_CxnOcc::GetPoints(std::list<bPosition_t>& out) const {
+  auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value()); r && r->hasPoints) {
+    std::string_view kept = c->KeptPoints(*r);
+    return mdb::UnpackPoints(kept.data(), kept.size(), out);
+  }
   long n = 0;
-  ReadRow(*Conn(), "SELECT points FROM occs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
-    for (auto& p : mdb::UnpackPoints(s.Blob(0))) {
-      out.push_back(p);
-      ++n;
-    }
+  ReadRow(*c, "SELECT points FROM occs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
+    auto b = s.Blob(0);
+    n = mdb::UnpackPoints(b.data(), b.size(), out);
   });
   return n;
 }
@@ -706,6 +718,7 @@ void B_TextOcc::Position(const bPosition_t& p) {
 }
 B_FontStyleSheet B_TextOcc::FontStyleSheet(LockType) const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return c->MakeChecked<B_FontStyleSheet>(r->fss);
   return c->MakeChecked<B_FontStyleSheet>(static_cast<uint32_t>(ReadInt(*c, "SELECT fss FROM occs WHERE id=?", GetOID().Value())));
 }
 

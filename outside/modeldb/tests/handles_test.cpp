@@ -403,6 +403,47 @@ TEST_F(Handles, ReadsAfterAListSeeLaterChangesOfEveryConnection) {
 // A model listed again while nobody committed answers from what the last
 // listing kept; any commit since, of any connection, or a creation still
 // queued here, must show in the next listing and in the reads after it.
+// A connection's points, ends, model and a text's style sheet come with the
+// listing; a commit of another connection, or a deletion of an end, must
+// show at the next read.
+TEST_F(Handles, ConnectionFieldsKeptByAListingFollowLaterCommits) {
+  B_ObjOcc a = NewObject("a"), b = NewObject("b");
+  B_ObjDef da, dbf;
+  ASSERT_TRUE(da.transform(a.Definition(0)));
+  ASSERT_TRUE(dbf.transform(b.Definition(0)));
+  B_CxnOcc cx = db->CreateCxnOcc(model(), db->CreateCxnDef(40, da, dbf, group), a, b, {{1, 2}, {3, 4}});
+  B_TextOcc text = db->CreateTextOcc(model(), fss, {5, 6});
+  auto points = [&] {
+    std::list<bPosition_t> out;
+    long n = cx.GetPoints(out);
+    EXPECT_EQ(n, static_cast<long>(out.size()));
+    return std::vector<bPosition_t>(out.begin(), out.end());
+  };
+  std::list<B_DbObject> occs;
+  model().GetOccs(occs, 0);
+  EXPECT_EQ(points(), (std::vector<bPosition_t>{{1, 2}, {3, 4}}));
+  EXPECT_EQ(cx.Source(0).GetOID(), a.GetOID());
+  EXPECT_EQ(cx.Target(0).GetOID(), b.GetOID());
+  EXPECT_EQ(cx.Model(0).GetOID(), model().GetOID());
+  EXPECT_EQ(text.FontStyleSheet(0).GetOID(), fss.GetOID());
+
+  auto other = Open();
+  B_CxnOcc theirs;
+  ASSERT_TRUE(theirs.transform(other->GetObject(cx.GetOID())));
+  theirs.SetPoints({{7, 8}, {9, 10}, {11, 12}});
+  EXPECT_EQ(points(), (std::vector<bPosition_t>{{7, 8}, {9, 10}, {11, 12}}));
+  occs.clear();
+  model().GetOccs(occs, 0);
+  theirs.SetPoints({});
+  EXPECT_EQ(points(), std::vector<bPosition_t>{});
+
+  occs.clear();
+  model().GetOccs(occs, 0);
+  EXPECT_EQ(cx.Target(0).GetOID(), b.GetOID());
+  other->DeleteObject(other->GetObject(b.GetOID()));
+  EXPECT_NE(ErrorCode([&] { (void)cx.Target(0).GetOID().Value(); }), 0);
+}
+
 TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
   B_ObjOcc a = NewObject("a", 7, {1, 1});
   B_ObjOcc b = NewObject("b", 7, {2, 2});
