@@ -167,6 +167,9 @@ class Conn {
     uint32_t model = 0, src = 0, dst = 0, fss = 0;
     uint32_t pointsAt = 0, pointsLen = 0;
     bool hasPoints = false;
+    int active = 0, shaded = 0, diagonal = 0;
+    bPen_t pen{};
+    bBrush_t brush{};
   };
   // A value's row; its text lies in the connection's text store (KeptText).
   struct ValueRow {

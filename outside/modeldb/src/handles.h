@@ -30,10 +30,14 @@ inline long UnpackPoints(const void* data, size_t size, std::list<bPosition_t>& 
   return n;
 }
 template <class T>
-T UnpackFixed(const std::vector<unsigned char>& b) {
+T UnpackFixed(const void* data, size_t size) {
   T v{};
-  if (b.size() == sizeof(T)) std::memcpy(&v, b.data(), sizeof(T));
+  if (data && size == sizeof(T)) std::memcpy(&v, data, sizeof(T));
   return v;
+}
+template <class T>
+T UnpackFixed(const std::vector<unsigned char>& b) {
+  return UnpackFixed<T>(b.data(), b.size());
 }
 
 // Inserts the class-table row of a new object.

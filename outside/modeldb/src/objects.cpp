@@ -386,7 +386,7 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   Stmt* s = &c->Q(
       "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
       " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal,"
-      " o.src, o.dst, o.fss, o.points"
+      " o.src, o.dst, o.fss, o.points, o.active, o.shaded, o.diagonal, o.pen, o.brush"
       " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
@@ -420,6 +420,13 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
           r.src = static_cast<uint32_t>(s->Int(18));
           r.dst = static_cast<uint32_t>(s->Int(19));
           r.fss = static_cast<uint32_t>(s->Int(20));
+          r.active = static_cast<int>(s->Int(22));
+          r.shaded = static_cast<int>(s->Int(23));
+          r.diagonal = static_cast<int>(s->Int(24));
+          r.pen = mdb::UnpackFixed<bPen_t>(sqlite3_column_blob(s->Raw(), 25),
+                                           static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 25)));
+          r.brush = mdb::UnpackFixed<bBrush_t>(sqlite3_column_blob(s->Raw(), 26),
+                                               static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 26)));
           const void* pts = sqlite3_column_blob(s->Raw(), 21);
           const auto ptsLen = static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 21));
           values = c->ListOcc(id, cls, r,
@@ -555,6 +562,7 @@ long B_Occ::TypeNum() const {
       GetOID().Value()));
 }
 int B_Occ::Active() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->active;
   return static_cast<int>(ReadInt(*Conn(), "SELECT active FROM occs WHERE id=?", GetOID().Value()));
 }
 void B_Occ::Active(int on) {
@@ -563,6 +571,7 @@ void B_Occ::Active(int on) {
             [&](Stmt& s) { s.Bind(1, on ? 1 : 0).Bind(2, I(GetOID().Value())); });
 }
 bPen_t B_Occ::Pen() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->pen;
   bPen_t p;
   ReadRow(*Conn(), "SELECT pen FROM occs WHERE id=?", GetOID().Value(),
           [&](Stmt& s) { p = mdb::UnpackFixed<bPen_t>(s.Blob(0)); });
@@ -628,12 +637,14 @@ long B_ObjOcc::SymbolNum() const {
 bPosition_t B_ObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
 bPosition_t B_ObjOcc::Size() const { return ReadSize(*Conn(), GetOID().Value()); }
 bBrush_t B_ObjOcc::Brush() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->brush;
   bBrush_t b;
   ReadRow(*Conn(), "SELECT brush FROM occs WHERE id=?", GetOID().Value(),
           [&](Stmt& s) { b = mdb::UnpackFixed<bBrush_t>(s.Blob(0)); });
   return b;
 }
 int B_ObjOcc::Shaded() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->shaded;
   return static_cast<int>(ReadInt(*Conn(), "SELECT shaded FROM occs WHERE id=?", GetOID().Value()));
 }
 void B_ObjOcc::SymbolNum(long symbol) {
@@ -689,6 +700,7 @@ void B_CxnOcc::SetPoints(const std::list<bPosition_t>& points) {
             [&](Stmt& s) { s.BindBlob(1, b.data(), b.size()).Bind(2, I(GetOID().Value())); });
 }
 int B_CxnOcc::Diagonal() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->diagonal;
   return static_cast<int>(ReadInt(*Conn(), "SELECT diagonal FROM occs WHERE id=?", GetOID().Value()));
 }
 void B_CxnOcc::Diagonal(int on) {

@@ -437,6 +437,29 @@ TEST_F(Handles, ConnectionFieldsKeptByAListingFollowLaterCommits) {
   theirs.SetPoints({});
   EXPECT_EQ(points(), std::vector<bPosition_t>{});
 
+  // The drawing fields of an object occurrence, changed by the other side.
+  occs.clear();
+  model().GetOccs(occs, 0);
+  const bPen_t pen0 = a.Pen();
+  const bBrush_t brush0 = a.Brush();
+  const int active0 = a.Active(), shaded0 = a.Shaded(), diagonal0 = cx.Diagonal();
+  B_ObjOcc theirA;
+  ASSERT_TRUE(theirA.transform(other->GetObject(a.GetOID())));
+  const bPen_t pen{{1, 2, 3, 0x445566}};
+  const bBrush_t brush{{1, 0x778899, 0, 0}};
+  theirA.Pen(pen);
+  theirA.Brush(brush);
+  theirA.Active(!active0);
+  theirA.Shaded(!shaded0);
+  theirs.Diagonal(!diagonal0);
+  EXPECT_NE(a.Pen(), pen0);
+  EXPECT_EQ(a.Pen(), pen);
+  EXPECT_NE(a.Brush(), brush0);
+  EXPECT_EQ(a.Brush(), brush);
+  EXPECT_EQ(a.Active(), !active0);
+  EXPECT_EQ(a.Shaded(), !shaded0);
+  EXPECT_EQ(cx.Diagonal(), !diagonal0);
+
   occs.clear();
   model().GetOccs(occs, 0);
   EXPECT_EQ(cx.Target(0).GetOID(), b.GetOID());
