@@ -200,6 +200,25 @@ class Conn {
   std::string_view KeptText(const ValueRow& r) const { return {m_texts.data() + r.textAt, r.textLen}; }
   std::string_view KeptPoints(const OccRow& r) const { return {m_texts.data() + r.pointsAt, r.pointsLen}; }
 
+  // An attribute occurrence's row.
+  struct AttrOccRow {
+    uint32_t occ = 0;
+    long attrType = 0, flags = 0;
+    short port = 0, alignment = 0, orderNum = 0;
+    uint32_t fss = 0;
+  };
+  // After a listing, its occurrences' attribute occurrences in one more
+  // statement: FillBegin, ListAttrOccsBegin (false: nothing may be kept,
+  // a commit came in between), ListAttrOcc per row in occurrence order,
+  // ListAttrOccsEnd.
+  bool ListAttrOccsBegin();
+  void ListAttrOcc(uint32_t oid, const AttrOccRow& r);
+  void ListAttrOccsEnd();
+  const AttrOccRow* CachedAttrOcc(uint32_t oid);
+  // The ids of an occurrence's attribute occurrences as the listing kept
+  // them; false while creations are queued on this file in this process.
+  bool CachedAttrOccsOf(uint32_t occ, std::span<const uint32_t>& out);
+
   // A model's listing, kept whole: its occurrences in drawing order with
   // their rows, their definitions' types and value lists. After FillBegin:
   // ListBegin, per occurrence ListOcc (true when the definition's values
@@ -322,7 +341,11 @@ class Conn {
     long defType = 0;
     OccRow occ;
     uint32_t valuesAt = 0, valueCount = 0;
+    bool hasAttrOcc = false, hasAttrOccs = false;
+    uint32_t attrOccAt = 0;                      // its row in m_attrOccs
+    uint32_t attrOccsAt = 0, attrOccCount = 0;  // its run in m_attrOccIds
   };
+  bool QueuedOnFile() const;
   const Kept* Find(uint32_t oid);
   Kept& KeptAt(uint32_t oid);
   ValueRow& ValueAt(uint32_t oid);
@@ -336,6 +359,9 @@ class Conn {
   OidIndex m_valueAt;
   std::string m_texts;
   std::vector<ValueKey> m_valueKeys;
+  std::vector<AttrOccRow> m_attrOccs;
+  std::vector<uint32_t> m_attrOccIds;
+  uint32_t m_attrOccsFor = 0;  // the occurrence whose run ListAttrOcc fills
   struct Listing {
     uint32_t model;
     uint32_t at, count;

@@ -85,7 +85,8 @@ bool Conn::FillBegin() {
 }
 
 size_t Conn::KeptCount() const {
-  return m_kept.size() + m_values.size() + m_unclaimed.size() + m_listed.size() + m_texts.size() / 64;
+  return m_kept.size() + m_values.size() + m_unclaimed.size() + m_listed.size() + m_attrOccs.size() +
+         m_texts.size() / 64;
 }
 
 void Conn::KeepStart() {
@@ -109,6 +110,9 @@ void Conn::DropCache() {
   m_listings.clear();
   m_listed.clear();
   m_listOwner = 0;
+  m_attrOccs.clear();
+  m_attrOccIds.clear();
+  m_attrOccsFor = 0;
 }
 
 namespace {
@@ -253,16 +257,66 @@ void Conn::KeepClass(uint32_t oid, long cls) {
   KeptAt(oid).cls = cls;
 }
 
-bool Conn::CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out) {
-  if (m_valueKeys.empty() || !m_queue.empty()) return false;
+bool Conn::QueuedOnFile() const {
+  if (!m_queue.empty()) return true;
   if (g_queuedCount != 0) {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
     for (auto& e : QueuedConns())
-      if (e.first->m_path == m_path) return false;
+      if (e.first->m_path == m_path) return true;
   }
+  return false;
+}
+
+bool Conn::CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out) {
+  if (m_valueKeys.empty() || QueuedOnFile()) return false;
   const Kept* k = Find(owner);
   if (!k || !k->hasValues) return false;
   out = std::span<const ValueKey>(m_valueKeys.data() + k->valuesAt, k->valueCount);
+  return true;
+}
+
+bool Conn::ListAttrOccsBegin() {
+  // Only in the snapshot the listing was kept in.
+  if (m_fillStamp != m_cacheStamp || m_listed.size() == m_listAt) return false;
+  m_attrOccsFor = 0;
+  return true;
+}
+
+void Conn::ListAttrOcc(uint32_t oid, const AttrOccRow& r) {
+  if (oid == 0 || r.occ == 0) return;
+  if (r.occ != m_attrOccsFor) {
+    m_attrOccsFor = r.occ;
+    Kept& o = KeptAt(r.occ);
+    o.attrOccsAt = static_cast<uint32_t>(m_attrOccIds.size());
+    o.attrOccCount = 0;
+  }
+  m_attrOccIds.push_back(oid);
+  ++KeptAt(r.occ).attrOccCount;
+  Kept& a = KeptAt(oid);
+  a.cls = kClsAttrOcc;
+  a.hasAttrOcc = true;
+  a.attrOccAt = static_cast<uint32_t>(m_attrOccs.size());
+  m_attrOccs.push_back(r);
+}
+
+void Conn::ListAttrOccsEnd() {
+  // Every occurrence of the listing now has its whole run, empty or not.
+  for (size_t i = m_listAt; i < m_listed.size(); ++i)
+    if (m_listed[i].oid) KeptAt(m_listed[i].oid).hasAttrOccs = true;
+  m_attrOccsFor = 0;
+}
+
+const Conn::AttrOccRow* Conn::CachedAttrOcc(uint32_t oid) {
+  const Kept* k = Find(oid);
+  return k && k->hasAttrOcc ? &m_attrOccs[k->attrOccAt] : nullptr;
+}
+
+bool Conn::CachedAttrOccsOf(uint32_t occ, std::span<const uint32_t>& out) {
+  // A queued creation may add one the run does not hold.
+  if (m_listed.empty() || QueuedOnFile()) return false;
+  const Kept* k = Find(occ);
+  if (!k || !k->hasAttrOccs) return false;
+  out = std::span<const uint32_t>(m_attrOccIds.data() + k->attrOccsAt, k->attrOccCount);
   return true;
 }
 

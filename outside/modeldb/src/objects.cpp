@@ -365,6 +365,35 @@ B_Group B_Model::Group(LockType) const {
   return c->MakeChecked<B_Group>(
       static_cast<uint32_t>(ReadInt(*c, "SELECT grp FROM models WHERE id=?", GetOID().Value())));
 }
+namespace {
+// The attribute occurrences of a model just listed, kept beside it: the
+// placed texts of a drawing are read next.
+void ListAttrOccs(Conn& c, uint32_t model) {
+  Stmt& s = c.Q(
+      "SELECT a.id, a.occ, a.attr_type, a.flags, a.port, a.alignment, a.order_num, a.fss"
+      " FROM attroccs a JOIN occs o ON o.id=a.occ WHERE o.model=? ORDER BY a.occ, a.id");
+  if (!c.FillBegin() || !c.ListAttrOccsBegin()) return;
+  s.Bind(1, I(model));
+  try {
+    while (s.Step()) {
+      Conn::AttrOccRow r;
+      r.occ = static_cast<uint32_t>(s.Int(1));
+      r.attrType = static_cast<long>(s.Int(2));
+      r.flags = static_cast<long>(s.Int(3));
+      r.port = static_cast<short>(s.Int(4));
+      r.alignment = static_cast<short>(s.Int(5));
+      r.orderNum = static_cast<short>(s.Int(6));
+      r.fss = static_cast<uint32_t>(s.Int(7));
+      c.ListAttrOcc(static_cast<uint32_t>(s.Int(0)), r);
+    }
+  } catch (...) {
+    c.ListAbandon();
+    throw;
+  }
+  c.ListAttrOccsEnd();
+}
+}  // namespace
+
 long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
@@ -442,7 +471,10 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
     if (keep) c->ListAbandon();
     throw;
   }
-  if (keep) c->ListEnd(model);
+  if (keep) {
+    c->ListEnd(model);
+    ListAttrOccs(*c, model);
+  }
   return n;
 }
 
@@ -585,6 +617,11 @@ void B_Occ::Pen(const bPen_t& pen) {
 long B_Occ::GetAttrOccs(std::list<B_AttrOcc>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
+  std::span<const uint32_t> kept;
+  if (c->CachedAttrOccsOf(GetOID().Value(), kept)) {
+    for (uint32_t a : kept) out.push_back(c->Make<B_AttrOcc>(a, kClsAttrOcc));
+    return static_cast<long>(kept.size());
+  }
   Stmt& s = c->Q("SELECT id FROM attroccs WHERE occ=? ORDER BY id");
   s.Bind(1, I(GetOID().Value()));
   long n = 0;
@@ -738,18 +775,23 @@ B_FontStyleSheet B_TextOcc::FontStyleSheet(LockType) const {
 
 int B_AttrOcc::transform(const B_DbObject& obj) { return TransformIf(obj, AttrOccOnly); }
 long B_AttrOcc::AttrTypeNum() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->attrType;
   return static_cast<long>(ReadInt(*Conn(), "SELECT attr_type FROM attroccs WHERE id=?", GetOID().Value()));
 }
 long B_AttrOcc::Flags() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->flags;
   return static_cast<long>(ReadInt(*Conn(), "SELECT flags FROM attroccs WHERE id=?", GetOID().Value()));
 }
 short B_AttrOcc::Port() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->port;
   return static_cast<short>(ReadInt(*Conn(), "SELECT port FROM attroccs WHERE id=?", GetOID().Value()));
 }
 short B_AttrOcc::Alignment() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->alignment;
   return static_cast<short>(ReadInt(*Conn(), "SELECT alignment FROM attroccs WHERE id=?", GetOID().Value()));
 }
 short B_AttrOcc::OrderNum() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->orderNum;
   return static_cast<short>(ReadInt(*Conn(), "SELECT order_num FROM attroccs WHERE id=?", GetOID().Value()));
 }
 namespace {
@@ -767,24 +809,35 @@ void B_AttrOcc::OrderNum(short v) {
 void B_AttrOcc::Flags(long v) { WriteAttrOcc(*Conn(), GetOID().Value(), "UPDATE attroccs SET flags=? WHERE id=?", v); }
 B_Occ B_AttrOcc::Occ(LockType) const {
   auto c = Conn();
+  if (const Conn::AttrOccRow* r = c->CachedAttrOcc(GetOID().Value())) return c->MakeChecked<B_Occ>(r->occ);
   return c->MakeChecked<B_Occ>(static_cast<uint32_t>(ReadInt(*c, "SELECT occ FROM attroccs WHERE id=?", GetOID().Value())));
 }
 B_AttrDef B_AttrOcc::AttrDef(const B_Language& language) const {
   auto c = Conn();
   int64_t occ = 0, type = 0;
-  ReadRow(*c, "SELECT occ, attr_type FROM attroccs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
-    occ = s.Int(0);
-    type = s.Int(1);
-  });
+  if (const Conn::AttrOccRow* r = c->CachedAttrOcc(GetOID().Value())) {
+    occ = r->occ;
+    type = r->attrType;
+  } else {
+    ReadRow(*c, "SELECT occ, attr_type FROM attroccs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
+      occ = s.Int(0);
+      type = s.Int(1);
+    });
+  }
   if (!language.GetOID().Value() || language.GetDb() != c->Owner()) return B_AttrDef();
   // The value belongs to the occurrence's definition; a free text holds its own.
-  int64_t owner = ReadInt(*c, "SELECT CASE WHEN def<>0 THEN def ELSE id END FROM occs WHERE id=?",
-                          static_cast<uint32_t>(occ));
+  int64_t owner = 0;
+  if (const Conn::OccRow* r = c->CachedOcc(static_cast<uint32_t>(occ)))
+    owner = r->def ? r->def : occ;
+  else
+    owner = ReadInt(*c, "SELECT CASE WHEN def<>0 THEN def ELSE id END FROM occs WHERE id=?",
+                    static_cast<uint32_t>(occ));
   uint32_t v = mdb::FindValue(*c, static_cast<uint32_t>(owner), static_cast<long>(type), language.GetOID().Value());
   return v ? c->Make<B_AttrDef>(v, kClsAttrDef) : B_AttrDef();
 }
 B_FontStyleSheet B_AttrOcc::FontStyleSheet(LockType) const {
   auto c = Conn();
+  if (const Conn::AttrOccRow* r = c->CachedAttrOcc(GetOID().Value())) return c->MakeChecked<B_FontStyleSheet>(r->fss);
   return c->MakeChecked<B_FontStyleSheet>(static_cast<uint32_t>(ReadInt(*c, "SELECT fss FROM attroccs WHERE id=?", GetOID().Value())));
 }
 void B_AttrOcc::ChangeFontStyleSheet(const B_FontStyleSheet& fss) {

@@ -1,4 +1,5 @@
 // Handles: round trips of every class, deleted objects, kind probes, values.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -465,6 +466,64 @@ TEST_F(Handles, ConnectionFieldsKeptByAListingFollowLaterCommits) {
   EXPECT_EQ(cx.Target(0).GetOID(), b.GetOID());
   other->DeleteObject(other->GetObject(b.GetOID()));
   EXPECT_NE(ErrorCode([&] { (void)cx.Target(0).GetOID().Value(); }), 0);
+}
+
+// The attribute occurrences come with the listing too: another
+// connection's change, creation or deletion and a creation still queued in
+// a bracket of this connection show at the next read.
+TEST_F(Handles, AttributeOccurrencesKeptByAListingFollowLaterChanges) {
+  B_ObjOcc a = NewObject("a");
+  B_AttrOcc label = db->CreateAttrOcc(a, 1, fss, 0x3, 4, 5, 6);
+  auto list = [&] {
+    std::list<B_DbObject> occs;
+    model().GetOccs(occs, 0);
+  };
+  auto ids = [&] {
+    std::list<B_AttrOcc> out;
+    long n = a.GetAttrOccs(out, 0);
+    EXPECT_EQ(n, static_cast<long>(out.size()));
+    std::vector<uint32_t> v;
+    for (auto& o : out) v.push_back(o.GetOID().Value());
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    return v;
+  };
+  auto sorted = [](std::vector<uint32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  list();
+  EXPECT_EQ(ids(), std::vector<uint32_t>{label.GetOID().Value()});
+  EXPECT_EQ(label.AttrTypeNum(), 1);
+  EXPECT_EQ(label.Port(), 4);
+  EXPECT_EQ(label.AttrDef(en).ValueAsString(), "a");
+  EXPECT_EQ(label.Occ(0).GetOID(), a.GetOID());
+
+  auto other = Open();
+  B_AttrOcc theirs;
+  ASSERT_TRUE(theirs.transform(other->GetObject(label.GetOID())));
+  theirs.Port(9);
+  theirs.Flags(0x10);
+  EXPECT_EQ(label.Port(), 9);
+  EXPECT_EQ(label.Flags(), 0x10);
+
+  list();
+  B_ObjOcc theirA;
+  ASSERT_TRUE(theirA.transform(other->GetObject(a.GetOID())));
+  B_AttrOcc second = other->CreateAttrOcc(theirA, 2, B_KestRoot::GetKestRoot(*other, 0).GetDefaultFontStyleSheet(0),
+                                          0, 1, 2, 3);
+  EXPECT_EQ(ids(), sorted({label.GetOID().Value(), second.GetOID().Value()}));
+
+  list();
+  other->DeleteObject(theirs);
+  EXPECT_EQ(ids(), std::vector<uint32_t>{second.GetOID().Value()});
+  EXPECT_EQ(ErrorCode([&] { label.Port(); }), ex_Db::ObjectDeleted);
+
+  list();
+  db->BeginBracket();
+  B_AttrOcc queued = db->CreateAttrOcc(a, 3, fss, 0, 1, 2, 3);
+  EXPECT_EQ(ids(), sorted({second.GetOID().Value(), queued.GetOID().Value()}));
+  db->CancelBracket();
+  EXPECT_EQ(ids(), std::vector<uint32_t>{second.GetOID().Value()});
 }
 
 TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
