@@ -219,6 +219,18 @@ class Conn {
   // them; false while creations are queued on this file in this process.
   bool CachedAttrOccsOf(uint32_t occ, std::span<const uint32_t>& out);
 
+  // Fonts read outside writes: a style sheet's font for a language, and a
+  // font's face and record. A drawing asks for the same few again and again.
+  struct FontRow {
+    uint32_t id = 0;
+    std::string face;
+    bLogfont_t logfont{};
+  };
+  const uint32_t* CachedDefaultFont(uint32_t fss, int64_t lang);
+  void KeepDefaultFont(uint32_t fss, int64_t lang, uint32_t font);
+  const FontRow* CachedFont(uint32_t font);
+  void KeepFont(FontRow row);
+
   // A model's listing, kept whole: its occurrences in drawing order with
   // their rows, their definitions' types and value lists. After FillBegin:
   // ListBegin, per occurrence ListOcc (true when the definition's values
@@ -359,6 +371,13 @@ class Conn {
   OidIndex m_valueAt;
   std::string m_texts;
   std::vector<ValueKey> m_valueKeys;
+  struct DefaultFont {
+    uint32_t fss;
+    int64_t lang;
+    uint32_t font;
+  };
+  std::vector<DefaultFont> m_defaultFonts;
+  std::vector<FontRow> m_fonts;
   std::vector<AttrOccRow> m_attrOccs;
   std::vector<uint32_t> m_attrOccIds;
   uint32_t m_attrOccsFor = 0;  // the occurrence whose run ListAttrOcc fills

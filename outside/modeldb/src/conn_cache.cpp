@@ -113,6 +113,8 @@ void Conn::DropCache() {
   m_attrOccs.clear();
   m_attrOccIds.clear();
   m_attrOccsFor = 0;
+  m_defaultFonts.clear();
+  m_fonts.clear();
 }
 
 namespace {
@@ -318,6 +320,31 @@ bool Conn::CachedAttrOccsOf(uint32_t occ, std::span<const uint32_t>& out) {
   if (!k || !k->hasAttrOccs) return false;
   out = std::span<const uint32_t>(m_attrOccIds.data() + k->attrOccsAt, k->attrOccCount);
   return true;
+}
+
+// A handful of style sheets and fonts: searched in place.
+const uint32_t* Conn::CachedDefaultFont(uint32_t fss, int64_t lang) {
+  if (m_defaultFonts.empty() || !CacheCurrent()) return nullptr;
+  for (const auto& f : m_defaultFonts)
+    if (f.fss == fss && f.lang == lang) return &f.font;
+  return nullptr;
+}
+
+void Conn::KeepDefaultFont(uint32_t fss, int64_t lang, uint32_t font) {
+  KeepStart();
+  if (m_defaultFonts.size() < 256) m_defaultFonts.push_back({fss, lang, font});
+}
+
+const Conn::FontRow* Conn::CachedFont(uint32_t font) {
+  if (m_fonts.empty() || !CacheCurrent()) return nullptr;
+  for (const auto& f : m_fonts)
+    if (f.id == font) return &f;
+  return nullptr;
+}
+
+void Conn::KeepFont(FontRow row) {
+  KeepStart();
+  if (m_fonts.size() < 256) m_fonts.push_back(std::move(row));
 }
 
 const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {

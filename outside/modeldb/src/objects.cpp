@@ -916,18 +916,26 @@ void B_Group::SetRight(const B_User& user, long rights) {
 }
 
 int B_Font::transform(const B_DbObject& obj) { return TransformIf(obj, FontOnly); }
-std::string B_Font::FaceName() const {
-  std::string n;
-  ReadRow(*Conn(), "SELECT face FROM fonts WHERE id=?", GetOID().Value(), [&](Stmt& s) { n = s.Text(0); });
-  return n;
+namespace {
+// A font's face and record in one read, kept for the reads that follow.
+Conn::FontRow ReadFont(Conn& c, uint32_t font) {
+  if (const Conn::FontRow* f = c.CachedFont(font)) return *f;
+  Stmt& s = c.Q("SELECT face, logfont FROM fonts WHERE id=?");
+  bool keep = c.FillBegin();
+  s.Bind(1, I(font));
+  if (!s.Step()) throw ex_Db(ex_Db::ObjectDeleted);
+  Conn::FontRow r;
+  r.id = font;
+  r.face = s.Text(0);
+  r.logfont = mdb::UnpackFixed<bLogfont_t>(s.Blob(1));
+  r.logfont.lfFaceName[sizeof r.logfont.lfFaceName - 1] = 0;
+  if (keep) c.KeepFont(r);
+  return r;
 }
-bLogfont_t B_Font::Logfont() const {
-  bLogfont_t lf;
-  ReadRow(*Conn(), "SELECT logfont FROM fonts WHERE id=?", GetOID().Value(),
-          [&](Stmt& s) { lf = mdb::UnpackFixed<bLogfont_t>(s.Blob(0)); });
-  lf.lfFaceName[sizeof lf.lfFaceName - 1] = 0;
-  return lf;
-}
+}  // namespace
+
+std::string B_Font::FaceName() const { return ReadFont(*Conn(), GetOID().Value()).face; }
+bLogfont_t B_Font::Logfont() const { return ReadFont(*Conn(), GetOID().Value()).logfont; }
 B_Language B_Font::Language(LockType) const {
   auto c = Conn();
   return c->MakeChecked<B_Language>(static_cast<uint32_t>(ReadInt(*c, "SELECT lang FROM fonts WHERE id=?", GetOID().Value())));
@@ -943,12 +951,16 @@ B_Font B_FontStyleSheet::GetDefaultFont(const B_Language& language, LockType) co
   auto c = Conn();
   CheckAlive();
   int64_t lang = language.GetDb() == c->Owner() ? language.GetOID().Value() : 0;
+  const uint32_t fss = GetOID().Value();
+  if (const uint32_t* f = c->CachedDefaultFont(fss, lang)) return *f ? c->Make<B_Font>(*f, kClsFont) : B_Font();
   Stmt& s = c->Q(
       "SELECT id FROM fonts WHERE fss=?1 ORDER BY (lang=?2) DESC,"
       " (lang=(SELECT id FROM languages WHERE locale=1033)) DESC, id LIMIT 1");
-  s.Bind(1, I(GetOID().Value())).Bind(2, lang);
-  if (!s.Step()) return B_Font();
-  return c->Make<B_Font>(static_cast<uint32_t>(s.Int(0)), kClsFont);
+  bool keep = c->FillBegin();
+  s.Bind(1, I(fss)).Bind(2, lang);
+  const uint32_t font = s.Step() ? static_cast<uint32_t>(s.Int(0)) : 0;
+  if (keep) c->KeepDefaultFont(fss, lang, font);
+  return font ? c->Make<B_Font>(font, kClsFont) : B_Font();
 }
 B_Font B_FontStyleSheet::SetFont(const B_Language& language, const bLogfont_t& font) {
   auto c = Conn();

@@ -526,6 +526,26 @@ TEST_F(Handles, AttributeOccurrencesKeptByAListingFollowLaterChanges) {
   EXPECT_EQ(ids(), std::vector<uint32_t>{second.GetOID().Value()});
 }
 
+// Fonts are kept between reads as well: another connection's change of a
+// font shows at the next read, through the same handle and a new lookup.
+TEST_F(Handles, FontsKeptBetweenReadsFollowLaterCommits) {
+  B_Font f = fss.GetDefaultFont(en, 0);
+  ASSERT_NE(f.GetOID().Value(), 0u);
+  const std::string face = f.FaceName();
+  const int32_t height = f.Logfont().lfHeight;
+
+  auto other = Open();
+  B_KestRoot theirRoot = B_KestRoot::GetKestRoot(*other, 0);
+  bLogfont_t lf{};
+  lf.lfHeight = height + 7;
+  std::strcpy(lf.lfFaceName, face == "Mono" ? "Serif" : "Mono");
+  B_Font theirs = theirRoot.GetDefaultFontStyleSheet(0).SetFont(theirRoot.GetLanguage(1033, 0), lf);
+  EXPECT_EQ(theirs.GetOID(), f.GetOID());
+  EXPECT_EQ(f.FaceName(), lf.lfFaceName);
+  EXPECT_EQ(f.Logfont().lfHeight, height + 7);
+  EXPECT_EQ(fss.GetDefaultFont(en, 0).FaceName(), lf.lfFaceName);
+}
+
 TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
   B_ObjOcc a = NewObject("a", 7, {1, 1});
   B_ObjOcc b = NewObject("b", 7, {2, 2});
