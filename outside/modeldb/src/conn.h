@@ -162,6 +162,14 @@ class Conn {
     long defType = 0;  // the definition's type, 0 without one
     int32_t x = 0, y = 0, w = 0, h = 0;
     long symbol = 0;
+    // A connection's ends and the style sheet of a text; the points lie in
+    // the text store like the values' texts.
+    uint32_t model = 0, src = 0, dst = 0, fss = 0;
+    uint32_t pointsAt = 0, pointsLen = 0;
+    bool hasPoints = false;
+    int active = 0, shaded = 0, diagonal = 0;
+    bPen_t pen{};
+    bBrush_t brush{};
   };
   // A value's row; its text lies in the connection's text store (KeptText).
   struct ValueRow {
@@ -190,6 +198,38 @@ class Conn {
   const long* CachedDefType(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
   std::string_view KeptText(const ValueRow& r) const { return {m_texts.data() + r.textAt, r.textLen}; }
+  std::string_view KeptPoints(const OccRow& r) const { return {m_texts.data() + r.pointsAt, r.pointsLen}; }
+
+  // An attribute occurrence's row.
+  struct AttrOccRow {
+    uint32_t occ = 0;
+    long attrType = 0, flags = 0;
+    short port = 0, alignment = 0, orderNum = 0;
+    uint32_t fss = 0;
+  };
+  // After a listing, its occurrences' attribute occurrences in one more
+  // statement: FillBegin, ListAttrOccsBegin (false: nothing may be kept,
+  // a commit came in between), ListAttrOcc per row in occurrence order,
+  // ListAttrOccsEnd.
+  bool ListAttrOccsBegin();
+  void ListAttrOcc(uint32_t oid, const AttrOccRow& r);
+  void ListAttrOccsEnd();
+  const AttrOccRow* CachedAttrOcc(uint32_t oid);
+  // The ids of an occurrence's attribute occurrences as the listing kept
+  // them; false while creations are queued on this file in this process.
+  bool CachedAttrOccsOf(uint32_t occ, std::span<const uint32_t>& out);
+
+  // Fonts read outside writes: a style sheet's font for a language, and a
+  // font's face and record. A drawing asks for the same few again and again.
+  struct FontRow {
+    uint32_t id = 0;
+    std::string face;
+    bLogfont_t logfont{};
+  };
+  const uint32_t* CachedDefaultFont(uint32_t fss, int64_t lang);
+  void KeepDefaultFont(uint32_t fss, int64_t lang, uint32_t font);
+  const FontRow* CachedFont(uint32_t font);
+  void KeepFont(FontRow row);
 
   // A model's listing, kept whole: its occurrences in drawing order with
   // their rows, their definitions' types and value lists. After FillBegin:
@@ -200,7 +240,7 @@ class Conn {
     long cls;
   };
   void ListBegin(size_t occs);  // about that many occurrences follow
-  bool ListOcc(uint32_t oid, long cls, const OccRow& r);
+  bool ListOcc(uint32_t oid, long cls, OccRow r, std::string_view points);
   void ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
                  int64_t i, double d);
   void ListEnd(uint32_t model);
@@ -313,7 +353,11 @@ class Conn {
     long defType = 0;
     OccRow occ;
     uint32_t valuesAt = 0, valueCount = 0;
+    bool hasAttrOcc = false, hasAttrOccs = false;
+    uint32_t attrOccAt = 0;                      // its row in m_attrOccs
+    uint32_t attrOccsAt = 0, attrOccCount = 0;  // its run in m_attrOccIds
   };
+  bool QueuedOnFile() const;
   const Kept* Find(uint32_t oid);
   Kept& KeptAt(uint32_t oid);
   ValueRow& ValueAt(uint32_t oid);
@@ -327,6 +371,16 @@ class Conn {
   OidIndex m_valueAt;
   std::string m_texts;
   std::vector<ValueKey> m_valueKeys;
+  struct DefaultFont {
+    uint32_t fss;
+    int64_t lang;
+    uint32_t font;
+  };
+  std::vector<DefaultFont> m_defaultFonts;
+  std::vector<FontRow> m_fonts;
+  std::vector<AttrOccRow> m_attrOccs;
+  std::vector<uint32_t> m_attrOccIds;
+  uint32_t m_attrOccsFor = 0;  // the occurrence whose run ListAttrOcc fills
   struct Listing {
     uint32_t model;
     uint32_t at, count;

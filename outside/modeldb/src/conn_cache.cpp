@@ -85,7 +85,8 @@ bool Conn::FillBegin() {
 }
 
 size_t Conn::KeptCount() const {
-  return m_kept.size() + m_values.size() + m_unclaimed.size() + m_listed.size() + m_texts.size() / 64;
+  return m_kept.size() + m_values.size() + m_unclaimed.size() + m_listed.size() + m_attrOccs.size() +
+         m_texts.size() / 64;
 }
 
 void Conn::KeepStart() {
@@ -109,6 +110,11 @@ void Conn::DropCache() {
   m_listings.clear();
   m_listed.clear();
   m_listOwner = 0;
+  m_attrOccs.clear();
+  m_attrOccIds.clear();
+  m_attrOccsFor = 0;
+  m_defaultFonts.clear();
+  m_fonts.clear();
 }
 
 namespace {
@@ -161,10 +167,16 @@ void Conn::ListBegin(size_t occs) {
   m_listOwner = 0;
 }
 
-bool Conn::ListOcc(uint32_t oid, long cls, const OccRow& r) {
+bool Conn::ListOcc(uint32_t oid, long cls, OccRow r, std::string_view points) {
   m_listed.push_back({oid, cls});
   m_listOwner = 0;
   if (oid == 0) return false;
+  if (points.size() <= UINT32_MAX - m_texts.size()) {
+    r.hasPoints = true;
+    r.pointsAt = static_cast<uint32_t>(m_texts.size());
+    r.pointsLen = static_cast<uint32_t>(points.size());
+    m_texts.append(points);
+  }
   Kept& k = KeptAt(oid);
   k.cls = cls;
   k.hasOcc = true;
@@ -247,17 +259,92 @@ void Conn::KeepClass(uint32_t oid, long cls) {
   KeptAt(oid).cls = cls;
 }
 
-bool Conn::CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out) {
-  if (m_valueKeys.empty() || !m_queue.empty()) return false;
+bool Conn::QueuedOnFile() const {
+  if (!m_queue.empty()) return true;
   if (g_queuedCount != 0) {
     std::lock_guard<std::recursive_mutex> g(g_mutex);
     for (auto& e : QueuedConns())
-      if (e.first->m_path == m_path) return false;
+      if (e.first->m_path == m_path) return true;
   }
+  return false;
+}
+
+bool Conn::CachedValuesOf(uint32_t owner, std::span<const ValueKey>& out) {
+  if (m_valueKeys.empty() || QueuedOnFile()) return false;
   const Kept* k = Find(owner);
   if (!k || !k->hasValues) return false;
   out = std::span<const ValueKey>(m_valueKeys.data() + k->valuesAt, k->valueCount);
   return true;
+}
+
+bool Conn::ListAttrOccsBegin() {
+  // Only in the snapshot the listing was kept in.
+  if (m_fillStamp != m_cacheStamp || m_listed.size() == m_listAt) return false;
+  m_attrOccsFor = 0;
+  return true;
+}
+
+void Conn::ListAttrOcc(uint32_t oid, const AttrOccRow& r) {
+  if (oid == 0 || r.occ == 0) return;
+  if (r.occ != m_attrOccsFor) {
+    m_attrOccsFor = r.occ;
+    Kept& o = KeptAt(r.occ);
+    o.attrOccsAt = static_cast<uint32_t>(m_attrOccIds.size());
+    o.attrOccCount = 0;
+  }
+  m_attrOccIds.push_back(oid);
+  ++KeptAt(r.occ).attrOccCount;
+  Kept& a = KeptAt(oid);
+  a.cls = kClsAttrOcc;
+  a.hasAttrOcc = true;
+  a.attrOccAt = static_cast<uint32_t>(m_attrOccs.size());
+  m_attrOccs.push_back(r);
+}
+
+void Conn::ListAttrOccsEnd() {
+  // Every occurrence of the listing now has its whole run, empty or not.
+  for (size_t i = m_listAt; i < m_listed.size(); ++i)
+    if (m_listed[i].oid) KeptAt(m_listed[i].oid).hasAttrOccs = true;
+  m_attrOccsFor = 0;
+}
+
+const Conn::AttrOccRow* Conn::CachedAttrOcc(uint32_t oid) {
+  const Kept* k = Find(oid);
+  return k && k->hasAttrOcc ? &m_attrOccs[k->attrOccAt] : nullptr;
+}
+
+bool Conn::CachedAttrOccsOf(uint32_t occ, std::span<const uint32_t>& out) {
+  // A queued creation may add one the run does not hold.
+  if (m_listed.empty() || QueuedOnFile()) return false;
+  const Kept* k = Find(occ);
+  if (!k || !k->hasAttrOccs) return false;
+  out = std::span<const uint32_t>(m_attrOccIds.data() + k->attrOccsAt, k->attrOccCount);
+  return true;
+}
+
+// A handful of style sheets and fonts: searched in place.
+const uint32_t* Conn::CachedDefaultFont(uint32_t fss, int64_t lang) {
+  if (m_defaultFonts.empty() || !CacheCurrent()) return nullptr;
+  for (const auto& f : m_defaultFonts)
+    if (f.fss == fss && f.lang == lang) return &f.font;
+  return nullptr;
+}
+
+void Conn::KeepDefaultFont(uint32_t fss, int64_t lang, uint32_t font) {
+  KeepStart();
+  if (m_defaultFonts.size() < 256) m_defaultFonts.push_back({fss, lang, font});
+}
+
+const Conn::FontRow* Conn::CachedFont(uint32_t font) {
+  if (m_fonts.empty() || !CacheCurrent()) return nullptr;
+  for (const auto& f : m_fonts)
+    if (f.id == font) return &f;
+  return nullptr;
+}
+
+void Conn::KeepFont(FontRow row) {
+  KeepStart();
+  if (m_fonts.size() < 256) m_fonts.push_back(std::move(row));
 }
 
 const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {

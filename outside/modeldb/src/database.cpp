@@ -152,6 +152,12 @@ void DeleteCascade(Conn& c, uint32_t oid) {
 uint32_t FindValue(Conn& c, uint32_t owner, long type, uint32_t lang) {
   if (uint32_t q = c.QueuedValue(owner, type, lang)) return q;
   if (c.IsQueued(owner)) return 0;  // its values are all queued too
+  std::span<const Conn::ValueKey> known;
+  if (c.CachedValuesOf(owner, known)) {
+    for (const auto& k : known)
+      if (k.type == type && k.lang == lang) return k.value;
+    return 0;
+  }
   Stmt& s = c.QStored("SELECT id FROM attrdefs WHERE owner=? AND attr_type=? AND lang=?");
   s.Bind(1, static_cast<int64_t>(owner)).Bind(2, type).Bind(3, static_cast<int64_t>(lang));
   return s.Step() ? static_cast<uint32_t>(s.Int(0)) : 0;

@@ -19,20 +19,25 @@ inline std::string PackPoints(const std::list<bPosition_t>& pts) {
   for (const auto& p : pts) s.append(reinterpret_cast<const char*>(&p), sizeof p);
   return s;
 }
-inline std::list<bPosition_t> UnpackPoints(const std::vector<unsigned char>& b) {
-  std::list<bPosition_t> out;
-  for (size_t i = 0; i + sizeof(bPosition_t) <= b.size(); i += sizeof(bPosition_t)) {
+inline long UnpackPoints(const void* data, size_t size, std::list<bPosition_t>& out) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  long n = 0;
+  for (size_t i = 0; i + sizeof(bPosition_t) <= size; i += sizeof(bPosition_t), ++n) {
     bPosition_t p;
-    std::memcpy(&p, b.data() + i, sizeof p);
+    std::memcpy(&p, b + i, sizeof p);
     out.push_back(p);
   }
-  return out;
+  return n;
+}
+template <class T>
+T UnpackFixed(const void* data, size_t size) {
+  T v{};
+  if (data && size == sizeof(T)) std::memcpy(&v, data, sizeof(T));
+  return v;
 }
 template <class T>
 T UnpackFixed(const std::vector<unsigned char>& b) {
-  T v{};
-  if (b.size() == sizeof(T)) std::memcpy(&v, b.data(), sizeof(T));
-  return v;
+  return UnpackFixed<T>(b.data(), b.size());
 }
 
 // Inserts the class-table row of a new object.

@@ -365,6 +365,35 @@ B_Group B_Model::Group(LockType) const {
   return c->MakeChecked<B_Group>(
       static_cast<uint32_t>(ReadInt(*c, "SELECT grp FROM models WHERE id=?", GetOID().Value())));
 }
+namespace {
+// The attribute occurrences of a model just listed, kept beside it: the
+// placed texts of a drawing are read next.
+void ListAttrOccs(Conn& c, uint32_t model) {
+  Stmt& s = c.Q(
+      "SELECT a.id, a.occ, a.attr_type, a.flags, a.port, a.alignment, a.order_num, a.fss"
+      " FROM attroccs a JOIN occs o ON o.id=a.occ WHERE o.model=? ORDER BY a.occ, a.id");
+  if (!c.FillBegin() || !c.ListAttrOccsBegin()) return;
+  s.Bind(1, I(model));
+  try {
+    while (s.Step()) {
+      Conn::AttrOccRow r;
+      r.occ = static_cast<uint32_t>(s.Int(1));
+      r.attrType = static_cast<long>(s.Int(2));
+      r.flags = static_cast<long>(s.Int(3));
+      r.port = static_cast<short>(s.Int(4));
+      r.alignment = static_cast<short>(s.Int(5));
+      r.orderNum = static_cast<short>(s.Int(6));
+      r.fss = static_cast<uint32_t>(s.Int(7));
+      c.ListAttrOcc(static_cast<uint32_t>(s.Int(0)), r);
+    }
+  } catch (...) {
+    c.ListAbandon();
+    throw;
+  }
+  c.ListAttrOccsEnd();
+}
+}  // namespace
+
 long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
@@ -385,7 +414,8 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   // has id 0), so the rows go without coalesce and null tests.
   Stmt* s = &c->Q(
       "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
-      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal"
+      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal,"
+      " o.src, o.dst, o.fss, o.points, o.active, o.shaded, o.diagonal, o.pen, o.brush"
       " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
       " WHERE o.model=? ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
@@ -415,7 +445,21 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
           r.h = static_cast<int32_t>(s->Int(7));
           r.symbol = static_cast<long>(s->Int(8));
           r.defType = static_cast<long>(s->Int(9));
-          values = c->ListOcc(id, cls, r);
+          r.model = model;
+          r.src = static_cast<uint32_t>(s->Int(18));
+          r.dst = static_cast<uint32_t>(s->Int(19));
+          r.fss = static_cast<uint32_t>(s->Int(20));
+          r.active = static_cast<int>(s->Int(22));
+          r.shaded = static_cast<int>(s->Int(23));
+          r.diagonal = static_cast<int>(s->Int(24));
+          r.pen = mdb::UnpackFixed<bPen_t>(sqlite3_column_blob(s->Raw(), 25),
+                                           static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 25)));
+          r.brush = mdb::UnpackFixed<bBrush_t>(sqlite3_column_blob(s->Raw(), 26),
+                                               static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 26)));
+          const void* pts = sqlite3_column_blob(s->Raw(), 21);
+          const auto ptsLen = static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 21));
+          values = c->ListOcc(id, cls, r,
+                              pts ? std::string_view(static_cast<const char*>(pts), ptsLen) : std::string_view());
         }
       }
       if (!values) continue;
@@ -427,7 +471,10 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
     if (keep) c->ListAbandon();
     throw;
   }
-  if (keep) c->ListEnd(model);
+  if (keep) {
+    c->ListEnd(model);
+    ListAttrOccs(*c, model);
+  }
   return n;
 }
 
@@ -531,6 +578,11 @@ B_Definition DefinitionOf(Conn& c, uint32_t occ) {
   if (cls == 0) throw ex_Db(ex_Db::ObjectDeleted);
   return c.Make<B_Definition>(static_cast<uint32_t>(def), static_cast<long>(cls));
 }
+
+B_Model ModelOf(Conn& c, uint32_t occ) {
+  if (const Conn::OccRow* r = c.CachedOcc(occ)) return c.MakeChecked<B_Model>(r->model);
+  return c.MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(c, "SELECT model FROM occs WHERE id=?", occ)));
+}
 }  // namespace
 
 int B_Occ::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
@@ -542,6 +594,7 @@ long B_Occ::TypeNum() const {
       GetOID().Value()));
 }
 int B_Occ::Active() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->active;
   return static_cast<int>(ReadInt(*Conn(), "SELECT active FROM occs WHERE id=?", GetOID().Value()));
 }
 void B_Occ::Active(int on) {
@@ -550,6 +603,7 @@ void B_Occ::Active(int on) {
             [&](Stmt& s) { s.Bind(1, on ? 1 : 0).Bind(2, I(GetOID().Value())); });
 }
 bPen_t B_Occ::Pen() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->pen;
   bPen_t p;
   ReadRow(*Conn(), "SELECT pen FROM occs WHERE id=?", GetOID().Value(),
           [&](Stmt& s) { p = mdb::UnpackFixed<bPen_t>(s.Blob(0)); });
@@ -563,6 +617,11 @@ void B_Occ::Pen(const bPen_t& pen) {
 long B_Occ::GetAttrOccs(std::list<B_AttrOcc>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
+  std::span<const uint32_t> kept;
+  if (c->CachedAttrOccsOf(GetOID().Value(), kept)) {
+    for (uint32_t a : kept) out.push_back(c->Make<B_AttrOcc>(a, kClsAttrOcc));
+    return static_cast<long>(kept.size());
+  }
   Stmt& s = c->Q("SELECT id FROM attroccs WHERE occ=? ORDER BY id");
   s.Bind(1, I(GetOID().Value()));
   long n = 0;
@@ -572,10 +631,7 @@ long B_Occ::GetAttrOccs(std::list<B_AttrOcc>& out, LockType) const {
   }
   return n;
 }
-B_Model B_Occ::Model(LockType) const {
-  auto c = Conn();
-  return c->MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(*c, "SELECT model FROM occs WHERE id=?", GetOID().Value())));
-}
+B_Model B_Occ::Model(LockType) const { return ModelOf(*Conn(), GetOID().Value()); }
 B_Definition B_Occ::Definition(LockType) const {
   return DefinitionOf(*Conn(), GetOID().Value());
 }
@@ -585,10 +641,7 @@ B_Definition B_HasDefinition::Definition(LockType) const {
   return DefinitionOf(*Conn(), GetOID().Value());
 }
 int B_HasModel::transform(const B_DbObject& obj) { return TransformIf(obj, OccAny); }
-B_Model B_HasModel::Model(LockType) const {
-  auto c = Conn();
-  return c->MakeChecked<B_Model>(static_cast<uint32_t>(ReadInt(*c, "SELECT model FROM occs WHERE id=?", GetOID().Value())));
-}
+B_Model B_HasModel::Model(LockType) const { return ModelOf(*Conn(), GetOID().Value()); }
 
 namespace {
 bPosition_t ReadXY(Conn& c, const char* sql, uint32_t oid) {
@@ -621,12 +674,14 @@ long B_ObjOcc::SymbolNum() const {
 bPosition_t B_ObjOcc::Position() const { return ReadPosition(*Conn(), GetOID().Value()); }
 bPosition_t B_ObjOcc::Size() const { return ReadSize(*Conn(), GetOID().Value()); }
 bBrush_t B_ObjOcc::Brush() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->brush;
   bBrush_t b;
   ReadRow(*Conn(), "SELECT brush FROM occs WHERE id=?", GetOID().Value(),
           [&](Stmt& s) { b = mdb::UnpackFixed<bBrush_t>(s.Blob(0)); });
   return b;
 }
 int B_ObjOcc::Shaded() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->shaded;
   return static_cast<int>(ReadInt(*Conn(), "SELECT shaded FROM occs WHERE id=?", GetOID().Value()));
 }
 void B_ObjOcc::SymbolNum(long symbol) {
@@ -654,19 +709,24 @@ void B_ObjOcc::Shaded(int on) {
 int B_CxnOcc::transform(const B_DbObject& obj) { return TransformIf(obj, CxnOccOnly); }
 B_ObjOcc B_CxnOcc::Source(LockType) const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return c->MakeChecked<B_ObjOcc>(r->src);
   return c->MakeChecked<B_ObjOcc>(static_cast<uint32_t>(ReadInt(*c, "SELECT src FROM occs WHERE id=?", GetOID().Value())));
 }
 B_ObjOcc B_CxnOcc::Target(LockType) const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return c->MakeChecked<B_ObjOcc>(r->dst);
   return c->MakeChecked<B_ObjOcc>(static_cast<uint32_t>(ReadInt(*c, "SELECT dst FROM occs WHERE id=?", GetOID().Value())));
 }
 long B_CxnOcc::GetPoints(std::list<bPosition_t>& out) const {
+  auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value()); r && r->hasPoints) {
+    std::string_view kept = c->KeptPoints(*r);
+    return mdb::UnpackPoints(kept.data(), kept.size(), out);
+  }
   long n = 0;
-  ReadRow(*Conn(), "SELECT points FROM occs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
-    for (auto& p : mdb::UnpackPoints(s.Blob(0))) {
-      out.push_back(p);
-      ++n;
-    }
+  ReadRow(*c, "SELECT points FROM occs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
+    auto b = s.Blob(0);
+    n = mdb::UnpackPoints(b.data(), b.size(), out);
   });
   return n;
 }
@@ -677,6 +737,7 @@ void B_CxnOcc::SetPoints(const std::list<bPosition_t>& points) {
             [&](Stmt& s) { s.BindBlob(1, b.data(), b.size()).Bind(2, I(GetOID().Value())); });
 }
 int B_CxnOcc::Diagonal() const {
+  if (const Conn::OccRow* r = Conn()->CachedOcc(GetOID().Value())) return r->diagonal;
   return static_cast<int>(ReadInt(*Conn(), "SELECT diagonal FROM occs WHERE id=?", GetOID().Value()));
 }
 void B_CxnOcc::Diagonal(int on) {
@@ -706,6 +767,7 @@ void B_TextOcc::Position(const bPosition_t& p) {
 }
 B_FontStyleSheet B_TextOcc::FontStyleSheet(LockType) const {
   auto c = Conn();
+  if (const Conn::OccRow* r = c->CachedOcc(GetOID().Value())) return c->MakeChecked<B_FontStyleSheet>(r->fss);
   return c->MakeChecked<B_FontStyleSheet>(static_cast<uint32_t>(ReadInt(*c, "SELECT fss FROM occs WHERE id=?", GetOID().Value())));
 }
 
@@ -713,18 +775,23 @@ B_FontStyleSheet B_TextOcc::FontStyleSheet(LockType) const {
 
 int B_AttrOcc::transform(const B_DbObject& obj) { return TransformIf(obj, AttrOccOnly); }
 long B_AttrOcc::AttrTypeNum() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->attrType;
   return static_cast<long>(ReadInt(*Conn(), "SELECT attr_type FROM attroccs WHERE id=?", GetOID().Value()));
 }
 long B_AttrOcc::Flags() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->flags;
   return static_cast<long>(ReadInt(*Conn(), "SELECT flags FROM attroccs WHERE id=?", GetOID().Value()));
 }
 short B_AttrOcc::Port() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->port;
   return static_cast<short>(ReadInt(*Conn(), "SELECT port FROM attroccs WHERE id=?", GetOID().Value()));
 }
 short B_AttrOcc::Alignment() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->alignment;
   return static_cast<short>(ReadInt(*Conn(), "SELECT alignment FROM attroccs WHERE id=?", GetOID().Value()));
 }
 short B_AttrOcc::OrderNum() const {
+  if (const Conn::AttrOccRow* r = Conn()->CachedAttrOcc(GetOID().Value())) return r->orderNum;
   return static_cast<short>(ReadInt(*Conn(), "SELECT order_num FROM attroccs WHERE id=?", GetOID().Value()));
 }
 namespace {
@@ -742,24 +809,35 @@ void B_AttrOcc::OrderNum(short v) {
 void B_AttrOcc::Flags(long v) { WriteAttrOcc(*Conn(), GetOID().Value(), "UPDATE attroccs SET flags=? WHERE id=?", v); }
 B_Occ B_AttrOcc::Occ(LockType) const {
   auto c = Conn();
+  if (const Conn::AttrOccRow* r = c->CachedAttrOcc(GetOID().Value())) return c->MakeChecked<B_Occ>(r->occ);
   return c->MakeChecked<B_Occ>(static_cast<uint32_t>(ReadInt(*c, "SELECT occ FROM attroccs WHERE id=?", GetOID().Value())));
 }
 B_AttrDef B_AttrOcc::AttrDef(const B_Language& language) const {
   auto c = Conn();
   int64_t occ = 0, type = 0;
-  ReadRow(*c, "SELECT occ, attr_type FROM attroccs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
-    occ = s.Int(0);
-    type = s.Int(1);
-  });
+  if (const Conn::AttrOccRow* r = c->CachedAttrOcc(GetOID().Value())) {
+    occ = r->occ;
+    type = r->attrType;
+  } else {
+    ReadRow(*c, "SELECT occ, attr_type FROM attroccs WHERE id=?", GetOID().Value(), [&](Stmt& s) {
+      occ = s.Int(0);
+      type = s.Int(1);
+    });
+  }
   if (!language.GetOID().Value() || language.GetDb() != c->Owner()) return B_AttrDef();
   // The value belongs to the occurrence's definition; a free text holds its own.
-  int64_t owner = ReadInt(*c, "SELECT CASE WHEN def<>0 THEN def ELSE id END FROM occs WHERE id=?",
-                          static_cast<uint32_t>(occ));
+  int64_t owner = 0;
+  if (const Conn::OccRow* r = c->CachedOcc(static_cast<uint32_t>(occ)))
+    owner = r->def ? r->def : occ;
+  else
+    owner = ReadInt(*c, "SELECT CASE WHEN def<>0 THEN def ELSE id END FROM occs WHERE id=?",
+                    static_cast<uint32_t>(occ));
   uint32_t v = mdb::FindValue(*c, static_cast<uint32_t>(owner), static_cast<long>(type), language.GetOID().Value());
   return v ? c->Make<B_AttrDef>(v, kClsAttrDef) : B_AttrDef();
 }
 B_FontStyleSheet B_AttrOcc::FontStyleSheet(LockType) const {
   auto c = Conn();
+  if (const Conn::AttrOccRow* r = c->CachedAttrOcc(GetOID().Value())) return c->MakeChecked<B_FontStyleSheet>(r->fss);
   return c->MakeChecked<B_FontStyleSheet>(static_cast<uint32_t>(ReadInt(*c, "SELECT fss FROM attroccs WHERE id=?", GetOID().Value())));
 }
 void B_AttrOcc::ChangeFontStyleSheet(const B_FontStyleSheet& fss) {
@@ -838,18 +916,26 @@ void B_Group::SetRight(const B_User& user, long rights) {
 }
 
 int B_Font::transform(const B_DbObject& obj) { return TransformIf(obj, FontOnly); }
-std::string B_Font::FaceName() const {
-  std::string n;
-  ReadRow(*Conn(), "SELECT face FROM fonts WHERE id=?", GetOID().Value(), [&](Stmt& s) { n = s.Text(0); });
-  return n;
+namespace {
+// A font's face and record in one read, kept for the reads that follow.
+Conn::FontRow ReadFont(Conn& c, uint32_t font) {
+  if (const Conn::FontRow* f = c.CachedFont(font)) return *f;
+  Stmt& s = c.Q("SELECT face, logfont FROM fonts WHERE id=?");
+  bool keep = c.FillBegin();
+  s.Bind(1, I(font));
+  if (!s.Step()) throw ex_Db(ex_Db::ObjectDeleted);
+  Conn::FontRow r;
+  r.id = font;
+  r.face = s.Text(0);
+  r.logfont = mdb::UnpackFixed<bLogfont_t>(s.Blob(1));
+  r.logfont.lfFaceName[sizeof r.logfont.lfFaceName - 1] = 0;
+  if (keep) c.KeepFont(r);
+  return r;
 }
-bLogfont_t B_Font::Logfont() const {
-  bLogfont_t lf;
-  ReadRow(*Conn(), "SELECT logfont FROM fonts WHERE id=?", GetOID().Value(),
-          [&](Stmt& s) { lf = mdb::UnpackFixed<bLogfont_t>(s.Blob(0)); });
-  lf.lfFaceName[sizeof lf.lfFaceName - 1] = 0;
-  return lf;
-}
+}  // namespace
+
+std::string B_Font::FaceName() const { return ReadFont(*Conn(), GetOID().Value()).face; }
+bLogfont_t B_Font::Logfont() const { return ReadFont(*Conn(), GetOID().Value()).logfont; }
 B_Language B_Font::Language(LockType) const {
   auto c = Conn();
   return c->MakeChecked<B_Language>(static_cast<uint32_t>(ReadInt(*c, "SELECT lang FROM fonts WHERE id=?", GetOID().Value())));
@@ -865,12 +951,16 @@ B_Font B_FontStyleSheet::GetDefaultFont(const B_Language& language, LockType) co
   auto c = Conn();
   CheckAlive();
   int64_t lang = language.GetDb() == c->Owner() ? language.GetOID().Value() : 0;
+  const uint32_t fss = GetOID().Value();
+  if (const uint32_t* f = c->CachedDefaultFont(fss, lang)) return *f ? c->Make<B_Font>(*f, kClsFont) : B_Font();
   Stmt& s = c->Q(
       "SELECT id FROM fonts WHERE fss=?1 ORDER BY (lang=?2) DESC,"
       " (lang=(SELECT id FROM languages WHERE locale=1033)) DESC, id LIMIT 1");
-  s.Bind(1, I(GetOID().Value())).Bind(2, lang);
-  if (!s.Step()) return B_Font();
-  return c->Make<B_Font>(static_cast<uint32_t>(s.Int(0)), kClsFont);
+  bool keep = c->FillBegin();
+  s.Bind(1, I(fss)).Bind(2, lang);
+  const uint32_t font = s.Step() ? static_cast<uint32_t>(s.Int(0)) : 0;
+  if (keep) c->KeepDefaultFont(fss, lang, font);
+  return font ? c->Make<B_Font>(font, kClsFont) : B_Font();
 }
 B_Font B_FontStyleSheet::SetFont(const B_Language& language, const bLogfont_t& font) {
   auto c = Conn();

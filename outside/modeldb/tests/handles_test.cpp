@@ -1,4 +1,5 @@
 // Handles: round trips of every class, deleted objects, kind probes, values.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -403,6 +404,148 @@ TEST_F(Handles, ReadsAfterAListSeeLaterChangesOfEveryConnection) {
 // A model listed again while nobody committed answers from what the last
 // listing kept; any commit since, of any connection, or a creation still
 // queued here, must show in the next listing and in the reads after it.
+// A connection's points, ends, model and a text's style sheet come with the
+// listing; a commit of another connection, or a deletion of an end, must
+// show at the next read.
+TEST_F(Handles, ConnectionFieldsKeptByAListingFollowLaterCommits) {
+  B_ObjOcc a = NewObject("a"), b = NewObject("b");
+  B_ObjDef da, dbf;
+  ASSERT_TRUE(da.transform(a.Definition(0)));
+  ASSERT_TRUE(dbf.transform(b.Definition(0)));
+  B_CxnOcc cx = db->CreateCxnOcc(model(), db->CreateCxnDef(40, da, dbf, group), a, b, {{1, 2}, {3, 4}});
+  B_TextOcc text = db->CreateTextOcc(model(), fss, {5, 6});
+  auto points = [&] {
+    std::list<bPosition_t> out;
+    long n = cx.GetPoints(out);
+    EXPECT_EQ(n, static_cast<long>(out.size()));
+    return std::vector<bPosition_t>(out.begin(), out.end());
+  };
+  std::list<B_DbObject> occs;
+  model().GetOccs(occs, 0);
+  EXPECT_EQ(points(), (std::vector<bPosition_t>{{1, 2}, {3, 4}}));
+  EXPECT_EQ(cx.Source(0).GetOID(), a.GetOID());
+  EXPECT_EQ(cx.Target(0).GetOID(), b.GetOID());
+  EXPECT_EQ(cx.Model(0).GetOID(), model().GetOID());
+  EXPECT_EQ(text.FontStyleSheet(0).GetOID(), fss.GetOID());
+
+  auto other = Open();
+  B_CxnOcc theirs;
+  ASSERT_TRUE(theirs.transform(other->GetObject(cx.GetOID())));
+  theirs.SetPoints({{7, 8}, {9, 10}, {11, 12}});
+  EXPECT_EQ(points(), (std::vector<bPosition_t>{{7, 8}, {9, 10}, {11, 12}}));
+  occs.clear();
+  model().GetOccs(occs, 0);
+  theirs.SetPoints({});
+  EXPECT_EQ(points(), std::vector<bPosition_t>{});
+
+  // The drawing fields of an object occurrence, changed by the other side.
+  occs.clear();
+  model().GetOccs(occs, 0);
+  const bPen_t pen0 = a.Pen();
+  const bBrush_t brush0 = a.Brush();
+  const int active0 = a.Active(), shaded0 = a.Shaded(), diagonal0 = cx.Diagonal();
+  B_ObjOcc theirA;
+  ASSERT_TRUE(theirA.transform(other->GetObject(a.GetOID())));
+  const bPen_t pen{{1, 2, 3, 0x445566}};
+  const bBrush_t brush{{1, 0x778899, 0, 0}};
+  theirA.Pen(pen);
+  theirA.Brush(brush);
+  theirA.Active(!active0);
+  theirA.Shaded(!shaded0);
+  theirs.Diagonal(!diagonal0);
+  EXPECT_NE(a.Pen(), pen0);
+  EXPECT_EQ(a.Pen(), pen);
+  EXPECT_NE(a.Brush(), brush0);
+  EXPECT_EQ(a.Brush(), brush);
+  EXPECT_EQ(a.Active(), !active0);
+  EXPECT_EQ(a.Shaded(), !shaded0);
+  EXPECT_EQ(cx.Diagonal(), !diagonal0);
+
+  occs.clear();
+  model().GetOccs(occs, 0);
+  EXPECT_EQ(cx.Target(0).GetOID(), b.GetOID());
+  other->DeleteObject(other->GetObject(b.GetOID()));
+  EXPECT_NE(ErrorCode([&] { (void)cx.Target(0).GetOID().Value(); }), 0);
+}
+
+// The attribute occurrences come with the listing too: another
+// connection's change, creation or deletion and a creation still queued in
+// a bracket of this connection show at the next read.
+TEST_F(Handles, AttributeOccurrencesKeptByAListingFollowLaterChanges) {
+  B_ObjOcc a = NewObject("a");
+  B_AttrOcc label = db->CreateAttrOcc(a, 1, fss, 0x3, 4, 5, 6);
+  auto list = [&] {
+    std::list<B_DbObject> occs;
+    model().GetOccs(occs, 0);
+  };
+  auto ids = [&] {
+    std::list<B_AttrOcc> out;
+    long n = a.GetAttrOccs(out, 0);
+    EXPECT_EQ(n, static_cast<long>(out.size()));
+    std::vector<uint32_t> v;
+    for (auto& o : out) v.push_back(o.GetOID().Value());
+    EXPECT_TRUE(std::is_sorted(v.begin(), v.end()));
+    return v;
+  };
+  auto sorted = [](std::vector<uint32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  list();
+  EXPECT_EQ(ids(), std::vector<uint32_t>{label.GetOID().Value()});
+  EXPECT_EQ(label.AttrTypeNum(), 1);
+  EXPECT_EQ(label.Port(), 4);
+  EXPECT_EQ(label.AttrDef(en).ValueAsString(), "a");
+  EXPECT_EQ(label.Occ(0).GetOID(), a.GetOID());
+
+  auto other = Open();
+  B_AttrOcc theirs;
+  ASSERT_TRUE(theirs.transform(other->GetObject(label.GetOID())));
+  theirs.Port(9);
+  theirs.Flags(0x10);
+  EXPECT_EQ(label.Port(), 9);
+  EXPECT_EQ(label.Flags(), 0x10);
+
+  list();
+  B_ObjOcc theirA;
+  ASSERT_TRUE(theirA.transform(other->GetObject(a.GetOID())));
+  B_AttrOcc second = other->CreateAttrOcc(theirA, 2, B_KestRoot::GetKestRoot(*other, 0).GetDefaultFontStyleSheet(0),
+                                          0, 1, 2, 3);
+  EXPECT_EQ(ids(), sorted({label.GetOID().Value(), second.GetOID().Value()}));
+
+  list();
+  other->DeleteObject(theirs);
+  EXPECT_EQ(ids(), std::vector<uint32_t>{second.GetOID().Value()});
+  EXPECT_EQ(ErrorCode([&] { label.Port(); }), ex_Db::ObjectDeleted);
+
+  list();
+  db->BeginBracket();
+  B_AttrOcc queued = db->CreateAttrOcc(a, 3, fss, 0, 1, 2, 3);
+  EXPECT_EQ(ids(), sorted({second.GetOID().Value(), queued.GetOID().Value()}));
+  db->CancelBracket();
+  EXPECT_EQ(ids(), std::vector<uint32_t>{second.GetOID().Value()});
+}
+
+// Fonts are kept between reads as well: another connection's change of a
+// font shows at the next read, through the same handle and a new lookup.
+TEST_F(Handles, FontsKeptBetweenReadsFollowLaterCommits) {
+  B_Font f = fss.GetDefaultFont(en, 0);
+  ASSERT_NE(f.GetOID().Value(), 0u);
+  const std::string face = f.FaceName();
+  const int32_t height = f.Logfont().lfHeight;
+
+  auto other = Open();
+  B_KestRoot theirRoot = B_KestRoot::GetKestRoot(*other, 0);
+  bLogfont_t lf{};
+  lf.lfHeight = height + 7;
+  std::strcpy(lf.lfFaceName, face == "Mono" ? "Serif" : "Mono");
+  B_Font theirs = theirRoot.GetDefaultFontStyleSheet(0).SetFont(theirRoot.GetLanguage(1033, 0), lf);
+  EXPECT_EQ(theirs.GetOID(), f.GetOID());
+  EXPECT_EQ(f.FaceName(), lf.lfFaceName);
+  EXPECT_EQ(f.Logfont().lfHeight, height + 7);
+  EXPECT_EQ(fss.GetDefaultFont(en, 0).FaceName(), lf.lfFaceName);
+}
+
 TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
   B_ObjOcc a = NewObject("a", 7, {1, 1});
   B_ObjOcc b = NewObject("b", 7, {2, 2});
