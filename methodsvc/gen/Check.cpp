@@ -155,6 +155,15 @@ struct Checker {
     if (none != 1991 || src != 10 || dst != 37 || both != 6)
       Fail("style rows by symbols: " + std::to_string(none) + "/" + std::to_string(src) + "/" +
            std::to_string(dst) + "/" + std::to_string(both));
+    // The marks of the line styles are end symbols: of no object type, drawn as one.
+    for (const Row& r : c.Get("LineStyleTable").rows)
+      for (size_t end : {4u, 5u}) {
+        const long mark = r[end];
+        if (mark == 0) continue;
+        const auto it = objOfSymbol.find(mark);
+        if (it == objOfSymbol.end() || it->second != 0 || c.shapes[size_t(mark)].rfind("end", 0) != 0)
+          Fail("line style " + std::to_string(r[0]) + ": mark " + std::to_string(mark) + " is no end symbol");
+      }
     int noObj = 0;
     for (auto& [s, o] : objOfSymbol) noObj += o == 0;
     if (noObj != 50) Fail("symbols of no object type: " + std::to_string(noObj));

@@ -235,6 +235,28 @@ class Builder {
     symbolsOfObj[objType].push_back(number);
   }
 
+  // The symbols the line styles draw at the ends of connections: the tip
+  // lies at the middle of the left side, where the connection meets its object.
+  struct EndSymbol {
+    long number;
+    const char *en, *de, *shape;
+  };
+  static constexpr EndSymbol kEndSymbols[] = {
+      {61, "Arrowhead", "Pfeilspitze", "endarrow"},
+      {80, "Open arrowhead", "Offene Pfeilspitze", "endopen"},
+      {81, "Hollow arrowhead", "Hohle Pfeilspitze", "endhollow"},
+      {154, "Diamond end", "Rautenende", "enddiamond"},
+      {400, "Double arrowhead", "Doppelte Pfeilspitze", "enddouble"}};
+  static bool IsEndSymbol(long n) {
+    for (const EndSymbol& e : kEndSymbols)
+      if (e.number == n) return true;
+    return false;
+  }
+  void AddEndSymbol(long n) {
+    for (const EndSymbol& e : kEndSymbols)
+      if (e.number == n) symbols.push_back({n, 0, 0, 0, e.en, e.de, e.shape});
+  }
+
   void Symbols() {
     // The main symbols of the central object types come first.
     const long fixed[8] = {18, 43, 3, 22, 1, 11, 11, 19};
@@ -246,9 +268,15 @@ class Builder {
     std::vector<long> late;
     for (const ObjType& o : objs)
       if (!used.count(o.number) && (o.number < 9 || o.number > 101)) late.push_back(o.number);
+    // Connection end symbols keep the numbers the line styles give them; an
+    // object type of the same number is drawn by a later free number.
+    for (long e : {61L, 80L, 81L})
+      if (!used.count(e)) late.push_back(e);
     size_t nextSpare = 0;
     for (long n = 9; n <= 101; ++n) {
-      if (!used.count(n)) {
+      if (IsEndSymbol(n)) {
+        AddEndSymbol(n);
+      } else if (!used.count(n)) {
         AddSymbol(n, n, false);
       } else {
         AddSymbol(n, late[nextSpare++], false);
@@ -259,12 +287,17 @@ class Builder {
     for (auto& f : Lines(kFreeSymbols)) {
       symbols.push_back({n++, 0, 0, 0, f[0], f[1], f[2]});
     }
-    for (; nextSpare < late.size(); ++nextSpare) AddSymbol(n++, late[nextSpare], false);
+    // The next number for a symbol of an object type, past any end symbol.
+    auto next = [&] {
+      if (IsEndSymbol(n)) AddEndSymbol(n++);
+      return n++;
+    };
+    for (; nextSpare < late.size(); ++nextSpare) AddSymbol(next(), late[nextSpare], false);
     // Rules come in their three kinds; other object types get target and
     // actual variants for as-is and to-be models.
-    AddSymbol(n++, 51, true, " (AND)", " (UND)");
-    AddSymbol(n++, 51, true, " (OR)", " (ODER)");
-    AddSymbol(n++, 51, true, " (XOR)", " (XODER)");
+    AddSymbol(next(), 51, true, " (AND)", " (UND)");
+    AddSymbol(next(), 51, true, " (OR)", " (ODER)");
+    AddSymbol(next(), 51, true, " (XOR)", " (XODER)");
     const size_t wanted = required::kSymbols;  // the symbol table's rows
     std::vector<long> order;
     for (const char* cat : {"FUN", "EVT", "ORG", "IT", "DATA", "PROD", "GOAL", "RISK", "MISC"})
@@ -282,9 +315,9 @@ class Builder {
           ++gaps;
         }
         if (pass == 0)
-          AddSymbol(n++, o, true, " (target)", " (Soll)");
+          AddSymbol(next(), o, true, " (target)", " (Soll)");
         else
-          AddSymbol(n++, o, true, " (actual)", " (Ist)");
+          AddSymbol(next(), o, true, " (actual)", " (Ist)");
       }
     Table& t = Add("SymbolTable", "SymbolRecord", {1});
     long id = 2351;

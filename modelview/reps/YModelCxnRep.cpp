@@ -163,7 +163,7 @@ void YModelCxnRep::MovePlaceRectToPosition(CRect& rect, short place) {
       default: return;
     }
   }
-  if (a == b) {
+  if (a.x == b.x && a.y == b.y) {
     rect.SetRectEmpty();
     return;
   }

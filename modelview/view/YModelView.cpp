@@ -15,7 +15,6 @@ IMPLEMENT_DYNCREATE(YModelView, YEditorView)
 
 namespace {
 
-constexpr long kKindComObj = 10010;
 constexpr long kKindObj = 10009;
 constexpr long kKindCxn = 10008;
 constexpr long kKindText = 10012;

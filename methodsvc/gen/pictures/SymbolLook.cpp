@@ -109,7 +109,7 @@ const std::set<std::string> kFreeOutlines = {
     "pool",      "note",     "callout",   "legend",    "star",      "cloud",   "bracel",   "bracer",   "check",
     "cross",     "qmark",    "emark",     "lightr",    "lighty",    "lightg",  "clock",    "gear",     "envelope",
     "folder",    "flag",     "monitor",   "text",      "colheader", "rowheader", "cell",   "phone",    "printer",
-    "calendar"};
+    "calendar",  "endarrow", "endopen",   "endhollow", "enddiamond", "enddouble"};
 
 std::vector<std::string> Words(const std::string& name) {
   std::vector<std::string> words;

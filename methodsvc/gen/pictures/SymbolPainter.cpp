@@ -415,6 +415,20 @@ void PaintFree(HDC dc, const SymbolLook& look, const Box& f, int pen) {
     if (s == "arrowl") Poly(dc, f, {{1, 0.28}, {0.4, 0.28}, {0.4, 0}, {0, 0.5}, {0.4, 1}, {0.4, 0.72}, {1, 0.72}});
     if (s == "arrowu") Poly(dc, f, {{0.3, 1}, {0.3, 0.45}, {0, 0.45}, {0.5, 0}, {1, 0.45}, {0.7, 0.45}, {0.7, 1}});
     if (s == "arrowd") Poly(dc, f, {{0.3, 0}, {0.3, 0.55}, {0, 0.55}, {0.5, 1}, {1, 0.55}, {0.7, 0.55}, {0.7, 0}});
+  } else if (s == "endarrow" || s == "endhollow" || s == "enddouble") {
+    Tools t(dc, pen, kInk, s == "endhollow" ? kPaper : kInk);
+    if (s == "enddouble") {
+      Poly(dc, f, {{0, 0.5}, {0.5, 0}, {0.5, 1}});
+      Poly(dc, f, {{0.5, 0.5}, {1, 0}, {1, 1}});
+    } else {
+      Poly(dc, f, {{0, 0.5}, {1, 0}, {1, 1}});
+    }
+  } else if (s == "endopen") {
+    Tools t(dc, pen, kInk, kInk);
+    Lines(dc, f, {{1, 0}, {0, 0.5}, {1, 1}});
+  } else if (s == "enddiamond") {
+    Tools t(dc, pen, kInk, kInk);
+    Poly(dc, f, {{0, 0.5}, {0.5, 0}, {1, 0.5}, {0.5, 1}});
   } else if (s == "hline" || s == "vline") {
     Tools t(dc, pen, kInk, kInk);
     if (s == "hline") {
