@@ -82,16 +82,16 @@ class YRepresentation : public CCmdTarget {
 
  public:
   BEGIN_INTERFACE_PART(SelectObject, ISelectObject)
-    STDMETHOD_(long, GetClassID)() override;
+    STDMETHOD_(long, GetClassID)();
   END_INTERFACE_PART(SelectObject)
   BEGIN_INTERFACE_PART(SelectDbObject, ISelectDbObject)
-    STDMETHOD_(long, GetDbObject)(B_DbObject& out) override;
+    STDMETHOD_(long, GetDbObject)(B_DbObject& out);
   END_INTERFACE_PART(SelectDbObject)
   BEGIN_INTERFACE_PART(RepresentationSelect, IRepresentationSelect)
-    STDMETHOD_(long, SetBaseState)(BaseState state) override;
-    STDMETHOD_(BaseState, GetBaseState)() override;
-    STDMETHOD_(YRepresentation*, GetRepresentation)() override;
-    STDMETHOD_(void*, GetGraphElem)(short& kind) override;
+    STDMETHOD_(long, SetBaseState)(BaseState state);
+    STDMETHOD_(BaseState, GetBaseState)();
+    STDMETHOD_(YRepresentation*, GetRepresentation)();
+    STDMETHOD_(void*, GetGraphElem)(short& kind);
   END_INTERFACE_PART(RepresentationSelect)
   DECLARE_INTERFACE_MAP()
 

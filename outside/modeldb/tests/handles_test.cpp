@@ -453,8 +453,11 @@ TEST_F(Handles, ConnectionFieldsKeptByAListingFollowLaterCommits) {
   theirA.Active(!active0);
   theirA.Shaded(!shaded0);
   theirs.Diagonal(!diagonal0);
+  // Each read goes to the database again; the checker takes them for one value.
+  // cppcheck-suppress knownConditionTrueFalse
   EXPECT_NE(a.Pen(), pen0);
   EXPECT_EQ(a.Pen(), pen);
+  // cppcheck-suppress knownConditionTrueFalse
   EXPECT_NE(a.Brush(), brush0);
   EXPECT_EQ(a.Brush(), brush);
   EXPECT_EQ(a.Active(), !active0);
