@@ -103,11 +103,11 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// Waits until the display's clipboard owner is another program.
-bool OwnedElsewhere(const char* what) {
+// Waits until the display's clipboard holds what another program offers; our
+// own earlier content offers the same forms, so the content itself tells.
+bool OwnedElsewhere(const std::string& content) {
   for (int i = 0; i < 200; ++i) {
-    std::string owner = RunPumping({"xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"});
-    if (owner.find(what) != std::string::npos) return true;
+    if (RunPumping({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}) == content) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   return false;
@@ -164,8 +164,9 @@ TEST_F(XClipboard, TextCopiedFromAnEditIsReadByAnotherProgram) {
 }
 
 TEST_F(XClipboard, TextAnotherProgramHoldsIsPastedIntoAnEdit) {
-  pid_t holder = StartHolder({"xclip", "-selection", "clipboard", "-i", "-quiet"}, "from outside \xC3\xA4");
-  ASSERT_TRUE(OwnedElsewhere("UTF8_STRING"));
+  const std::string outside = "from outside \xC3\xA4";
+  pid_t holder = StartHolder({"xclip", "-selection", "clipboard", "-i", "-quiet"}, outside);
+  ASSERT_TRUE(OwnedElsewhere(outside));
   SendMessageA(edit_, WM_PASTE, 0, 0);
   EXPECT_EQ(EditText(), "from outside \xC3\xA4");
   Stop(holder);
@@ -173,7 +174,7 @@ TEST_F(XClipboard, TextAnotherProgramHoldsIsPastedIntoAnEdit) {
   std::string big(200000, 'x');
   for (size_t i = 0; i < big.size(); i += 97) big[i] = 'y';
   holder = StartHolder({"xclip", "-selection", "clipboard", "-i", "-quiet"}, big);
-  ASSERT_TRUE(OwnedElsewhere("UTF8_STRING"));
+  ASSERT_TRUE(OwnedElsewhere(big));
   ASSERT_TRUE(OpenClipboard(frame_));
   ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   HANDLE h = GetClipboardData(CF_TEXT);
