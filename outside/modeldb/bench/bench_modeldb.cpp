@@ -1,9 +1,11 @@
 // Storing a model through the handles beside plain SQLite, and reading a
-// whole model (every object occurrence with the fields a drawing shows:
-// position, size, symbol, the definition's type, name and description) through the
-// handles and with the fewest bare SQLite queries on the same file, cold (a
-// fresh process opens the file) and warm (the same connection again), at
-// 1x, 2x and 4x of 5,000 objects and 5,000 occurrences.
+// whole model (every occurrence with every field a drawing reads: position,
+// size, symbol, pen, brush and switches, a connection's ends and points, the
+// definition's class, type and values, the placed attribute texts) through the
+// handles and with the fewest bare SQLite queries reading the same fields on
+// the same file, cold (a fresh process opens the file) and warm (the same
+// connection again), at 1x, 2x and 4x of 5,000 objects and occurrences with a
+// placed name each and a connection between every second pair.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -63,6 +65,34 @@ double StoreModel(B_Database& db, int n) {
   return Seconds(t0);
 }
 
+// What a drawing shows besides the objects: each object's name placed, and a
+// connection with two bends from every second object to the next.
+void StoreDrawing(B_Database& db, int n) {
+  B_KestRoot root = B_KestRoot::GetKestRoot(db, 0);
+  B_FontStyleSheet fss = root.GetDefaultFontStyleSheet(0);
+  std::list<B_Model> models;
+  db.GetModels(models);
+  std::list<B_DbObject> listed;
+  models.front().GetOccs(listed, 0);
+  std::vector<B_ObjOcc> occs;
+  for (auto& o : listed) {
+    B_ObjOcc occ;
+    if (occ.transform(o)) occs.push_back(occ);
+  }
+  if (static_cast<int>(occs.size()) != n) std::abort();
+  db.BeginBracket();
+  for (int i = 0; i < n; ++i) {
+    db.CreateAttrOcc(occs[i], 1, fss, 0, 5, 0, 0);
+    if (i % 2 || i + 1 >= n) continue;
+    B_ObjDef from, to;
+    from.transform(occs[i].Definition(0));
+    to.transform(occs[i + 1].Definition(0));
+    B_CxnDef d = db.CreateCxnDef(4, from, to, root.RootGroup(0));
+    db.CreateCxnOcc(models.front(), d, occs[i], occs[i + 1], {{i, i * 2}, {i + 40, i * 2}, {i + 40, i * 2 + 60}});
+  }
+  db.EndBracket();
+}
+
 // What a drawing of the model needs, summed so nothing is optimised away.
 struct Sum {
   long v = 0;
@@ -79,46 +109,60 @@ Sum ReadThroughHandles(B_Database& db) {
   std::list<B_DbObject> occs;
   models.front().GetOccs(occs, 0);
   for (auto& o : occs) {
+    B_Occ any;
+    if (!any.transform(o)) continue;
     B_ObjOcc occ;
-    if (!occ.transform(o)) continue;
-    bPosition_t p = occ.Position(), s = occ.Size();
+    B_CxnOcc cxn;
+    if (occ.transform(o)) {
+      bPosition_t p = occ.Position(), s = occ.Size();
+      sum.v += p.x + p.y + s.x + s.y + occ.SymbolNum() + occ.Brush()[1] + occ.Shaded();
+    } else if (cxn.transform(o)) {
+      std::list<bPosition_t> points;
+      cxn.GetPoints(points);
+      for (auto& p : points) sum.v += p.x + p.y;
+      sum.v += cxn.Source(0).GetOID().Value() + cxn.Target(0).GetOID().Value() + cxn.Diagonal();
+    }
     B_AttrDefObject def;
-    def.transform(occ.Definition(0));
+    def.transform(any.Definition(0));
     std::list<B_AttrDef> values;
     def.GetAttrDefs(values, {1, 2}, {en}, 0);
     for (auto& v : values) sum.v += static_cast<long>(v.ValueAsString().size());
-    sum.v += p.x + p.y + s.x + s.y + occ.SymbolNum() + occ.TypeNum() + def.GetOID().Value();
+    std::list<B_AttrOcc> placed;
+    any.GetAttrOccs(placed, 0);
+    for (auto& a : placed) sum.v += a.AttrTypeNum();
+    sum.v += any.TypeNum() + any.Active() + any.Pen()[1] + def.GetOID().Value();
     ++sum.rows;
   }
   return sum;
 }
 
-// The same fields with the fewest bare statements on the same file: the
-// language's id, then one statement for the rest.
+// The same fields with the fewest bare statements on the same file: every
+// occurrence with its definition and values, then the placed attribute texts.
 Sum ReadBare(sqlite3* h) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(h,
-                     "SELECT o.x, o.y, o.w, o.h, o.symbol, d.type, o.def, a.vtext, b.vtext FROM occs o"
-                     " JOIN defs d ON d.id=o.def"
-                     " LEFT JOIN attrdefs a ON a.owner=o.def AND a.attr_type=1 AND a.lang=?2"
-                     " LEFT JOIN attrdefs b ON b.owner=o.def AND b.attr_type=2 AND b.lang=?2"
-                     " WHERE o.model=(SELECT min(id) FROM models) AND o.cls=?1"
-                     " ORDER BY o.z, o.id",
+                     "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
+                     " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vint, o.src, o.dst, o.fss,"
+                     " o.active, o.shaded, o.diagonal, a.vtext, o.points, o.pen, o.brush, a.vreal"
+                     " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
+                     " WHERE o.model=(SELECT min(id) FROM models) ORDER BY o.z, o.id",
                      -1, &st, nullptr);
-  sqlite3_bind_int(st, 1, kClsObjOcc);
-  sqlite3_bind_int64(st, 2, [&] {
-    sqlite3_stmt* l = nullptr;
-    sqlite3_prepare_v2(h, "SELECT id FROM languages WHERE locale=1033", -1, &l, nullptr);
-    sqlite3_int64 id = sqlite3_step(l) == SQLITE_ROW ? sqlite3_column_int64(l, 0) : 0;
-    sqlite3_finalize(l);
-    return id;
-  }());
   Sum sum;
+  sqlite3_int64 last = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < 7; ++c) sum.v += sqlite3_column_int(st, c);
-    sum.v += sqlite3_column_bytes(st, 7) + sqlite3_column_bytes(st, 8);
-    ++sum.rows;
+    for (int c = 0; c < 22; ++c) sum.v += sqlite3_column_int(st, c);
+    for (int c = 22; c < 26; ++c) sum.v += sqlite3_column_bytes(st, c);
+    sum.v += static_cast<long>(sqlite3_column_double(st, 26));
+    if (sqlite3_int64 id = sqlite3_column_int64(st, 0); id != last) ++sum.rows, last = id;
   }
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(h,
+                     "SELECT a.id, a.occ, a.attr_type, a.flags, a.port, a.alignment, a.order_num, a.fss"
+                     " FROM attroccs a JOIN occs o ON o.id=a.occ WHERE o.model=(SELECT min(id) FROM models)"
+                     " ORDER BY a.occ, a.id",
+                     -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < 8; ++c) sum.v += sqlite3_column_int(st, c);
   sqlite3_finalize(st);
   return sum;
 }
@@ -200,6 +244,7 @@ const std::string& ModelAt(int scale) {
   B_Database db;
   db.CreateDb("bench", name.c_str());
   StoreModel(db, kCount * scale);
+  StoreDrawing(db, kCount * scale);
   db.CloseDb();
   return made.emplace(scale, name).first->second;
 }
