@@ -143,16 +143,17 @@ Sum ReadBare(sqlite3* h) {
   sqlite3_prepare_v2(h,
                      "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
                      " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vint, o.src, o.dst, o.fss,"
-                     " o.active, o.shaded, o.diagonal, a.vtext, o.points, o.pen, o.brush, a.vreal"
+                     " o.active, o.shaded, o.diagonal, (SELECT count(*) FROM def_models m WHERE m.def=o.def),"
+                     " (SELECT type FROM models WHERE id=o.model), a.vtext, o.points, o.pen, o.brush, a.vreal"
                      " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
                      " WHERE o.model=(SELECT min(id) FROM models) ORDER BY o.z, o.id",
                      -1, &st, nullptr);
   Sum sum;
   sqlite3_int64 last = 0;
   while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < 22; ++c) sum.v += sqlite3_column_int(st, c);
-    for (int c = 22; c < 26; ++c) sum.v += sqlite3_column_bytes(st, c);
-    sum.v += static_cast<long>(sqlite3_column_double(st, 26));
+    for (int c = 0; c < 24; ++c) sum.v += sqlite3_column_int(st, c);
+    for (int c = 24; c < 28; ++c) sum.v += sqlite3_column_bytes(st, c);
+    sum.v += static_cast<long>(sqlite3_column_double(st, 28));
     if (sqlite3_int64 id = sqlite3_column_int64(st, 0); id != last) ++sum.rows, last = id;
   }
   sqlite3_finalize(st);

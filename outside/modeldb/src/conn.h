@@ -168,6 +168,7 @@ class Conn {
     uint32_t pointsAt = 0, pointsLen = 0;
     bool hasPoints = false;
     int active = 0, shaded = 0, diagonal = 0;
+    uint32_t defLinked = 0;  // how many models the definition links
     bPen_t pen{};
     bBrush_t brush{};
   };
@@ -194,8 +195,10 @@ class Conn {
   // The class of an object kept above, 0 when none is.
   long CachedClass(uint32_t oid);
   void KeepClass(uint32_t oid, long cls);
-  // The type of a definition an occurrence kept above names.
+  // The type of a definition an occurrence kept above names, or of a listed model.
   const long* CachedDefType(uint32_t def);
+  // How many models a definition an occurrence kept above links.
+  const uint32_t* CachedLinkCount(uint32_t def);
   const ValueRow* CachedValue(uint32_t oid);
   std::string_view KeptText(const ValueRow& r) const { return {m_texts.data() + r.textAt, r.textLen}; }
   std::string_view KeptPoints(const OccRow& r) const { return {m_texts.data() + r.pointsAt, r.pointsLen}; }
@@ -243,7 +246,8 @@ class Conn {
   bool ListOcc(uint32_t oid, long cls, OccRow r, std::string_view points);
   void ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool hasValue, std::string_view text,
                  int64_t i, double d);
-  void ListEnd(uint32_t model);
+  // modelType below 0: the model's type was not read (an empty listing).
+  void ListEnd(uint32_t model, long modelType);
   // A listing cut short (a failed step): nothing of it is kept.
   void ListAbandon();
   // The kept listing of the model, once queued creations are written;
@@ -349,8 +353,9 @@ class Conn {
   // (a run of m_valueKeys).
   struct Kept {
     long cls = 0;
-    bool hasOcc = false, hasType = false, hasValues = false;
+    bool hasOcc = false, hasType = false, hasValues = false, hasLinks = false;
     long defType = 0;
+    uint32_t linkCount = 0;
     OccRow occ;
     uint32_t valuesAt = 0, valueCount = 0;
     bool hasAttrOcc = false, hasAttrOccs = false;

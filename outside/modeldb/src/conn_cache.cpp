@@ -186,6 +186,8 @@ bool Conn::ListOcc(uint32_t oid, long cls, OccRow r, std::string_view points) {
   d.cls = r.defCls;
   d.hasType = true;
   d.defType = r.defType;
+  d.hasLinks = true;
+  d.linkCount = r.defLinked;
   // A definition with several occurrences: its list was kept at the first.
   if (d.hasValues) return false;
   d.hasValues = true;
@@ -211,8 +213,14 @@ void Conn::ListAbandon() {
   DropCache();
 }
 
-void Conn::ListEnd(uint32_t model) {
+void Conn::ListEnd(uint32_t model, long modelType) {
   m_listOwner = 0;
+  if (modelType >= 0) {
+    Kept& k = KeptAt(model);
+    k.cls = kClsModel;
+    k.hasType = true;
+    k.defType = modelType;
+  }
   for (auto& l : m_listings)
     if (l.model == model) {
       l.at = m_listAt;
@@ -355,6 +363,11 @@ const Conn::OccRow* Conn::CachedOcc(uint32_t oid) {
 const long* Conn::CachedDefType(uint32_t def) {
   const Kept* k = Find(def);
   return k && k->hasType ? &k->defType : nullptr;
+}
+
+const uint32_t* Conn::CachedLinkCount(uint32_t def) {
+  const Kept* k = Find(def);
+  return k && k->hasLinks ? &k->linkCount : nullptr;
 }
 
 const Conn::ValueRow* Conn::CachedValue(uint32_t oid) {

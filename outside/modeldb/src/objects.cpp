@@ -184,9 +184,10 @@ int B_AttrDefObject::transform(const B_DbObject& obj) { return TransformIf(obj, 
 long B_AttrDefObject::TypeNum() const {
   auto c = Conn();
   long cls = ClassID();
-  if (cls == kClsModel) return static_cast<long>(ReadInt(*c, "SELECT type FROM models WHERE id=?", GetOID().Value()));
-  if (mdb::IsDefCls(cls)) {
+  if (cls == kClsModel || mdb::IsDefCls(cls)) {
     if (const long* t = c->CachedDefType(GetOID().Value())) return *t;
+    if (cls == kClsModel)
+      return static_cast<long>(ReadInt(*c, "SELECT type FROM models WHERE id=?", GetOID().Value()));
     return static_cast<long>(ReadInt(*c, "SELECT type FROM defs WHERE id=?", GetOID().Value()));
   }
   CheckAlive();
@@ -415,9 +416,10 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   Stmt* s = &c->Q(
       "SELECT o.id, o.cls, o.def, f.cls, o.x, o.y, o.w, o.h, o.symbol, f.type,"
       " a.id, a.attr_type, a.lang, a.dtype, a.has_value, a.vtext, a.vint, a.vreal,"
-      " o.src, o.dst, o.fss, o.points, o.active, o.shaded, o.diagonal, o.pen, o.brush"
+      " o.src, o.dst, o.fss, o.points, o.active, o.shaded, o.diagonal, o.pen, o.brush,"
+      " (SELECT count(*) FROM def_models m WHERE m.def=o.def), (SELECT type FROM models WHERE id=?1)"
       " FROM occs o LEFT JOIN defs f ON f.id=o.def LEFT JOIN attrdefs a ON a.owner=o.def"
-      " WHERE o.model=? ORDER BY o.z, o.id");
+      " WHERE o.model=?1 ORDER BY o.z, o.id");
   bool keep = c->FillBegin();
   if (!keep)
     s = &c->Q("SELECT id, cls FROM occs WHERE model=? ORDER BY z, id");
@@ -427,6 +429,7 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
   long n = 0;
   uint32_t last = 0;
   bool values = false;
+  long modelType = 0;
   try {
     while (s->Step()) {
       uint32_t id = static_cast<uint32_t>(s->Int(0));
@@ -452,6 +455,8 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
           r.active = static_cast<int>(s->Int(22));
           r.shaded = static_cast<int>(s->Int(23));
           r.diagonal = static_cast<int>(s->Int(24));
+          r.defLinked = static_cast<uint32_t>(s->Int(27));
+          modelType = static_cast<long>(s->Int(28));
           r.pen = mdb::UnpackFixed<bPen_t>(sqlite3_column_blob(s->Raw(), 25),
                                            static_cast<size_t>(sqlite3_column_bytes(s->Raw(), 25)));
           r.brush = mdb::UnpackFixed<bBrush_t>(sqlite3_column_blob(s->Raw(), 26),
@@ -472,7 +477,7 @@ long B_Model::GetOccs(std::list<B_DbObject>& out, LockType) const {
     throw;
   }
   if (keep) {
-    c->ListEnd(model);
+    c->ListEnd(model, n ? modelType : -1);
     ListAttrOccs(*c, model);
   }
   return n;
@@ -492,6 +497,8 @@ int B_ObjDef::transform(const B_DbObject& obj) { return TransformIf(obj, ObjDefO
 long B_ObjDef::GetLinkedModels(std::list<B_Model>& out, LockType) const {
   auto c = Conn();
   CheckAlive();
+  // Most definitions link no model: a listing that kept the definition knows.
+  if (const uint32_t* linked = c->CachedLinkCount(GetOID().Value()); linked && *linked == 0) return 0;
   Stmt& s = c->Q("SELECT model FROM def_models WHERE def=? ORDER BY id");
   s.Bind(1, I(GetOID().Value()));
   long n = 0;

@@ -573,11 +573,17 @@ TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
       std::list<B_AttrDef> values;
       def.GetAttrDefs(values, {1, 2}, {en}, 0);
       for (auto& v : values) s += ":" + v.ValueAsString();
+      B_ObjDef linking;
+      std::list<B_Model> linked;
+      if (linking.transform(occ.Definition(0)) && linking.GetLinkedModels(linked, 0) > 0)
+        s += "#" + std::to_string(linked.size());
       s += ' ';
     }
     return s;
   };
+  const long modelType = model().TypeNum();
   EXPECT_EQ(listing(), "a1:a b2:b A3:a ");
+  EXPECT_EQ(model().TypeNum(), modelType);  // kept with the listing
   EXPECT_EQ(listing(), "a1:a b2:b A3:a ");  // from what was kept
 
   auto other = Open();
@@ -608,5 +614,13 @@ TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
   name[d.GetOID().Value()] = 'd';
   EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described d5 ");
   other->CancelBracket();
+  EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described ");
+
+  // A model linked to a definition by another connection.
+  B_ObjDef theirADef;
+  ASSERT_TRUE(theirADef.transform(other->GetObject(aDef.GetOID())));
+  theirADef.LinkModel(theirModel);
+  EXPECT_EQ(listing(), "A3:a:described#1 a10:a:described#1 c4:a:described#1 ");
+  theirADef.UnlinkModel(theirModel);
   EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described ");
 }
