@@ -36,6 +36,9 @@ class CDockBar : public CControlBar {
   int GetDockedVisibleCount() const;
   // Places the held bars along the dock bar's client area.
   void LayoutBars();
+  // For a floating dock bar: sizes the frame it fills to its bars, gives the
+  // frame the first bar's title, and hides it while none of them shows.
+  void FitFloatingFrame(CWnd* pFrame);
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;

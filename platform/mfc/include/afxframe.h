@@ -293,6 +293,9 @@ class CFrameWnd : public CWnd {
   void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = NULL);
   // Makes the frame that floats a bar; a derived frame gives its own kind.
   virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle);
+  // The floating frame for a floating dock bar's record while a dock state is
+  // applied, placed where the record says: the dock bar it holds, or NULL.
+  virtual CDockBar* CreateFloatingDockBar(const CDockState& state, const CControlBarInfo& info);
   void GetDockState(CDockState& state) const;
   void SetDockState(const CDockState& state);
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);

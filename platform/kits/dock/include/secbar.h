@@ -50,6 +50,10 @@ class SECControlBar : public CControlBar {
   virtual void OnExtendContextMenu(CMenu* pMenu);
   // Builds the context menu that a right click shows.
   void BuildContextMenu(CMenu& menu);
+  // Whether the bar floats in an MDI child window (kit value 4 of its record).
+  BOOL IsMDIFloating() const;
+  // Floats the bar as an MDI child where it is, or back in a tool window.
+  void ToggleMDIFloating();
 
   // Dragging: starts at a screen point inside the bar, follows the mouse
   // until the button goes up, drawing the outline where the bar would go,
@@ -60,6 +64,12 @@ class SECControlBar : public CControlBar {
   // Where a drop with the outline at rect (screen) puts the bar: the id of the
   // dock bar, or AFX_IDW_DOCKBAR_FLOAT.
   UINT HitDockBar(const CRect& rect, BOOL bForceFloat) const;
+
+  // Docked bars other than toolbars are sized by dragging their inner edge
+  // (the one facing the frame's middle): the edge's rectangle in client
+  // coordinates, empty when the bar has none.
+  CRect GetSizingEdge() const;
+  BOOL IsSizing() const { return m_bSizing; }
 
   // The size the bar takes docked across its dock bar (height on top and
   // bottom, width on the sides) and its share of the dock bar's length (0: its own).
@@ -85,8 +95,17 @@ class SECControlBar : public CControlBar {
   afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   DECLARE_MESSAGE_MAP()
+  // The dock bar's side (AFX_IDW_DOCKBAR_*), 0 when not docked.
+  UINT DockedSide() const;
+  // The tracking line of a sizing drag at a screen point, in screen coordinates.
+  CRect SizingLine(CPoint ptScreen) const;
+  void EndSizing(BOOL bApply, CPoint ptScreen);
+  // The end of a drag or a sizing: the outline erased, capture and focus given back.
+  void EndTracking();
 
+  BOOL m_bSizing;
   BOOL m_bDragging;
   CPoint m_ptDragOffset;  // the mouse within the bar's outline
   CRect m_rectDragLast;   // outline drawn now (empty: none)
@@ -97,6 +116,7 @@ class SECControlBar : public CControlBar {
 // Context menu commands of every kit bar.
 #define ID_SEC_ALLOWDOCKING 0xE9F0
 #define ID_SEC_HIDE 0xE9F1
+#define ID_SEC_MDIFLOAT 0xE9F2
 
 // A toolbar: buttons in a row when docked on top or bottom or floating, in a
 // column on the sides; the gripper drags it. A button's command goes to the

@@ -57,11 +57,18 @@ class SECMDIFrameWnd : public CMDIFrameWnd {
   void EnableCustomCaption(BOOL bEnable, BOOL bRedraw = TRUE);
   BOOL IsCustomCaption() const { return m_bCustomCaption; }
 
-  // The active frame: the active MDI child, else this frame; never NULL.
+  // The active frame: a bar floating as an MDI child when it is active, else
+  // the active MDI child, else this frame; never NULL.
   CFrameWnd* GetActiveFrame() override;
   // The kit's dock bars and floating frames.
   void EnableDocking(DWORD dwDockStyle);
   CMiniDockFrameWnd* CreateFloatingFrame(DWORD dwStyle) override;
+  // A record of a floating dock bar whose bars floated as MDI children gets an
+  // MDI floating frame, placed at its position in this frame's client area.
+  CDockBar* CreateFloatingDockBar(const CDockState& state, const CControlBarInfo& info) override;
+  // Floats the bar in an MDI child window of its own at a point of this
+  // frame's client area (dwStyle: CBRS_ALIGN_TOP or CBRS_ALIGN_LEFT).
+  BOOL FloatControlBarInMDIChild(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
   // Docks the bar on a side in a column and row, with its share of the side's
   // length (fPctWidth) and its size across (nHeight).
   void DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth = 0.0f,
@@ -84,6 +91,31 @@ class SECMDIFrameWnd : public CMDIFrameWnd {
   afx_msg void OnEnable(BOOL bEnable);
   DECLARE_MESSAGE_MAP()
   BOOL m_bCustomCaption;
+};
+
+// The frame a bar floats in as an MDI child: a child window of the MDI
+// client, moved and activated like a document's frame, filled by one
+// floating dock bar. Its close box hides its bars.
+class SECMDIFloatWnd : public CMDIChildWnd {
+  DECLARE_DYNCREATE(SECMDIFloatWnd)
+ public:
+  SECMDIFloatWnd();
+  ~SECMDIFloatWnd() override;
+  BOOL Create(SECMDIFrameWnd* pFrame, DWORD dwBarStyle);
+  // Sizes the window to its bars; hides it while none of them is visible.
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+  // Where the window is, in its frame's client area.
+  CPoint GetFramePos() const;
+  void SetFramePos(CPoint point);
+
+  SECDockBar m_wndDockBar;
+
+ protected:
+  afx_msg void OnClose();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
+  SECMDIFrameWnd* m_pFrame;
+  BOOL m_bFitting;
 };
 
 class SECMDIChildWnd : public CMDIChildWnd {

@@ -19,6 +19,7 @@ struct SECTab {
   CString strLabel;
   DWORD dwExtra = 0;  // the owner's value
   HICON hIcon = NULL;
+  int nImage = -1;  // the icon's picture in the window's image list
   SCROLLINFO siHorz = {};
   SCROLLINFO siVert = {};
 };
@@ -94,8 +95,11 @@ class SEC3DTabWnd : public SECTabWndBase {
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | 0x12, UINT nID = SEC_IDW_TABWND) {
     return SECTabWndBase::Create(pParentWnd, dwStyle, nID);
   }
+  ~SEC3DTabWnd() override;
+  // The icon is drawn before the tab's label; a copy is kept, the caller keeps its own.
   BOOL SetTabIcon(int nIndex, HICON hIcon);
 
  protected:
   void OnTabActivated(int nIndex) override;
+  HIMAGELIST m_hImages = NULL;
 };

@@ -22,6 +22,7 @@ BEGIN_MESSAGE_MAP(SECControlBar, CControlBar)
   ON_WM_CAPTURECHANGED()
   ON_WM_CONTEXTMENU()
   ON_WM_SIZE()
+  ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 SECStatusBar::SECStatusBar() = default;
@@ -40,6 +41,7 @@ SECControlBar::SECControlBar()
       m_fProportion(0.0f),
       m_dwExStyle(0),
       m_cxGripper(8),
+      m_bSizing(FALSE),
       m_bDragging(FALSE),
       m_hDragDC(NULL),
       m_hWndFocusBefore(NULL) {
@@ -62,8 +64,39 @@ BOOL SECControlBar::Create(CWnd* pParentWnd, LPCTSTR lpszWindowName, DWORD dwSty
   return TRUE;
 }
 
+namespace {
+constexpr int kSizingEdge = 5;  // the width of a docked bar's sizing edge
+constexpr int kMinDocked = 24;  // the least a bar is sized to across its dock bar
+}  // namespace
+
+UINT SECControlBar::DockedSide() const {
+  if (m_pDockBar == NULL || IsFloating()) return 0;
+  return static_cast<UINT>(::GetDlgCtrlID(m_pDockBar->m_hWnd));
+}
+
+CRect SECControlBar::GetSizingEdge() const {
+  CRect client;
+  ::GetClientRect(m_hWnd, &client);
+  if (dynamic_cast<const SECToolBar*>(this) != NULL) return CRect(0, 0, 0, 0);
+  switch (DockedSide()) {
+    case AFX_IDW_DOCKBAR_TOP: return CRect(client.left, client.bottom - kSizingEdge, client.right, client.bottom);
+    case AFX_IDW_DOCKBAR_BOTTOM: return CRect(client.left, client.top, client.right, client.top + kSizingEdge);
+    case AFX_IDW_DOCKBAR_LEFT: return CRect(client.right - kSizingEdge, client.top, client.right, client.bottom);
+    case AFX_IDW_DOCKBAR_RIGHT: return CRect(client.left, client.top, client.left + kSizingEdge, client.bottom);
+    default: return CRect(0, 0, 0, 0);
+  }
+}
+
 void SECControlBar::GetInsideRect(CRect& rect) const {
   ::GetClientRect(m_hWnd, &rect);
+  // The sizing edge is not the content's.
+  CRect edge = GetSizingEdge();
+  if (!edge.IsRectEmpty()) {
+    if (edge.top > rect.top) rect.bottom = edge.top;
+    else if (edge.bottom < rect.bottom) rect.top = edge.bottom;
+    else if (edge.left > rect.left) rect.right = edge.left;
+    else rect.left = edge.right;
+  }
   BOOL bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0 || (m_dwStyle & CBRS_ALIGN_ANY) == 0;
   if (bHorz) rect.left += m_cxGripper;
   else rect.top += m_cxGripper;
@@ -110,9 +143,16 @@ CString ProportionText(float f) {
 float ProportionOf(const CString& s) { return static_cast<float>(std::strtol(s, NULL, 10) / 1000000.0); }
 }  // namespace
 
+BOOL SECControlBar::IsMDIFloating() const {
+  return IsFloating() && dynamic_cast<SECMDIFloatWnd*>(m_pDockBar->GetParent()) != NULL;
+}
+
 void SECControlBar::GetBarInfoEx(SECControlBarInfo* pInfo) {
   pInfo->m_kit = m_kit;
   pInfo->m_kit.dwValue[1] = m_dwExStyle;
+  // A value read stays while the bar still floats as an MDI child.
+  if (!IsMDIFloating()) pInfo->m_kit.dwValue[3] = 0;
+  else if (pInfo->m_kit.dwValue[3] == 0) pInfo->m_kit.dwValue[3] = 1;
   // The text read is written back as it came while the share did not change.
   if (ProportionOf(m_kit.strProportion) != m_fProportion) pInfo->m_kit.strProportion = ProportionText(m_fProportion);
 }
@@ -139,6 +179,8 @@ void SECControlBar::DoPaint(CDC* pDC) {
     CRect g = bHorz ? CRect(2 + 3 * k, 3, 5 + 3 * k, client.bottom - 3) : CRect(3, 2 + 3 * k, client.right - 3, 5 + 3 * k);
     if (g.Width() > 0 && g.Height() > 0) ::DrawEdge(pDC->m_hDC, &g, BDR_RAISEDINNER, BF_RECT);
   }
+  CRect edge = GetSizingEdge();
+  if (!edge.IsRectEmpty()) ::DrawEdge(pDC->m_hDC, &edge, EDGE_RAISED, BF_RECT);
 }
 
 // --- context menu -------------------------------------------------------------------------
@@ -149,6 +191,8 @@ void SECControlBar::BuildContextMenu(CMenu& menu) {
   menu.CreatePopupMenu();
   menu.AppendMenu(MF_STRING | (m_dwDockStyle != 0 ? MF_CHECKED : 0), ID_SEC_ALLOWDOCKING, "&Allow Docking");
   menu.AppendMenu(MF_STRING, ID_SEC_HIDE, "&Hide");
+  if (dynamic_cast<SECMDIFrameWnd*>(m_pDockSite) != NULL)
+    menu.AppendMenu(MF_STRING | (IsMDIFloating() ? MF_CHECKED : 0), ID_SEC_MDIFLOAT, "Float in &Main Window");
   OnExtendContextMenu(&menu);
 }
 
@@ -162,9 +206,30 @@ void SECControlBar::OnContextMenu(CWnd* pWnd, CPoint pos) {
     if (m_pDockSite != NULL) m_pDockSite->ShowControlBar(this, FALSE, FALSE);
   } else if (cmd == ID_SEC_ALLOWDOCKING) {
     EnableDocking(m_dwDockStyle != 0 ? 0 : CBRS_ALIGN_ANY);
+  } else if (cmd == ID_SEC_MDIFLOAT) {
+    ToggleMDIFloating();
   } else if (cmd != 0) {
     SendMessage(WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   }
+}
+
+void SECControlBar::ToggleMDIFloating() {
+  auto* pFrame = dynamic_cast<SECMDIFrameWnd*>(m_pDockSite);
+  if (pFrame == NULL) return;
+  CRect rect;
+  GetWindowRect(&rect);
+  DWORD dwStyle = (m_dwStyle & CBRS_ORIENT_VERT) && !(m_dwStyle & CBRS_ORIENT_HORZ) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
+  if (IsMDIFloating()) {
+    pFrame->FloatControlBar(this, rect.TopLeft(), dwStyle);
+    return;
+  }
+  // Where the bar is now, inside the frame's client area.
+  pFrame->ScreenToClient(&rect);
+  CRect client;
+  pFrame->GetClientRect(&client);
+  CPoint at(std::clamp(rect.left, client.left, std::max(client.left, client.right - 40)),
+            std::clamp(rect.top, client.top, std::max(client.top, client.bottom - 40)));
+  pFrame->FloatControlBarInMDIChild(this, at, dwStyle);
 }
 
 // --- dragging -------------------------------------------------------------------------------
@@ -173,7 +238,77 @@ void SECControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
   (void)nFlags;
   CPoint pt = point;
   ClientToScreen(&pt);
+  if (GetSizingEdge().PtInRect(point) && m_pDockSite != NULL) {
+    // The edge follows the mouse as an inverted line until the button goes up.
+    m_bSizing = TRUE;
+    m_ptDragOffset = pt;  // the press: the edge moves as far as the mouse from here
+    m_rectDragLast.SetRectEmpty();
+    ::SetCapture(m_hWnd);
+    m_hWndFocusBefore = ::SetFocus(m_hWnd);
+    m_hDragDC = ::GetDCEx(m_pDockSite->m_hWnd, NULL, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    DrawDragRect(SizingLine(pt));
+    return;
+  }
   BeginDrag(pt);
+}
+
+BOOL SECControlBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  CPoint pt;
+  ::GetCursorPos(&pt);
+  ScreenToClient(&pt);
+  CRect edge = GetSizingEdge();
+  if (nHitTest == HTCLIENT && (m_bSizing || edge.PtInRect(pt))) {
+    UINT side = DockedSide();
+    BOOL bRows = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
+    ::SetCursor(::LoadCursorA(NULL, bRows ? IDC_SIZENS : IDC_SIZEWE));
+    return TRUE;
+  }
+  return CControlBar::OnSetCursor(pWnd, nHitTest, message);
+}
+
+CRect SECControlBar::SizingLine(CPoint ptScreen) const {
+  CRect bar;
+  ::GetWindowRect(m_hWnd, &bar);
+  // The edge's middle, moved as far as the mouse.
+  CRect edge = GetSizingEdge();
+  edge.OffsetRect(bar.TopLeft() + (ptScreen - m_ptDragOffset));
+  UINT side = DockedSide();
+  if (side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM)
+    return CRect(bar.left, edge.CenterPoint().y - 2, bar.right, edge.CenterPoint().y + 2);
+  return CRect(edge.CenterPoint().x - 2, bar.top, edge.CenterPoint().x + 2, bar.bottom);
+}
+
+void SECControlBar::EndTracking() {
+  DrawDragRect(CRect(0, 0, 0, 0));
+  if (m_hDragDC != NULL && m_pDockSite != NULL) ::ReleaseDC(m_pDockSite->m_hWnd, m_hDragDC);
+  m_hDragDC = NULL;
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (m_hWndFocusBefore != NULL && ::IsWindow(m_hWndFocusBefore)) ::SetFocus(m_hWndFocusBefore);
+  else if (m_pDockSite != NULL) ::SetFocus(m_pDockSite->m_hWnd);
+  m_hWndFocusBefore = NULL;
+}
+
+void SECControlBar::EndSizing(BOOL bApply, CPoint ptScreen) {
+  // Cleared first: releasing the capture reports back here.
+  m_bSizing = FALSE;
+  EndTracking();
+  if (!bApply || m_pDockSite == NULL) return;
+  CRect bar, client;
+  ::GetWindowRect(m_hWnd, &bar);
+  m_pDockSite->GetClientRect(&client);
+  // The edge moved as far as the mouse did; the outer edge stays; within the frame.
+  CSize moved = ptScreen - m_ptDragOffset;
+  switch (DockedSide()) {
+    case AFX_IDW_DOCKBAR_TOP: m_szDockHorz.cy = bar.Height() + moved.cy; break;
+    case AFX_IDW_DOCKBAR_BOTTOM: m_szDockHorz.cy = bar.Height() - moved.cy; break;
+    case AFX_IDW_DOCKBAR_LEFT: m_szDockVert.cx = bar.Width() + moved.cx; break;
+    case AFX_IDW_DOCKBAR_RIGHT: m_szDockVert.cx = bar.Width() - moved.cx; break;
+    default: return;
+  }
+  m_szDockHorz.cy = std::clamp(static_cast<int>(m_szDockHorz.cy), kMinDocked, std::max(kMinDocked, client.Height() - 40));
+  m_szDockVert.cx = std::clamp(static_cast<int>(m_szDockVert.cx), kMinDocked, std::max(kMinDocked, client.Width() - 40));
+  if (auto* pDockBar = dynamic_cast<CDockBar*>(m_pDockBar)) pDockBar->LayoutBars();
+  m_pDockSite->RecalcLayout();
 }
 
 void SECControlBar::BeginDrag(CPoint ptScreen) {
@@ -247,6 +382,12 @@ void SECControlBar::DrawDragRect(const CRect& rect) {
 }
 
 void SECControlBar::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_bSizing) {
+    CPoint pt = point;
+    ClientToScreen(&pt);
+    DrawDragRect(SizingLine(pt));
+    return;
+  }
   if (!m_bDragging) {
     CControlBar::OnMouseMove(nFlags, point);
     return;
@@ -259,6 +400,12 @@ void SECControlBar::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void SECControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_bSizing) {
+    CPoint pt = point;
+    ClientToScreen(&pt);
+    EndSizing(TRUE, pt);
+    return;
+  }
   if (!m_bDragging) {
     CControlBar::OnLButtonUp(nFlags, point);
     return;
@@ -273,30 +420,38 @@ void SECControlBar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     EndDrag(FALSE, CPoint(0, 0), FALSE);
     return;
   }
+  if (m_bSizing && nChar == VK_ESCAPE) {
+    EndSizing(FALSE, CPoint(0, 0));
+    return;
+  }
   CControlBar::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void SECControlBar::OnCaptureChanged(CWnd* pWnd) {
   if (m_bDragging && (pWnd == NULL || pWnd->m_hWnd != m_hWnd)) EndDrag(FALSE, CPoint(0, 0), FALSE);
+  if (m_bSizing && (pWnd == NULL || pWnd->m_hWnd != m_hWnd)) EndSizing(FALSE, CPoint(0, 0));
   CControlBar::OnCaptureChanged(pWnd);
 }
 
 void SECControlBar::EndDrag(BOOL bDrop, CPoint ptScreen, BOOL bForceFloat) {
   // Cleared first: releasing the capture reports back here.
   m_bDragging = FALSE;
-  DrawDragRect(CRect(0, 0, 0, 0));
-  if (m_hDragDC != NULL && m_pDockSite != NULL) ::ReleaseDC(m_pDockSite->m_hWnd, m_hDragDC);
-  m_hDragDC = NULL;
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  if (m_hWndFocusBefore != NULL && ::IsWindow(m_hWndFocusBefore)) ::SetFocus(m_hWndFocusBefore);
-  else if (m_pDockSite != NULL) ::SetFocus(m_pDockSite->m_hWnd);
-  m_hWndFocusBefore = NULL;
+  EndTracking();
   if (!bDrop || m_pDockSite == NULL) return;
   CRect probe = DragRect(ptScreen, AFX_IDW_DOCKBAR_TOP);
   UINT target = HitDockBar(probe, bForceFloat);
   CRect rect = DragRect(ptScreen, target);
   CFrameWnd* pSite = m_pDockSite;
-  if (target == AFX_IDW_DOCKBAR_FLOAT) {
+  auto* pKitFrame = dynamic_cast<SECMDIFrameWnd*>(pSite);
+  if (target == AFX_IDW_DOCKBAR_FLOAT && pKitFrame != NULL && IsMDIFloating()) {
+    // Floating as an MDI child, it stays one: its window's frame goes around the outline.
+    CRect outer(0, 0, 0, 0);
+    CWnd* pFloat = m_pDockBar->GetParent();
+    ::AdjustWindowRectEx(&outer, pFloat->GetStyle(), FALSE, pFloat->GetExStyle());
+    CPoint at(rect.left + outer.left, rect.top + outer.top);
+    pKitFrame->ScreenToClient(&at);
+    pKitFrame->FloatControlBarInMDIChild(this, at, m_dwMRUFloatStyle ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP);
+  } else if (target == AFX_IDW_DOCKBAR_FLOAT) {
     // The outline is the bar's client area; its tool window's frame goes around it.
     CRect outer(0, 0, 0, 0);
     ::AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);

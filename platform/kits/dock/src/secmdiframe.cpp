@@ -7,10 +7,16 @@
 
 IMPLEMENT_DYNCREATE(SECMDIFrameWnd, CMDIFrameWnd)
 IMPLEMENT_DYNCREATE(SECMDIChildWnd, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(SECMDIFloatWnd, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(SECMDIFrameWnd, CMDIFrameWnd)
   ON_WM_NCACTIVATE()
   ON_WM_ENABLE()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(SECMDIFloatWnd, CMDIChildWnd)
+  ON_WM_CLOSE()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 SECMDIChildWnd::SECMDIChildWnd() = default;
@@ -67,6 +73,110 @@ CMiniDockFrameWnd* SECMDIFrameWnd::CreateFloatingFrame(DWORD dwStyle) {
     return NULL;
   }
   return pFrame;
+}
+
+namespace {
+// Kit value 4 of a bar's record: the bar floats as an MDI child.
+bool FloatsInMDIChild(const CDockState& state, UINT nBarID) {
+  for (const CControlBarInfo* pInfo : state.m_arrBarInfo) {
+    if (pInfo->m_nBarID != nBarID || pInfo->m_bDockBar) continue;
+    const auto* pEx = dynamic_cast<const SECControlBarInfo*>(pInfo);
+    return pEx != NULL && pEx->m_kit.dwValue[3] != 0;
+  }
+  return false;
+}
+}  // namespace
+
+CDockBar* SECMDIFrameWnd::CreateFloatingDockBar(const CDockState& state, const CControlBarInfo& info) {
+  bool bMDI = false;
+  for (DWORD id : info.m_arrBarID)
+    if (id != 0 && FloatsInMDIChild(state, id & ~AFX_DOCKSTATE_HIDDEN)) bMDI = true;
+  if (!bMDI || m_hWndMDIClient == NULL) return CMDIFrameWnd::CreateFloatingDockBar(state, info);
+  SECMDIFloatWnd* pFloat = new SECMDIFloatWnd;
+  if (!pFloat->Create(this, info.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT)) {
+    if (pFloat->m_hWnd != NULL) pFloat->DestroyWindow();
+    else delete pFloat;
+    return NULL;
+  }
+  pFloat->SetFramePos(info.m_pointPos);
+  return &pFloat->m_wndDockBar;
+}
+
+BOOL SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+  if (pBar == NULL || pBar->GetSafeHwnd() == NULL || m_hWndMDIClient == NULL) return FALSE;
+  SECMDIFloatWnd* pFloat = NULL;
+  if (auto* pKitBar = dynamic_cast<SECControlBar*>(pBar); pKitBar != NULL && pKitBar->IsMDIFloating())
+    pFloat = dynamic_cast<SECMDIFloatWnd*>(pBar->m_pDockBar->GetParent());
+  if (pFloat == NULL || pFloat->m_wndDockBar.GetDockedCount() > 1) {
+    pFloat = new SECMDIFloatWnd;
+    if (!pFloat->Create(this, dwStyle)) {
+      if (pFloat->m_hWnd != NULL) pFloat->DestroyWindow();
+      else delete pFloat;
+      return FALSE;
+    }
+    DockControlBar(pBar, &pFloat->m_wndDockBar, NULL);
+  }
+  pBar->m_dwMRUFloatStyle = dwStyle;
+  pFloat->SetFramePos(point);
+  pFloat->RecalcLayout();
+  RecalcLayout();
+  return TRUE;
+}
+
+// --- a bar's MDI floating frame ---------------------------------------------------------------
+
+SECMDIFloatWnd::SECMDIFloatWnd() : m_wndDockBar(TRUE), m_pFrame(NULL), m_bFitting(FALSE) {}
+SECMDIFloatWnd::~SECMDIFloatWnd() = default;
+
+BOOL SECMDIFloatWnd::Create(SECMDIFrameWnd* pFrame, DWORD dwBarStyle) {
+  m_pFrame = pFrame;
+  LPCTSTR cls = AfxRegisterWndClass(0, LoadCursorA(NULL, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), NULL);
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+  if (!CMDIChildWnd::Create(cls, "", style, CRect(0, 0, 120, 60), pFrame, NULL)) return FALSE;
+  DWORD align = (dwBarStyle & CBRS_ORIENT_VERT) && !(dwBarStyle & CBRS_ORIENT_HORZ) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
+  return m_wndDockBar.Create(this, pFrame, align, AFX_IDW_DOCKBAR_FLOAT);
+}
+
+void SECMDIFloatWnd::RecalcLayout(BOOL bNotify) {
+  (void)bNotify;
+  if (m_bFitting) return;
+  m_bFitting = TRUE;
+  m_wndDockBar.FitFloatingFrame(this);
+  m_bFitting = FALSE;
+}
+
+void SECMDIFloatWnd::OnSize(UINT nType, int cx, int cy) {
+  // Sized by the user: a bar that is not a toolbar takes the new size.
+  if (!m_bFitting && nType != SIZE_MINIMIZED && cx > 0 && cy > 0 && m_wndDockBar.GetDockedCount() == 1) {
+    for (CControlBar* pBar : m_wndDockBar.m_arrBars) {
+      auto* pKitBar = dynamic_cast<SECControlBar*>(pBar);
+      if (pKitBar != NULL && dynamic_cast<SECToolBar*>(pKitBar) == NULL) pKitBar->m_szFloat = CSize(cx, cy);
+    }
+  }
+  CMDIChildWnd::OnSize(nType, cx, cy);
+}
+
+void SECMDIFloatWnd::OnClose() {
+  // The close box hides the bars; the window stays for showing them again.
+  CFrameWnd* pSite = m_wndDockBar.m_pDockSite;
+  for (CControlBar* pBar : m_wndDockBar.m_arrBars)
+    if (pBar != NULL && pSite != NULL) pSite->ShowControlBar(pBar, FALSE, FALSE);
+}
+
+CPoint SECMDIFloatWnd::GetFramePos() const {
+  CRect rect;
+  GetWindowRect(&rect);
+  if (m_pFrame != NULL) m_pFrame->ScreenToClient(&rect);
+  return rect.TopLeft();
+}
+
+void SECMDIFloatWnd::SetFramePos(CPoint point) {
+  // From the frame's client area to the MDI client's.
+  if (m_pFrame != NULL) {
+    m_pFrame->ClientToScreen(&point);
+    ::ScreenToClient(m_pFrame->m_hWndMDIClient, &point);
+  }
+  ::SetWindowPos(m_hWnd, NULL, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SECMDIFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, int nRow, float fPctWidth,
@@ -128,6 +238,13 @@ void SECMDIFrameWnd::SetDockState(const SECDockState& state) {
     if (auto* pEx = dynamic_cast<SECControlBarInfo*>(pInfo)) pManager->CreateControlBar(pEx);
   }
   CFrameWnd::SetDockState(state);
+  // With the frame laid out, MDI floating frames go where they were in the frame.
+  for (CControlBarInfo* pInfo : state.m_arrBarInfo) {
+    // Floating frames left empty are gone, and their dock bars with them.
+    if (pInfo->m_pBar == NULL || pInfo->m_nBarID != AFX_IDW_DOCKBAR_FLOAT) continue;
+    if (m_listControlBars.Find(pInfo->m_pBar) == NULL) continue;
+    if (auto* pFloat = dynamic_cast<SECMDIFloatWnd*>(pInfo->m_pBar->GetParent())) pFloat->SetFramePos(pInfo->m_pointPos);
+  }
   // Kit bars on kit dock bars get the dock bar's own step.
   for (CControlBarInfo* pInfo : state.m_arrBarInfo) {
     auto* pBar = dynamic_cast<SECControlBar*>(pInfo->m_pBar);

@@ -201,11 +201,29 @@ DWORD SECTabWnd::GetTabExtra(int nIndex) const {
 
 BOOL SECTabWnd::ScrollToTab(int nIndex) { return nIndex >= 0 && nIndex < GetTabCount(); }
 
+SEC3DTabWnd::~SEC3DTabWnd() {
+  if (m_hImages == NULL) return;
+  if (HWND hCtrl = GetTabCtrl()) ::SendMessageA(hCtrl, TCM_SETIMAGELIST, 0, 0);
+  ImageList_Destroy(m_hImages);
+}
+
 BOOL SEC3DTabWnd::SetTabIcon(int nIndex, HICON hIcon) {
   SECTab* pTab = GetTab(nIndex);
-  if (pTab == NULL) return FALSE;
+  if (pTab == NULL || GetTabCtrl() == NULL) return FALSE;
   pTab->hIcon = hIcon;
-  return TRUE;
+  if (m_hImages == NULL) {
+    m_hImages = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    if (m_hImages == NULL) return FALSE;
+    ::SendMessageA(GetTabCtrl(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hImages));
+  }
+  // A tab keeps its picture's place when its icon changes.
+  if (hIcon != NULL) pTab->nImage = ImageList_ReplaceIcon(m_hImages, pTab->nImage, hIcon);
+  else pTab->nImage = -1;
+  TCITEMA item = {};
+  item.mask = TCIF_IMAGE;
+  item.iImage = pTab->nImage;
+  ::SendMessageA(GetTabCtrl(), TCM_SETITEM, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&item));
+  return pTab->nImage >= 0 || hIcon == NULL;
 }
 
 void SEC3DTabWnd::OnTabActivated(int nIndex) {

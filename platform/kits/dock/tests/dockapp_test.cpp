@@ -209,6 +209,104 @@ TEST_F(DockAppTest, TheDockStateComesBackExactlyAfterARestart) {
   EXPECT_EQ(main_->SaveDockBytes(), saved);
 }
 
+TEST_F(DockAppTest, ABarFloatingAsAnMDIChildIsTheActiveFrameAndComesBackAfterARestart) {
+  OutputBar& output = main_->m_wndOutput;
+  ASSERT_TRUE(main_->FloatControlBarInMDIChild(&output, CPoint(60, 80)));
+  kest::wm::PumpMessages();
+  ASSERT_TRUE(output.IsMDIFloating());
+  auto* pFloat = dynamic_cast<SECMDIFloatWnd*>(output.m_pDockBar->GetParent());
+  ASSERT_NE(pFloat, nullptr);
+  EXPECT_EQ(::GetParent(pFloat->m_hWnd), main_->m_hWndMDIClient) << "a child of the MDI client";
+  EXPECT_EQ(pFloat->GetFramePos(), CPoint(60, 80));
+  CString caption;
+  pFloat->GetWindowText(caption);
+  EXPECT_STREQ(caption, "Output");
+  main_->MDIActivate(pFloat);
+  EXPECT_EQ(main_->GetActiveFrame(), pFloat);
+  // Sized by the user, the bar takes the size.
+  CRect outer;
+  pFloat->GetWindowRect(&outer);
+  pFloat->SetWindowPos(nullptr, 0, 0, outer.Width() + 50, outer.Height() + 30, SWP_NOMOVE | SWP_NOZORDER);
+  kest::wm::PumpMessages();
+  CRect client;
+  pFloat->GetClientRect(&client);
+  EXPECT_EQ(output.m_szFloat, client.Size());
+
+  std::vector<BYTE> saved = main_->SaveDockBytes();
+  Restart();
+  OutputBar& again = main_->m_wndOutput;
+  ASSERT_TRUE(again.IsMDIFloating());
+  pFloat = dynamic_cast<SECMDIFloatWnd*>(again.m_pDockBar->GetParent());
+  ASSERT_NE(pFloat, nullptr);
+  EXPECT_EQ(pFloat->GetFramePos(), CPoint(60, 80));
+  EXPECT_EQ(again.m_kit.dwValue[3], 1u);
+  EXPECT_EQ(main_->SaveDockBytes(), saved);
+
+  // Back in a tool window of its own, the record no longer says MDI child.
+  again.ToggleMDIFloating();
+  kest::wm::PumpMessages();
+  EXPECT_TRUE(again.IsFloating());
+  EXPECT_FALSE(again.IsMDIFloating());
+  EXPECT_FALSE(::IsWindow(pFloat->GetSafeHwnd()));
+  SECDockState state(main_->Manager());
+  main_->GetDockState(state);
+  for (CControlBarInfo* pInfo : state.m_arrBarInfo)
+    if (pInfo->m_nBarID == ID_BAR_OUTPUT) {
+      EXPECT_EQ(static_cast<SECControlBarInfo*>(pInfo)->m_kit.dwValue[3], 0u);
+    }
+  EXPECT_EQ(main_->GetActiveFrame(), main_) << "never absent";
+}
+
+TEST_F(DockAppTest, ADockedBarIsSizedByDraggingItsInnerEdge) {
+  OutputBar& output = main_->m_wndOutput;
+  ASSERT_EQ(ScreenRect(&output).Height(), 130);
+  // On the bottom dock bar the edge is the bar's top; toolbars have none.
+  CRect edge = output.GetSizingEdge();
+  ASSERT_FALSE(edge.IsRectEmpty());
+  EXPECT_EQ(edge.top, 0);
+  EXPECT_TRUE(Bar(ID_BAR_GENERAL)->GetSizingEdge().IsRectEmpty());
+  CRect inside;
+  output.GetInsideRect(inside);
+  EXPECT_GE(inside.top, edge.bottom) << "the content stays off the edge";
+  auto drag = [&](int dy, bool cancel) {
+    CRect bar = ScreenRect(&output);
+    CPoint from(bar.left + 100, bar.top + 2);
+    kest::wm::InjectMouse(from, WM_LBUTTONDOWN);
+    kest::wm::PumpMessages();
+    EXPECT_TRUE(output.IsSizing());
+    kest::wm::InjectMouse(from + CPoint(0, dy), WM_MOUSEMOVE);
+    kest::wm::PumpMessages();
+    if (cancel) {
+      output.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    } else {
+      kest::wm::InjectMouse(from + CPoint(0, dy), WM_LBUTTONUP);
+    }
+    kest::wm::PumpMessages();
+    EXPECT_FALSE(output.IsSizing());
+  };
+  const int bottom = ScreenRect(&output).bottom;
+  drag(-50, false);
+  EXPECT_EQ(ScreenRect(&output).Height(), 180);
+  EXPECT_EQ(ScreenRect(&output).bottom, bottom) << "the outer edge stays";
+  drag(-30, true);
+  EXPECT_EQ(ScreenRect(&output).Height(), 180) << "Escape leaves the size";
+  drag(400, false);
+  EXPECT_EQ(ScreenRect(&output).Height(), 24) << "never below the least size";
+  // Docked on the left, the edge is the right one and sizes the width.
+  main_->DockControlBar(&output, AFX_IDW_DOCKBAR_LEFT);
+  kest::wm::PumpMessages();
+  CRect bar = ScreenRect(&output);
+  edge = output.GetSizingEdge();
+  EXPECT_EQ(edge.right, bar.Width());
+  CPoint from(bar.right - 2, bar.top + 40);
+  kest::wm::InjectMouse(from, WM_LBUTTONDOWN);
+  kest::wm::PumpMessages();
+  kest::wm::InjectMouse(from + CPoint(60, 0), WM_MOUSEMOVE);
+  kest::wm::InjectMouse(from + CPoint(60, 0), WM_LBUTTONUP);
+  kest::wm::PumpMessages();
+  EXPECT_EQ(ScreenRect(&output).Width(), bar.Width() + 60);
+}
+
 TEST_F(DockAppTest, ABrokenStoredStateIsRefusedAndTheDefaultLayoutBuilt) {
   std::vector<BYTE> bytes = main_->SaveDockBytes();
   for (size_t cut : {size_t(3), bytes.size() / 2, bytes.size() - 1}) {
@@ -268,10 +366,11 @@ TEST_F(DockAppTest, TheToolTipSettingIsSavedAndReadUnderTheNamedSection) {
 TEST_F(DockAppTest, TheOutputBarsContextMenuHasTheKitItemsThenItsOwn) {
   CMenu menu;
   main_->m_wndOutput.BuildContextMenu(menu);
-  ASSERT_EQ(menu.GetMenuItemCount(), 4);
+  ASSERT_EQ(menu.GetMenuItemCount(), 5);
   EXPECT_EQ(menu.GetMenuItemID(0), static_cast<UINT>(ID_SEC_ALLOWDOCKING));
   EXPECT_EQ(menu.GetMenuItemID(1), static_cast<UINT>(ID_SEC_HIDE));
-  EXPECT_EQ(menu.GetMenuItemID(3), 1105u);
+  EXPECT_EQ(menu.GetMenuItemID(2), static_cast<UINT>(ID_SEC_MDIFLOAT));
+  EXPECT_EQ(menu.GetMenuItemID(4), 1105u);
   menu.DestroyMenu();
 }
 

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include <commctrl.h>
+#include <sectabwnd.h>
+
 #include "dockapp.h"
 
 using namespace dockapp;
@@ -112,6 +115,51 @@ TEST(DockAppGui, DockedAndFloatingBarsShowOnTheDisplay) {
   EXPECT_EQ(extraNow.top, generalNow.top);
   EXPECT_GT(extraNow.left, generalNow.right);
   EXPECT_TRUE(WriteScreenPng(ShotPath("dockapp_docked.png")));
+  main->DestroyWindow();
+  Settle();
+}
+
+// A toolbar floating as an MDI child inside the frame, the output bar sized
+// by its edge, and a 3-D tab window with an icon on each of more tabs than
+// fit, scrolled by its arrows.
+TEST(DockAppGui, MDIFloatingBarSizedOutputAndTabsWithIcons) {
+  auto app = std::make_unique<App>();
+  ASSERT_TRUE(app->InitInstance());
+  auto* main = dynamic_cast<MainFrame*>(app->m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  main->MoveWindow(40, 40, 760, 560);
+  Settle();
+  auto* extra = dynamic_cast<SECCustomToolBar*>(main->GetControlBar(ID_BAR_EXTRA));
+  ASSERT_TRUE(main->FloatControlBarInMDIChild(extra, CPoint(300, 140)));
+  main->m_wndOutput.m_szDockHorz.cy = 180;
+  main->RecalcLayout();
+  Settle();
+
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0, NULL, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), NULL), "Tabs",
+                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, CRect(840, 40, 1180, 240), NULL, 0));
+  SEC3DTabWnd tabs;
+  ASSERT_TRUE(tabs.Create(&host));
+  CRect client;
+  host.GetClientRect(&client);
+  tabs.MoveWindow(&client);
+  std::vector<std::unique_ptr<CWnd>> pages;
+  HICON icon = ::LoadIconA(NULL, IDI_APPLICATION);
+  for (int i = 0; i < 8; ++i) {
+    pages.push_back(std::make_unique<CWnd>());
+    pages.back()->CreateEx(0, AfxRegisterWndClass(0, NULL, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), NULL), "",
+                           WS_CHILD, CRect(0, 0, 10, 10), &tabs, 100 + i);
+    CString label;
+    label.Format("Page %d", i + 1);
+    tabs.SetTabIcon(tabs.AddTab(pages.back().get(), label), icon);
+  }
+  tabs.ActivateTab(5);
+  Settle();
+  ASSERT_TRUE(extra->IsMDIFloating());
+  EXPECT_TRUE(extra->m_pDockBar->GetParent()->IsWindowVisible());
+  EXPECT_TRUE(WriteScreenPng(ShotPath("dockapp_mdifloat_tabs.png")));
+  tabs.DestroyWindow();
+  host.DestroyWindow();
   main->DestroyWindow();
   Settle();
 }

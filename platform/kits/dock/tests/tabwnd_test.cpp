@@ -92,7 +92,20 @@ TEST_F(TabWndTest, ThreeDTabsShowOnePageAndTellTheFrameOfEverySelection) {
 
   EXPECT_TRUE(tabs.RenameTab(1, "Diagrams"));
   EXPECT_STREQ(tabs.GetTab(1)->strLabel, "Diagrams");
+  // The icon is the tab's picture; a new icon takes the same place.
+  RECT plain;
+  ::SendMessageA(tabs.GetTabCtrl(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&plain));
   EXPECT_TRUE(tabs.SetTabIcon(1, ::LoadIconA(NULL, IDI_APPLICATION)));
+  EXPECT_TRUE(tabs.SetTabIcon(1, ::LoadIconA(NULL, IDI_APPLICATION)));
+  TCITEMA image{};
+  image.mask = TCIF_IMAGE;
+  ::SendMessageA(tabs.GetTabCtrl(), TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&image));
+  EXPECT_EQ(image.iImage, 0);
+  HIMAGELIST il = reinterpret_cast<HIMAGELIST>(::SendMessageA(tabs.GetTabCtrl(), TCM_GETIMAGELIST, 0, 0));
+  EXPECT_EQ(ImageList_GetImageCount(il), 1);
+  RECT withIcon;
+  ::SendMessageA(tabs.GetTabCtrl(), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&withIcon));
+  EXPECT_GE(withIcon.right - withIcon.left, plain.right - plain.left + 16);
   // Removing the active tab activates its neighbour.
   EXPECT_TRUE(tabs.RemoveTab(0));
   EXPECT_EQ(tabs.GetTabCount(), 1);

@@ -241,25 +241,27 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
 
 void CMiniDockFrameWnd::RecalcLayout(BOOL bNotify) {
   (void)bNotify;
-  if (m_hWnd == NULL || m_wndDockBar.m_hWnd == NULL) return;
-  CSize size = m_wndDockBar.CalcFixedLayout(FALSE, m_wndDockBar.IsHorz());
+  m_wndDockBar.FitFloatingFrame(this);
+}
+
+void CDockBar::FitFloatingFrame(CWnd* pFrame) {
+  if (pFrame == NULL || pFrame->m_hWnd == NULL || m_hWnd == NULL) return;
+  CSize size = CalcFixedLayout(FALSE, IsHorz());
   CRect rect(0, 0, std::max(static_cast<int>(size.cx), 16), std::max(static_cast<int>(size.cy), 8));
-  ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
-  CRect now;
-  GetWindowRect(&now);
-  ::SetWindowPos(m_hWnd, NULL, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ::MoveWindow(m_wndDockBar.m_hWnd, 0, 0, size.cx, size.cy, TRUE);
-  m_wndDockBar.LayoutBars();
+  ::AdjustWindowRectEx(&rect, pFrame->GetStyle(), FALSE, pFrame->GetExStyle());
+  ::SetWindowPos(pFrame->m_hWnd, NULL, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::MoveWindow(m_hWnd, 0, 0, size.cx, size.cy, TRUE);
+  LayoutBars();
   // The caption is the title of the first bar held.
-  for (CControlBar* pBar : m_wndDockBar.m_arrBars) {
+  for (CControlBar* pBar : m_arrBars) {
     if (pBar == NULL) continue;
     CString title;
     pBar->GetWindowText(title);
-    SetWindowText(title);
+    pFrame->SetWindowText(title);
     break;
   }
-  BOOL bShow = m_wndDockBar.GetDockedVisibleCount() > 0;
-  if (bShow != ((GetStyle() & WS_VISIBLE) != 0)) ::ShowWindow(m_hWnd, bShow ? SW_SHOWNA : SW_HIDE);
+  BOOL bShow = GetDockedVisibleCount() > 0;
+  if (bShow != ((pFrame->GetStyle() & WS_VISIBLE) != 0)) ::ShowWindow(pFrame->m_hWnd, bShow ? SW_SHOWNA : SW_HIDE);
 }
 
 void CMiniDockFrameWnd::OnClose() {

@@ -18,18 +18,19 @@ constexpr Side kSides[] = {{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP},
                            {CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT},
                            {CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}};
 
-CMiniDockFrameWnd* FloatingFrameOf(CControlBar* pBar) {
+// The floating dock bar a bar is held in, if any.
+CDockBar* FloatingDockBarOf(CControlBar* pBar) {
   CDockBar* pDockBar = dynamic_cast<CDockBar*>(pBar->m_pDockBar);
-  if (pDockBar == NULL || !pDockBar->m_bFloating) return NULL;
-  return dynamic_cast<CMiniDockFrameWnd*>(pDockBar->GetParent());
+  return pDockBar != NULL && pDockBar->m_bFloating ? pDockBar : NULL;
 }
 
 // A floating frame whose last bar left goes away.
-void DropEmptyFloatingFrame(CMiniDockFrameWnd* pFrame) {
+void DropEmptyFloatingFrame(CDockBar* pDockBar) {
+  CFrameWnd* pFrame = kest::afx::FloatingHolder(pDockBar);
   if (pFrame == NULL || pFrame->m_hWnd == NULL) return;
-  if (pFrame->m_wndDockBar.GetDockedCount() == 0) {
+  if (pDockBar->GetDockedCount() == 0) {
     // Activation goes back to the dock site, not to whatever window is next.
-    CFrameWnd* pSite = pFrame->m_wndDockBar.m_pDockSite;
+    CFrameWnd* pSite = pDockBar->m_pDockSite;
     if (::GetActiveWindow() == pFrame->m_hWnd && pSite != NULL) ::SetActiveWindow(pSite->m_hWnd);
     pFrame->DestroyWindow();
   }
@@ -37,6 +38,21 @@ void DropEmptyFloatingFrame(CMiniDockFrameWnd* pFrame) {
 }
 
 }  // namespace
+
+namespace kest::afx {
+CFrameWnd* FloatingHolder(CDockBar* pDockBar) {
+  if (pDockBar == NULL || !pDockBar->m_bFloating || pDockBar->m_hWnd == NULL) return NULL;
+  return dynamic_cast<CFrameWnd*>(pDockBar->GetParent());
+}
+CPoint FloatingPos(CDockBar* pDockBar) {
+  CFrameWnd* pFrame = FloatingHolder(pDockBar);
+  if (pFrame == NULL) return CPoint(0, 0);
+  CRect rect;
+  pFrame->GetWindowRect(&rect);
+  if ((pFrame->GetStyle() & WS_CHILD) && pDockBar->m_pDockSite != NULL) pDockBar->m_pDockSite->ScreenToClient(&rect);
+  return rect.TopLeft();
+}
+}  // namespace kest::afx
 
 BOOL CControlBar::IsFloating() const {
   const CDockBar* pDockBar = dynamic_cast<const CDockBar*>(m_pDockBar);
@@ -95,7 +111,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
   if (pBar == NULL || pDockBar == NULL) return;
-  CMiniDockFrameWnd* pOldFrame = FloatingFrameOf(pBar);
+  CDockBar* pOldDockBar = FloatingDockBarOf(pBar);
+  CFrameWnd* pOldFrame = kest::afx::FloatingHolder(pOldDockBar);
   if (pOldFrame != NULL && pDockBar->m_bFloating == FALSE) {
     CRect r;
     pOldFrame->GetWindowRect(&r);
@@ -104,15 +121,15 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
   pBar->m_pDockSite = this;
   AddControlBar(pBar);
   pDockBar->DockControlBar(pBar, lpRect);
-  if (pOldFrame != NULL && &pOldFrame->m_wndDockBar != pDockBar) DropEmptyFloatingFrame(pOldFrame);
-  CMiniDockFrameWnd* pNewFrame = FloatingFrameOf(pBar);
-  if (pNewFrame != NULL) pNewFrame->RecalcLayout();
+  if (pOldDockBar != NULL && pOldDockBar != pDockBar) DropEmptyFloatingFrame(pOldDockBar);
+  if (CFrameWnd* pNewFrame = kest::afx::FloatingHolder(FloatingDockBarOf(pBar))) pNewFrame->RecalcLayout();
   RecalcLayout();
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
   if (pBar == NULL || pBar->GetSafeHwnd() == NULL) return;
-  CMiniDockFrameWnd* pFrame = FloatingFrameOf(pBar);
+  // A tool window of its own: the bar's present one when it holds nothing else.
+  CMiniDockFrameWnd* pFrame = dynamic_cast<CMiniDockFrameWnd*>(kest::afx::FloatingHolder(FloatingDockBarOf(pBar)));
   if (pFrame == NULL || pFrame->m_wndDockBar.GetDockedCount() > 1) {
     pFrame = CreateFloatingFrame(dwStyle);
     if (pFrame == NULL) return;
@@ -130,7 +147,7 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
   pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
   CDockBar* pDockBar = dynamic_cast<CDockBar*>(pBar->m_pDockBar);
   if (pDockBar != NULL) pDockBar->LayoutBars();
-  if (CMiniDockFrameWnd* pFrame = FloatingFrameOf(pBar)) pFrame->RecalcLayout();
+  if (CFrameWnd* pFrame = kest::afx::FloatingHolder(FloatingDockBarOf(pBar))) pFrame->RecalcLayout();
   if (bDelay) DelayRecalcLayout();
   else RecalcLayout();
 }

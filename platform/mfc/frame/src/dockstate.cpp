@@ -142,8 +142,8 @@ void CControlBar::GetBarInfo(CControlBarInfo* pInfo) {
   pInfo->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
   CRect rect;
   GetWindowRect(&rect);
-  // Docked: in the dock bar; floating: the tool window on the screen; else in the parent.
-  if (IsFloating()) m_pDockBar->GetParent()->GetWindowRect(&rect);
+  // Docked: in the dock bar; floating: where its floating frame is; else in the parent.
+  if (IsFloating()) rect = CRect(kest::afx::FloatingPos(static_cast<CDockBar*>(m_pDockBar)), rect.Size());
   else if (m_pDockBar != NULL) m_pDockBar->ScreenToClient(&rect);
   else if (::GetParent(m_hWnd) != NULL) ::ScreenToClient(::GetParent(m_hWnd), reinterpret_cast<POINT*>(&rect));
   pInfo->m_pointPos = rect.TopLeft();
@@ -184,9 +184,7 @@ void CDockBar::GetBarInfo(CControlBarInfo* pInfo) {
   pInfo->m_bHorz = IsHorz();
   pInfo->m_bDocking = FALSE;
   if (m_bFloating) {
-    CRect rect;
-    GetParent()->GetWindowRect(&rect);
-    pInfo->m_pointPos = rect.TopLeft();
+    pInfo->m_pointPos = kest::afx::FloatingPos(this);
     pInfo->m_bVisible = (GetParent()->GetStyle() & WS_VISIBLE) != 0;
   } else {
     pInfo->m_pointPos = CPoint(0, 0);
@@ -248,16 +246,21 @@ void CFrameWnd::GetDockState(CDockState& state) const {
   }
 }
 
+CDockBar* CFrameWnd::CreateFloatingDockBar(const CDockState& state, const CControlBarInfo& info) {
+  (void)state;
+  CMiniDockFrameWnd* pFrame = CreateFloatingFrame(info.m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+  if (pFrame == NULL) return NULL;
+  ::SetWindowPos(pFrame->m_hWnd, NULL, info.m_pointPos.x, info.m_pointPos.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return &pFrame->m_wndDockBar;
+}
+
 void CFrameWnd::SetDockState(const CDockState& state) {
   // 1: bind every record to its bar; floating dock bars get new floating frames.
   for (CControlBarInfo* pInfo : state.m_arrBarInfo) {
     pInfo->m_pBar = NULL;
     if (pInfo->m_bFloating && pInfo->m_nBarID == AFX_IDW_DOCKBAR_FLOAT) {
-      CMiniDockFrameWnd* pFrame = CreateFloatingFrame(pInfo->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-      if (pFrame == NULL) continue;
-      ::SetWindowPos(pFrame->m_hWnd, NULL, pInfo->m_pointPos.x, pInfo->m_pointPos.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      pInfo->m_pBar = &pFrame->m_wndDockBar;
+      pInfo->m_pBar = CreateFloatingDockBar(state, *pInfo);
     } else {
       pInfo->m_pBar = GetControlBar(pInfo->m_nBarID);
     }
@@ -277,17 +280,17 @@ void CFrameWnd::SetDockState(const CDockState& state) {
   for (CControlBarInfo* pInfo : state.m_arrBarInfo)
     if (pInfo->m_pBar != NULL) pInfo->m_pBar->SetBarInfo(pInfo, this);
   // 3: dock bars lay out their bars; floating frames without bars go.
-  std::vector<CMiniDockFrameWnd*> floating;
+  std::vector<CDockBar*> floating;
   POSITION pos = m_listControlBars.GetHeadPosition();
   while (pos != NULL) {
     CDockBar* pDockBar = dynamic_cast<CDockBar*>(static_cast<CControlBar*>(m_listControlBars.GetNext(pos)));
     if (pDockBar == NULL) continue;
     pDockBar->LayoutBars();
-    if (pDockBar->m_bFloating)
-      if (auto* pFrame = dynamic_cast<CMiniDockFrameWnd*>(pDockBar->GetParent())) floating.push_back(pFrame);
+    if (kest::afx::FloatingHolder(pDockBar) != NULL) floating.push_back(pDockBar);
   }
-  for (CMiniDockFrameWnd* pFrame : floating) {
-    if (pFrame->m_wndDockBar.GetDockedCount() == 0) pFrame->DestroyWindow();
+  for (CDockBar* pDockBar : floating) {
+    CFrameWnd* pFrame = kest::afx::FloatingHolder(pDockBar);
+    if (pDockBar->GetDockedCount() == 0) pFrame->DestroyWindow();
     else pFrame->RecalcLayout();
   }
   // 4: the frame's layout.

@@ -51,3 +51,13 @@ namespace kest::afx {
 // Takes a bar out of the dock bar that holds it (a bar going away).
 void LeaveDockBar(CControlBar* pBar);
 }  // namespace kest::afx
+
+class CDockBar;
+namespace kest::afx {
+// The frame a floating dock bar fills (a tool window, or a frame a kit
+// floats bars in), or NULL for a dock bar on a side.
+CFrameWnd* FloatingHolder(CDockBar* pDockBar);
+// Where a floating dock bar's frame is: on the screen for a tool window, in
+// the dock site's client area for a frame that is a child window.
+CPoint FloatingPos(CDockBar* pDockBar);
+}  // namespace kest::afx

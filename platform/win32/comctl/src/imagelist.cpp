@@ -132,7 +132,32 @@ int WINAPI ImageList_ReplaceIcon(HIMAGELIST h, int i, HICON icon) {
   ICONINFO ii{};
   if (!il || !icon || !GetIconInfo(icon, &ii)) return -1;
   if (i >= static_cast<int>(il->images.size())) return -1;
-  int r = AddImages(il, ii.hbmColor ? ii.hbmColor : ii.hbmMask, ii.hbmColor ? ii.hbmMask : nullptr, false, 0, i);
+  HBITMAP colour = ii.hbmColor ? ii.hbmColor : ii.hbmMask, mask = ii.hbmColor ? ii.hbmMask : nullptr;
+  // An icon is one picture: one of another size is scaled to the list's, not cut into several.
+  BITMAP bm{};
+  if (colour && GetObjectA(colour, sizeof bm, &bm) && (bm.bmWidth != il->cx || bm.bmHeight != il->cy)) {
+    auto scaled = [&](HBITMAP from) -> HBITMAP {
+      if (!from) return nullptr;
+      HDC screen = GetDC(nullptr);
+      HBITMAP to = CreateCompatibleBitmap(screen, il->cx, il->cy);
+      ReleaseDC(nullptr, screen);
+      HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
+      HGDIOBJ os = SelectObject(src, from), od = SelectObject(dst, to);
+      SetStretchBltMode(dst, COLORONCOLOR);
+      StretchBlt(dst, 0, 0, il->cx, il->cy, src, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      SelectObject(src, os);
+      SelectObject(dst, od);
+      DeleteDC(src);
+      DeleteDC(dst);
+      DeleteObject(from);
+      return to;
+    };
+    colour = scaled(colour);
+    mask = scaled(mask);
+    if (ii.hbmColor) ii.hbmColor = colour, ii.hbmMask = mask;
+    else ii.hbmMask = colour;
+  }
+  int r = AddImages(il, colour, mask, false, 0, i);
   if (ii.hbmColor) DeleteObject(ii.hbmColor);
   if (ii.hbmMask) DeleteObject(ii.hbmMask);
   return r;

@@ -132,6 +132,37 @@ TEST_F(Comctl, ImageListCutsBitmapsAndDrawsThroughTheMask) {
   DeleteDC(dc);
 }
 
+TEST_F(Comctl, AnIconOfAnotherSizeIsOnePictureScaledToTheList) {
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 2);
+  // A 32 x 32 icon: black left half, white right half, nothing clear.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP colour = CreateBitmap(32, 32, 1, 32, nullptr), mask = CreateBitmap(32, 32, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(dc, colour);
+  RECT all{0, 0, 32, 32}, left{0, 0, 16, 32};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectObject(dc, mask);
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectObject(dc, old);
+  ICONINFO ii{TRUE, 0, 0, mask, colour};
+  HICON icon = CreateIconIndirect(&ii);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(ImageList_AddIcon(il, icon), 0);
+  EXPECT_EQ(ImageList_GetImageCount(il), 1);
+  EXPECT_EQ(ImageList_ReplaceIcon(il, 0, icon), 0) << "replaced in place";
+  EXPECT_EQ(ImageList_GetImageCount(il), 1);
+  HBITMAP canvas = CreateBitmap(16, 16, 1, 32, nullptr);
+  old = SelectObject(dc, canvas);
+  EXPECT_TRUE(ImageList_Draw(il, 0, dc, 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(GetPixel(dc, 3, 8), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 12, 8), RGB(255, 255, 255)) << "the whole icon, halved";
+  SelectObject(dc, old);
+  DestroyIcon(icon);
+  for (HBITMAP b : {colour, mask, canvas}) DeleteObject(b);
+  DeleteDC(dc);
+  ImageList_Destroy(il);
+}
+
 TEST_F(Comctl, StatusBarPartsAndTexts) {
   HWND sb = CreateStatusWindowA(WS_CHILD | WS_VISIBLE, "Ready", parent_, 59393);
   ASSERT_NE(sb, nullptr);
@@ -326,6 +357,48 @@ TEST_F(Comctl, TabControlAsksBeforeChanging) {
   RECT area{0, 0, 200, 100};
   SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   EXPECT_GT(area.top, 0);
+}
+
+TEST_F(Comctl, TabsWiderThanTheControlScrollWithArrowsAndShowTheSelectedOne) {
+  HWND tab = Child(WC_TABCONTROLA, 0, 9, RECT{10, 10, 210, 110});
+  HIMAGELIST il = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+  HBITMAP pic = CreateBitmap(16, 16, 1, 32, nullptr);
+  ImageList_Add(il, pic, nullptr);
+  SendMessageA(tab, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(il));
+  auto add = [&](const char* text, int image) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT | TCIF_IMAGE;
+    it.pszText = const_cast<char*>(text);
+    it.iImage = image;
+    SendMessageA(tab, TCM_INSERTITEMA, SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&it));
+  };
+  auto rect = [&](int i) {
+    RECT r{};
+    SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  add("Page", -1);
+  add("Page", 0);
+  EXPECT_GE(rect(1).right - rect(1).left, rect(0).right - rect(0).left + 16) << "room for the picture";
+  for (int i = 2; i < 10; ++i) add("Page", 0);
+  ASSERT_GT(rect(9).right, 200) << "the row is wider than the control";
+  // The last tab selected: the row scrolls it into view, left of the arrows.
+  SendMessageA(tab, TCM_SETCURSEL, 9, 0);
+  EXPECT_LE(rect(9).right, 200 - 32);
+  EXPECT_LT(rect(0).right, 2) << "the first tabs went out of view";
+  // The left arrow brings one back at each click; a click there selects nothing.
+  RECT before = rect(0);
+  kest::wm::Click(tab, POINT{200 - 32 + 4, 6});
+  Pump();
+  EXPECT_GT(rect(0).left, before.left);
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 9);
+  EXPECT_TRUE(g_notes.empty());
+  // Wide enough again: all tabs from the first.
+  SetWindowPos(tab, nullptr, 0, 0, 2000, 100, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(rect(0).left, 2);
+  SendMessageA(tab, TCM_SETIMAGELIST, 0, 0);
+  ImageList_Destroy(il);
+  DeleteObject(pic);
 }
 
 TEST_F(Comctl, AnimationOnlyRecords) {
