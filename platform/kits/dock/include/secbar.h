@@ -153,6 +153,10 @@ class SECToolBar : public SECControlBar {
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   // The dock bar, floating frame and frame lay out again after a size change.
   void RecalcDockSite();
+  // With CBRS_TOOLTIPS, a tip names the button the mouse rests on: the
+  // kit frame's GetToolTipText, else the command string's part after "\n".
+  HWND GetToolTipWnd() const { return m_hWndTip; }
+  CString ToolTipTextOf(UINT nID) const;
 
   CSize m_sizeButton;
   CSize m_sizeImage;
@@ -162,10 +166,15 @@ class SECToolBar : public SECControlBar {
   void DoPaint(CDC* pDC) override;
   BOOL IsHorzNow() const;
   int ButtonAt(CPoint point) const;
+  void RelayToolTip(UINT message, CPoint point);
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
+  HWND m_hWndTip = NULL;
   std::vector<UINT> m_ids;
   std::vector<BOOL> m_enabled;
   std::vector<BOOL> m_checked;

@@ -23,6 +23,9 @@ inline constexpr Side kSides[] = {{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP},
 // height, count, ids); false when there is none or it is malformed.
 bool ReadToolBarResource(UINT nIDResource, CSize& sizeImage, std::vector<UINT>& ids);
 
+// The tool-tip text of a command: the part of its string after the "\n".
+bool CommandTip(UINT nID, CString& strText);
+
 // The kit's resource module in the resource chain (loaded once).
 HINSTANCE KitResources();
 

@@ -253,12 +253,14 @@ void SECMDIFrameWnd::SetDockState(const SECDockState& state) {
   }
 }
 
-BOOL SECMDIFrameWnd::GetToolTipText(UINT nID, CString& strText) {
+BOOL SECMDIFrameWnd::GetToolTipText(UINT nID, CString& strText) { return kest::dock::CommandTip(nID, strText); }
+
+bool kest::dock::CommandTip(UINT nID, CString& strText) {
   strText.Empty();
   CString full;
-  if (nID == 0 || !full.LoadString(nID)) return FALSE;
+  if (nID == 0 || !full.LoadString(nID)) return false;
   int nl = full.Find('\n');
-  if (nl < 0) return FALSE;
+  if (nl < 0) return false;
   strText = full.Mid(nl + 1);
-  return TRUE;
+  return true;
 }

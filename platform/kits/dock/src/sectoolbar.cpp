@@ -4,6 +4,7 @@
 #include <afxwin.h>
 
 #include <afxstdres.h>
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ IMPLEMENT_DYNAMIC(SECCustomToolBar, SECToolBar)
 BEGIN_MESSAGE_MAP(SECToolBar, SECControlBar)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(SECCustomToolBar, SECToolBar)
@@ -189,7 +192,76 @@ int SECToolBar::ButtonAt(CPoint point) const {
   return -1;
 }
 
+// --- tool tips ------------------------------------------------------------------------------
+
+void SECToolBar::RelayToolTip(UINT message, CPoint point) {
+  if (!(m_dwStyle & CBRS_TOOLTIPS)) return;
+  if (m_hWndTip == NULL) {
+    m_hWndTip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, NULL, WS_POPUP, 0, 0, 0, 0, m_hWnd, NULL, NULL, NULL);
+    if (m_hWndTip == NULL) return;
+  }
+  // A tool per button (id: its index + 1) over the button as it lies now.
+  const int count = GetButtonCount();
+  int tools = static_cast<int>(::SendMessageA(m_hWndTip, TTM_GETTOOLCOUNT, 0, 0));
+  for (int i = 0; i < std::max(count, tools); ++i) {
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hWnd;
+    ti.uId = static_cast<UINT_PTR>(i + 1);
+    if (i >= count) {
+      ::SendMessageA(m_hWndTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+      continue;
+    }
+    GetItemRect(i, &ti.rect);
+    if (m_ids[i] == ID_SEPARATOR) ti.rect = CRect(0, 0, 0, 0);
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    ::SendMessageA(m_hWndTip, i < tools ? TTM_NEWTOOLRECTA : TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  MSG msg = {m_hWnd, message, 0, MAKELPARAM(point.x, point.y), 0, {}};
+  ::SendMessageA(m_hWndTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
+CString SECToolBar::ToolTipTextOf(UINT nID) const {
+  CString text;
+  CFrameWnd* pFrame = const_cast<SECToolBar*>(this)->GetDockingFrame();
+  if (auto* pKitFrame = dynamic_cast<SECMDIFrameWnd*>(pFrame)) {
+    pKitFrame->GetToolTipText(nID, text);
+    return text;
+  }
+  kest::dock::CommandTip(nID, text);
+  return text;
+}
+
+BOOL SECToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+  if (pHdr != NULL && pHdr->hwndFrom == m_hWndTip && pHdr->code == TTN_NEEDTEXTA) {
+    auto* pText = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+    pText->lpszText = pText->szText;
+    pText->szText[0] = 0;
+    int index = static_cast<int>(pHdr->idFrom) - 1;
+    if (index >= 0 && index < GetButtonCount()) {
+      CString text = ToolTipTextOf(m_ids[index]);
+      lstrcpynA(pText->szText, text, static_cast<int>(sizeof pText->szText));
+    }
+    *pResult = 0;
+    return TRUE;
+  }
+  return SECControlBar::OnNotify(wParam, lParam, pResult);
+}
+
+void SECToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!IsDragging() && !IsSizing()) RelayToolTip(WM_MOUSEMOVE, point);
+  SECControlBar::OnMouseMove(nFlags, point);
+}
+
+void SECToolBar::OnDestroy() {
+  if (m_hWndTip != NULL) ::DestroyWindow(m_hWndTip);
+  m_hWndTip = NULL;
+  SECControlBar::OnDestroy();
+}
+
 void SECToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  RelayToolTip(WM_LBUTTONDOWN, point);
   int hit = ButtonAt(point);
   if (hit < 0) {
     // Off the buttons the bar is dragged.

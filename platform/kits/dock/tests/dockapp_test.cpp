@@ -2,6 +2,7 @@
 // every side, floating and docking again by dragging with the mouse, the
 // dock state restored after a restart, and the bar notifications.
 #include <gtest/gtest.h>
+#include <kest/comctl.h>
 #include <kest/wmtest.h>
 
 #include <memory>
@@ -305,6 +306,34 @@ TEST_F(DockAppTest, ADockedBarIsSizedByDraggingItsInnerEdge) {
   kest::wm::InjectMouse(from + CPoint(60, 0), WM_LBUTTONUP);
   kest::wm::PumpMessages();
   EXPECT_EQ(ScreenRect(&output).Width(), bar.Width() + 60);
+}
+
+TEST_F(DockAppTest, AToolTipNamesTheButtonTheMouseRestsOn) {
+  SECCustomToolBar* general = Bar(ID_BAR_GENERAL);
+  ASSERT_TRUE(general->m_dwStyle & CBRS_TOOLTIPS);
+  auto rest = [&](int index) {
+    CRect r;
+    general->GetItemRect(index, &r);
+    general->ClientToScreen(&r);
+    kest::wm::InjectMouse(r.CenterPoint(), WM_MOUSEMOVE);
+    kest::wm::PumpMessages();
+    kest::wm::AdvanceAndPump(600);
+    return r.CenterPoint();
+  };
+  rest(0);
+  HWND tip = general->GetToolTipWnd();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(kest::ToolTipShownText(tip), "New");
+  // A button whose command string has no tip part shows none.
+  rest(1);
+  EXPECT_FALSE(::IsWindowVisible(tip));
+  CPoint save = rest(2);
+  EXPECT_EQ(kest::ToolTipShownText(tip), "Save");
+  // A press hides it.
+  kest::wm::InjectMouse(save, WM_LBUTTONDOWN);
+  kest::wm::InjectMouse(save, WM_LBUTTONUP);
+  kest::wm::PumpMessages();
+  EXPECT_FALSE(::IsWindowVisible(tip));
 }
 
 TEST_F(DockAppTest, ABrokenStoredStateIsRefusedAndTheDefaultLayoutBuilt) {
