@@ -33,8 +33,10 @@ int main(int argc, char** argv) {
     const methgen::SymbolLook& look = looks[size_t(slot)];
     if (look.shape.empty()) continue;
     // The frames the method gives its symbols, in hundredths of a millimetre:
-    // 7813 x 4875, or 3000 x 3000 for the round ones.
-    RECT frame{0, 0, look.round ? 3000 : 7813, look.round ? 3000 : 4875};
+    // 7813 x 4875, 3000 x 3000 for the round ones, and 1200 x 900 for the
+    // marks drawn at a connection's ends, which are drawn at that size.
+    const bool mark = look.shape.rfind("end", 0) == 0;
+    RECT frame{0, 0, mark ? 1200 : look.round ? 3000 : 7813, mark ? 900 : look.round ? 3000 : 4875};
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, "Kest method\0symbol\0");
     if (!dc) {
       std::cerr << "methpics: cannot record slot " << slot << "\n";

@@ -139,13 +139,15 @@ TEST(SymbolPictureFrames, EveryPictureStaysInsideAndSpansItsFrame) {
   std::printf("narrowest cover: %.1f %% of a frame's width, %.1f %% of its height\n", minX * 100, minY * 100);
 }
 
-TEST(SymbolPictureFrames, FramesAreTheMethodsTwoSizes) {
+TEST(SymbolPictureFrames, FramesAreTheMethodsThreeSizes) {
   std::map<std::pair<int, int>, int> sizes;
   for (const Rendered& r : All()) ++sizes[{r.fw, r.fh}];
-  // 7813 x 4875 and 3000 x 3000 hundredths of a millimetre at 96 dots per inch.
-  EXPECT_EQ(sizes.size(), 2u);
+  // 7813 x 4875, 3000 x 3000 and, for the connections' end marks, 1200 x 900
+  // hundredths of a millimetre at 96 dots per inch.
+  EXPECT_EQ(sizes.size(), 3u);
   EXPECT_GT((sizes[{295, 184}]), 300);
   EXPECT_GT((sizes[{113, 113}]), 0);
+  EXPECT_EQ((sizes[{45, 34}]), 5);
 }
 
 TEST(SymbolPictureFrames, NoTwoPicturesLookAlike) {

@@ -16,6 +16,9 @@ namespace {
 // The larger side of a symbol's default size, in logical units; the other
 // side keeps the picture frame's aspect.
 constexpr int kDefaultSide = 400;
+// The usual symbol frame's width and the largest frame of an end mark, in
+// hundredths of a millimetre.
+constexpr double kUsualFrame = 7813, kMarkFrame = 2000;
 // A placeholder has the shape of the method's usual symbol frame.
 constexpr int kPlaceholderWidth = 400, kPlaceholderHeight = 250;
 
@@ -82,7 +85,9 @@ void YSymbol::Load(IUnknown* method) {
   const double fw = std::abs(double(h.rclFrame.right) - h.rclFrame.left);
   const double fh = std::abs(double(h.rclFrame.bottom) - h.rclFrame.top);
   if (fw > 0 && fh > 0) {
-    const double k = kDefaultSide / std::max(fw, fh);
+    // A picture framed smaller than 20 mm is a connection's end mark: it keeps
+    // its frame's size at the scale of the usual symbol frame.
+    const double k = std::max(fw, fh) < kMarkFrame ? kDefaultSide / kUsualFrame : kDefaultSide / std::max(fw, fh);
     m_nDefaultWidth = std::max(1, int(std::lround(fw * k)));
     m_nDefaultHeight = std::max(1, int(std::lround(fh * k)));
   }
