@@ -37,17 +37,11 @@ IModelView::PointList YBendIA::RouteTo(CPoint at) {
   return route;
 }
 
-void YBendIA::Feedback(const IModelView::PointList& points) {
-  if (m_shown.size() > 1) m_pView->DrawRubberLines(m_shown, 1);
-  m_shown = points;
-  if (m_shown.size() > 1) m_pView->DrawRubberLines(m_shown, 1);
-}
-
 int YBendIA::IAMouseMove(UINT, POINT& point) {
   const CPoint at = ctrl::ToModel(m_pView, point);
   if (at == m_startModel && !m_bMoved) return 1;
   m_bMoved = true;
-  Feedback(RouteTo(at));
+  ShowRubberLines(RouteTo(at));
   return 1;
 }
 
@@ -75,7 +69,7 @@ int YBendIA::IALButtonUp(UINT, POINT& point) {
 }
 
 void YBendIA::Cancel() {
-  Feedback({});
+  ShowRubberLines({});
   m_pView->SetInteractionMode(kModeNormal);
   ReleaseCapture();
 }

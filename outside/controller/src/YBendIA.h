@@ -19,12 +19,10 @@ class YBendIA : public YGestureIA {
 
  private:
   IModelView::PointList RouteTo(CPoint model);
-  void Feedback(const IModelView::PointList& points);
 
   ISelectObject* m_pCxn;
   UINT m_nHit;
   CPoint m_startModel;
   IModelView::PointList m_original;  // a copy: the view's own list changes when it re-reads
-  IModelView::PointList m_shown;
   bool m_bMoved = false;
 };

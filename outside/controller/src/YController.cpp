@@ -193,29 +193,21 @@ KEST_KEY_SLOT(KeyUp)
 KEST_KEY_SLOT(KeyChar)
 
 // Drags reach the interactions, which accept no drop of their own: the out values stay 0.
-STDMETHODIMP YController::XViewInteraction::DragEnter(IBaseView* view, COleDataObject* data, DWORD keyState,
-                                                      LONG x, LONG y, DROPEFFECT* effect) {
-  METHOD_PROLOGUE(YController, ViewInteraction)
-  return AfxServerCall([&] {
-    POINT at{x, y};
-    DWORD out = 0;
-    pThis->Dispatch(view, [&](YViewIAStack& stack) { stack.StDragEnter(data, keyState, at, out); });
-    if (effect) *effect = out;
-    return S_OK;
-  });
-}
+#define KEST_DRAG_SLOT(Name)                                                                       \
+  STDMETHODIMP YController::XViewInteraction::Name(IBaseView* view, COleDataObject* data, DWORD keyState, \
+                                                   LONG x, LONG y, DROPEFFECT* effect) {           \
+    METHOD_PROLOGUE(YController, ViewInteraction)                                                  \
+    return AfxServerCall([&] {                                                                     \
+      POINT at{x, y};                                                                              \
+      DWORD out = 0;                                                                               \
+      pThis->Dispatch(view, [&](YViewIAStack& stack) { stack.St##Name(data, keyState, at, out); }); \
+      if (effect) *effect = out;                                                                   \
+      return S_OK;                                                                                 \
+    });                                                                                            \
+  }
 
-STDMETHODIMP YController::XViewInteraction::DragOver(IBaseView* view, COleDataObject* data, DWORD keyState,
-                                                     LONG x, LONG y, DROPEFFECT* effect) {
-  METHOD_PROLOGUE(YController, ViewInteraction)
-  return AfxServerCall([&] {
-    POINT at{x, y};
-    DWORD out = 0;
-    pThis->Dispatch(view, [&](YViewIAStack& stack) { stack.StDragOver(data, keyState, at, out); });
-    if (effect) *effect = out;
-    return S_OK;
-  });
-}
+KEST_DRAG_SLOT(DragEnter)
+KEST_DRAG_SLOT(DragOver)
 
 STDMETHODIMP YController::XViewInteraction::Drop(IBaseView* view, COleDataObject* data, DROPEFFECT effect, LONG x,
                                                  LONG y, BOOL* result) {

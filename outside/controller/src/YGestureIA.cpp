@@ -22,3 +22,9 @@ int YGestureIA::IANotify(YAbsNotifyIA* notify) {
   }
   return 0;
 }
+
+void YGestureIA::ShowRubberLines(const IModelView::PointList& points) {
+  if (m_shown.size() > 1) m_pView->DrawRubberLines(m_shown, 1);
+  m_shown = points;
+  if (m_shown.size() > 1) m_pView->DrawRubberLines(m_shown, 1);
+}

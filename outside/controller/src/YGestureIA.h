@@ -25,6 +25,10 @@ class YGestureIA : public YNonBlockIA {
   YGestureIA(YBaseIAStack* stack, YTools* tools, IModelView* view)
       : YNonBlockIA(stack), m_pTools(tools), m_pView(view) {}
 
+  // Rubber lines are drawn inverting: the shown ones are drawn again to go.
+  void ShowRubberLines(const IModelView::PointList& points);
+
   YTools* m_pTools;
   IModelView* m_pView;  // borrowed: lives as long as the view's stack
+  IModelView::PointList m_shown;  // the rubber lines on screen
 };

@@ -16,6 +16,16 @@ constexpr int kTextFrameY = 50;
 
 CPoint AsPoint(const bPosition_t& p) { return {p.x, p.y}; }
 
+// The frame of an object or an OLE object, as stored.
+template <class Occ>
+CRect StoredRect(const B_DbObject& obj) {
+  Occ occ;
+  occ.transform(obj);
+  const bPosition_t at = occ.Position();
+  const bPosition_t size = occ.Size();
+  return {at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
 }  // namespace
 
 YMoveIA::YMoveIA(YBaseIAStack* stack, YTools* tools, IModelView* view, POINT start, ISelectObject* pressed,
@@ -31,17 +41,9 @@ void YMoveIA::Collect() {
     if (!ctrl::DbObjectOf(item, obj)) continue;
     Node node{obj, obj.ClassID(), {}};
     if (node.cls == kSelObjOcc) {
-      B_ObjOcc occ;
-      occ.transform(obj);
-      const CPoint at = AsPoint(occ.Position());
-      const bPosition_t size = occ.Size();
-      node.rect.SetRect(at.x, at.y, at.x + size.x, at.y + size.y);
+      node.rect = StoredRect<B_ObjOcc>(obj);
     } else if (node.cls == kSelComObjOcc) {
-      B_ComObjOcc occ;
-      occ.transform(obj);
-      const CPoint at = AsPoint(occ.Position());
-      const bPosition_t size = occ.Size();
-      node.rect.SetRect(at.x, at.y, at.x + size.x, at.y + size.y);
+      node.rect = StoredRect<B_ComObjOcc>(obj);
     } else if (node.cls == kSelFreeTextOcc) {
       B_TextOcc occ;
       occ.transform(obj);
@@ -98,17 +100,9 @@ int YMoveIA::IAMouseMove(UINT, POINT& point) {
   return 1;
 }
 
-// A press inside the selection that did not drag: a plain click selects the
-// pressed item alone, Ctrl takes it out of the selection.
+// A press inside the selection that did not drag is a click on the pressed item.
 void YMoveIA::Click() {
-  if (!m_pPressed || (m_nFlags & MK_SHIFT)) return;
-  if (m_nFlags & MK_CONTROL) {
-    m_pView->RemoveSelectedRep(m_pPressed);
-  } else {
-    m_pView->ClearSelectedReps();
-    m_pView->AddSelectedRep(m_pPressed);
-  }
-  ctrl::AnnounceSelection(GetBaseViewIface());
+  if (m_pPressed) ctrl::ClickSelect(m_pView, GetBaseViewIface(), m_pPressed, m_nFlags);
 }
 
 int YMoveIA::IALButtonUp(UINT, POINT& point) {

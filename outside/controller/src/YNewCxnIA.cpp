@@ -19,13 +19,6 @@ YNewCxnIA::YNewCxnIA(YBaseIAStack* stack, YTools* tools, IModelView* view, ISele
   m_pView->CaptureMouse();
 }
 
-// Rubber lines are drawn inverting: drawing the shown ones again removes them.
-void YNewCxnIA::Feedback(const IModelView::PointList& points) {
-  if (m_shown.size() > 1) m_pView->DrawRubberLines(m_shown, 1);
-  m_shown = points;
-  if (m_shown.size() > 1) m_pView->DrawRubberLines(m_shown, 1);
-}
-
 int YNewCxnIA::IAMouseMove(UINT, POINT& point) {
   const CPoint at = ctrl::ToModel(m_pView, point);
   IModelView::PointList lines = m_route;
@@ -34,7 +27,7 @@ int YNewCxnIA::IAMouseMove(UINT, POINT& point) {
   } else {
     m_pView->AddPoint(lines, at);
   }
-  Feedback(lines);
+  ShowRubberLines(lines);
 
   UINT hit = 0;
   ISelectObject* over = m_pView->GetSafeOccHit(point, hit);
@@ -78,7 +71,7 @@ int YNewCxnIA::IANotify(YAbsNotifyIA* notify) {
 }
 
 void YNewCxnIA::Cancel() {
-  Feedback({});
+  ShowRubberLines({});
   m_pView->SetInteractionMode(kModeNormal);
   if (m_hOldCursor) m_pView->ChangeCursor(m_hOldCursor);
   m_hOldCursor = nullptr;

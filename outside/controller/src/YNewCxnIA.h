@@ -25,14 +25,12 @@ class YNewCxnIA : public YGestureIA {
   void Cancel() override;
 
  private:
-  void Feedback(const IModelView::PointList& points);
   void Finish(ISelectObject* target, CPoint client);
   long ChooseType(const std::list<long>& types);
   void Create(ISelectObject* from, ISelectObject* to, long type, IModelView::PointList& route);
 
   ISelectObject* m_pSource;
   IModelView::PointList m_route;     // the start port and the bends so far
-  IModelView::PointList m_shown;     // the rubber lines on screen
   std::list<long> m_validSymbols;
   ISelectObject* m_pLastTarget = nullptr;
   HICON m_hOldCursor = nullptr;

@@ -75,24 +75,12 @@ void YSelectIA::PressSelect(UINT flags, POINT& point) {
     return;
   }
   if (item) {
-    ClickSelect(item, flags);
+    ctrl::ClickSelect(m_pView, GetBaseViewIface(), item, flags);
     if (Movable(cls) && ctrl::IsSelected(item)) new YMoveIA(GetStack(), m_pTools, m_pView, point, nullptr, flags);
     return;
   }
   if (!(flags & (MK_SHIFT | MK_CONTROL))) m_pView->ClearSelectedReps();
   new YRubberBandIA(GetStack(), m_pTools, m_pView, point, false);
-}
-
-void YSelectIA::ClickSelect(ISelectObject* item, UINT flags) {
-  if (flags & MK_CONTROL) {
-    if (!m_pView->RemoveSelectedRep(item)) m_pView->AddSelectedRep(item);
-  } else if (flags & MK_SHIFT) {
-    m_pView->AddSelectedRep(item);
-  } else {
-    m_pView->ClearSelectedReps();
-    m_pView->AddSelectedRep(item);
-  }
-  ctrl::AnnounceSelection(GetBaseViewIface());
 }
 
 int YSelectIA::IALButtonDblClk(UINT, POINT& point) {

@@ -22,8 +22,6 @@ class YSelectIA : public YNonBlockIA {
  private:
   YSelectIA(YSelectIA& source, YBaseIAStack* stack);
   void PressSelect(UINT flags, POINT& point);
-  // Ctrl toggles the item, Shift adds it, a plain click selects it alone.
-  void ClickSelect(ISelectObject* item, UINT flags);
 
   YTools* m_pTools;
   IModelView* m_pView;  // borrowed: lives as long as the view's stack

@@ -31,6 +31,18 @@ bool DbObjectOf(ISelectObject* item, B_DbObject& out) {
   return db && db->GetDbObject(out) == 0 && out.IsValid();
 }
 
+void ClickSelect(IModelView* model, IBaseView* view, ISelectObject* item, UINT flags) {
+  if (flags & MK_CONTROL) {
+    if (!model->RemoveSelectedRep(item)) model->AddSelectedRep(item);
+  } else if (flags & MK_SHIFT) {
+    model->AddSelectedRep(item);
+  } else {
+    model->ClearSelectedReps();
+    model->AddSelectedRep(item);
+  }
+  AnnounceSelection(view);
+}
+
 CPoint ToModel(IModelView* view, CPoint client) {
   view->TransformToModelKoords(client, nullptr);
   return client;

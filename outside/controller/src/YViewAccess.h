@@ -31,6 +31,10 @@ long ClassOf(ISelectObject* item);
 // The item's database object; false when it has none.
 bool DbObjectOf(ISelectObject* item, B_DbObject& out);
 
+// A click on an item: Ctrl toggles it, Shift adds it, a plain click selects it
+// alone; the other views hear of it.
+void ClickSelect(IModelView* model, IBaseView* view, ISelectObject* item, UINT flags);
+
 CPoint ToModel(IModelView* view, CPoint client);
 // The selected occurrences of the view, in selection order (borrowed).
 std::list<ISelectObject*> SelectionOf(IBaseView* view);
