@@ -79,13 +79,15 @@ void YNewCxnIA::Cancel() {
 }
 
 void YNewCxnIA::Finish(ISelectObject* target, CPoint client) {
+  // The view holds the capture while the connection is drawn: it owns the type popup.
+  HWND owner = GetCapture();
   Cancel();
   if (!m_pView->IsDestObjectValid(target, m_validSymbols)) return;
   std::list<long> types;
   long sourceSymbol = 0, targetSymbol = 0;
   const bool reverse = m_pView->GetCxnStyleFromMethod(m_pSource, target, types, sourceSymbol, targetSymbol) == 1;
   if (types.empty()) return;  // the method allows no connection between the two
-  const long type = ChooseType(types);
+  const long type = ChooseType(types, owner);
   if (!type) return;
   ISelectObject* from = reverse ? target : m_pSource;
   ISelectObject* to = reverse ? m_pSource : target;
@@ -106,7 +108,7 @@ void YNewCxnIA::Finish(ISelectObject* target, CPoint client) {
 }
 
 // With several allowed types the user picks one by its name; none picked, none made.
-long YNewCxnIA::ChooseType(const std::list<long>& types) {
+long YNewCxnIA::ChooseType(const std::list<long>& types, HWND owner) {
   if (types.size() == 1) return types.front();
   YRef<IDocContext> context(ctrl::BaseDocOf(GetBaseViewIface()), IID_IDocContext);
   YRef<ICxn> method(context ? context->GetMethodUnknown() : nullptr, IID_ICxn);
@@ -121,7 +123,7 @@ long YNewCxnIA::ChooseType(const std::list<long>& types) {
   }
   POINT at{0, 0};
   GetCursorPos(&at);
-  HWND owner = GetFocus() ? GetFocus() : GetActiveWindow();
+  if (!owner) owner = GetFocus() ? GetFocus() : GetActiveWindow();
   const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr);
   DestroyMenu(menu);
   if (chosen <= 0 || chosen > static_cast<int>(types.size())) return 0;

@@ -26,7 +26,7 @@ class YNewCxnIA : public YGestureIA {
 
  private:
   void Finish(ISelectObject* target, CPoint client);
-  long ChooseType(const std::list<long>& types);
+  long ChooseType(const std::list<long>& types, HWND owner);
   void Create(ISelectObject* from, ISelectObject* to, long type, IModelView::PointList& route);
 
   ISelectObject* m_pSource;

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "SilentDoc.h"
@@ -89,7 +90,9 @@ class Doc : public SilentBaseDoc, public SilentModelDoc {
 
   long Note(const std::string& call) {
     SilentLog::log->push_back(call);
-    return refuse.count(call.substr(0, call.find(' '))) ? 1 : 0;
+    const std::string slot = call.substr(0, call.find(' '));
+    if (fail.count(slot)) throw std::runtime_error("database error in " + slot);
+    return refuse.count(slot) ? 1 : 0;
   }
   std::string Name(const B_DbObject& obj) { return names.count(obj.GetOID().Value()) ? names[obj.GetOID().Value()] : "?"; }
 
@@ -125,7 +128,8 @@ class Doc : public SilentBaseDoc, public SilentModelDoc {
   B_Model m_model;
   B_CxnOcc created;  // what CreateCxnOcc hands out
   std::map<uint32_t, std::string> names;
-  std::set<std::string> refuse;
+  std::set<std::string> refuse;  // these answer 1
+  std::set<std::string> fail;    // these throw, as the database does
 };
 
 struct Region {
@@ -231,6 +235,10 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
   STDMETHOD_(long, DrawRubberLines)(PointList const& points, int kind) override {
     return Note("DrawRubberLines " + std::to_string(kind) + " " + Route(points));
   }
+  STDMETHOD_(long, CaptureMouse)() override {
+    if (window) SetCapture(window);
+    return Note("CaptureMouse");
+  }
   STDMETHOD_(long, SetInteractionMode)(int mode) override { return Note("SetInteractionMode " + std::to_string(mode)); }
   // coordinates and grid
   STDMETHOD_(long, TransformToModelKoords)(CRect& r, CDC*) override {
@@ -332,6 +340,7 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
   STDMETHOD_(long, StopNewCxnIA)() override;
 
   Doc* m_doc;
+  HWND window = nullptr;  // the view's window, when a test needs one
   IViewInteraction* controller = nullptr;  // for the notifications the view sends back
   bool modelView = true;
   std::list<Region> regions;

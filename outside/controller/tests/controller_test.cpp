@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "StandInShell.h"
 #include "StandIns.h"
 
 namespace ctrltest {
@@ -453,4 +454,177 @@ TEST(ControllerGestures, EachGestureMakesItsCallsInOrder) {
   }
 }
 
+}  // namespace ctrltest
+
+namespace ctrltest {
+namespace {
+
+bool Has(const std::vector<std::string>& log, const std::string& call) {
+  return std::find(log.begin(), log.end(), call) != log.end();
+}
+
+TEST_F(ControllerTest, RegisteringAModelViewSetsTheValuesTheViewLeavesToUs) {
+  EXPECT_TRUE(Has(log, "SetContextMenuState"));
+  EXPECT_TRUE(Has(log, "SetClientValue"));
+}
+
+TEST_F(ControllerTest, OtherViewsTakeInputWithoutEffect) {
+  View other(doc.get());
+  other.modelView = false;
+  other.log = &log;
+  ia->RegisterView(200, &other);
+  log.clear();
+  ia->LButtonDown(&other, MK_LBUTTON, 120, 110);
+  ia->MouseMove(&other, MK_LBUTTON, 300, 300);
+  ia->LButtonUp(&other, 0, 300, 300);
+  ia->KeyDown(&other, VK_DELETE, 1, 0);
+  DROPEFFECT effect = DROPEFFECT_COPY;
+  EXPECT_EQ(S_OK, ia->DragEnter(&other, nullptr, 0, 10, 10, &effect));
+  EXPECT_EQ(DROPEFFECT_NONE, effect);  // the explorer's drag without data is refused
+  EXPECT_TRUE(log.empty()) << log.front();
+  ia->UnregisterView(&other);
+}
+
+TEST_F(ControllerTest, ToolsAreCheckedAndEndThroughTheView) {
+  EXPECT_EQ(1, tools->SetTool(7, 0));
+  EXPECT_EQ(1, tools->SetTool(kToolNewObject, 0));  // a new object needs its symbol
+  EXPECT_EQ(0, tools->SetTool(kToolNewObject, 42));
+  long symbol = 0;
+  EXPECT_EQ(kToolNewObject, tools->GetTool(&symbol));
+  EXPECT_EQ(42, symbol);
+  // A right click ends the tool through the view, which tells us with 1007.
+  ia->RButtonDown(view.get(), MK_RBUTTON, 10, 10);
+  EXPECT_TRUE(Has(log, "StopNewObjIA"));
+  EXPECT_EQ(kToolSelect, tools->GetTool(&symbol));
+  EXPECT_EQ(0, symbol);
+
+  // The view ending the connection tool on its own (slot 98) also ends a connection being drawn.
+  tools->SetTool(kToolNewConnection, 0);
+  view->validSymbols = {12};
+  view->cxnTypes = {5};
+  ia->LButtonDown(view.get(), MK_LBUTTON, 120, 110);
+  ia->MouseMove(view.get(), MK_LBUTTON, 200, 110);
+  view->StopNewCxnIA();
+  EXPECT_EQ(kToolSelect, tools->GetTool(nullptr));
+  ia->LButtonUp(view.get(), 0, 320, 110);
+  EXPECT_FALSE(Has(log, "InitLock 1"));
+  EXPECT_EQ("SetInteractionMode 1", *std::find_if(log.rbegin(), log.rend(), [](const std::string& c) {
+    return c.rfind("SetInteractionMode", 0) == 0;
+  }));
+}
+
+TEST_F(ControllerTest, CancelGestureEndsTheBandAndTheTool) {
+  tools->SetTool(kToolZoom, 0);
+  ia->LButtonDown(view.get(), MK_LBUTTON, 50, 50);
+  ia->MouseMove(view.get(), MK_LBUTTON, 90, 90);
+  EXPECT_EQ(0, tools->CancelGesture());
+  EXPECT_TRUE(Has(log, "EndFreeZooming 90,90 cancel"));
+  EXPECT_EQ(kToolSelect, tools->GetTool(nullptr));
+  log.clear();
+  ia->LButtonUp(view.get(), 0, 90, 90);
+  EXPECT_FALSE(Has(log, "EndFreeZooming 90,90"));
+}
+
+TEST_F(ControllerTest, OleEditingSessionsHideAndRestoreTheToolBars) {
+  Shell shell;
+  tools->SetShell(&shell, 1, 2);
+  YToolbarNotifyIA start(kNotifyToolbarSave), end(kNotifyToolbarRestore);
+  ia->NotifyIA(view.get(), &start);
+  ia->NotifyIA(view.get(), &end);
+  EXPECT_EQ((std::vector<BOOL>{TRUE, FALSE}), shell.hidden);
+}
+
+TEST_F(ControllerTest, ANewObjectsNameIsCheckedAndTheUserMayKeepADuplicate) {
+  Shell shell;
+  shell.manager.names.taken = {"Order"};
+  tools->SetShell(&shell, 1, 2);
+  B_DbObject objA, text;
+  A->GetDbObject(objA);
+  T->GetDbObject(text);
+  struct Case {
+    const char* what;
+    const char* name;
+    B_DbObject occ;
+    std::vector<int> answers;  // to the question
+    int asked;                 // questions shown
+    int refused;
+  };
+  const Case cases[] = {
+      {"a free name", "Invoice", objA, {}, 0, 0},
+      {"a taken name, kept", "Order", objA, {IDYES}, 1, 0},
+      {"a taken name, not kept", "Order", objA, {IDNO}, 1, 1},
+      {"an empty name is not checked", "", objA, {}, 0, 0},
+      {"a free text's name is not checked", "Order", text, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    kest::MessageBoxScript boxes(c.answers);
+    YNameUniqueCheck check;
+    check.m_occ.transform(c.occ);
+    check.m_strName = c.name;
+    ia->NotifyIA(view.get(), &check);
+    EXPECT_EQ(c.asked, static_cast<int>(boxes.Calls().size())) << c.what;
+    EXPECT_EQ(c.refused, check.m_bRefused) << c.what;
+    EXPECT_EQ(0, check.m_bReplaced) << c.what;
+    EXPECT_EQ(0, check.m_bDropNew) << c.what;
+  }
+  EXPECT_EQ((std::vector<std::string>{"Invoice 7", "Order 7", "Order 7"}), shell.manager.names.asked);
+
+  // Without a shell nothing can be checked: the name is kept.
+  tools->SetShell(nullptr, 0, 0);
+  YNameUniqueCheck check;
+  check.m_occ.transform(objA);
+  check.m_strName = "Order";
+  ia->NotifyIA(view.get(), &check);
+  EXPECT_EQ(0, check.m_bRefused);
+}
+
+TEST_F(ControllerTest, SeveralAllowedTypesAreOfferedAndNoneChosenCreatesNothing) {
+  tools->SetTool(kToolNewConnection, 0);
+  view->validSymbols = {12};
+  view->cxnTypes = {5, 6};
+  view->window = CreateWindowEx(0, "STATIC", "view", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, NULL, NULL, NULL, NULL);
+  ASSERT_NE(nullptr, view->window);
+  for (int choice : {2, 0}) {
+    SCOPED_TRACE(choice);
+    int offered = 0;
+    auto old = kest::SetPopupMenuHook([&](HMENU menu, UINT, POINT, HWND) {
+      offered = GetMenuItemCount(menu);
+      return choice;
+    });
+    log.clear();
+    Run({Down(120, 110), Drag(320, 110), Up(320, 110)});
+    kest::SetPopupMenuHook(old);
+    EXPECT_EQ(2, offered);
+    EXPECT_EQ(choice == 2, Has(log, "CreateCxnOcc 6 A>B 1,1 2,2"));
+    EXPECT_EQ(choice == 2, Has(log, "InitLock 1"));
+  }
+  DestroyWindow(view->window);
+}
+
+TEST_F(ControllerTest, ADatabaseErrorInAMoveUndoesItAndLeavesNothingLocked) {
+  Select({A.get()});
+  view->frame = CRect(90, 90, 150, 130);
+  doc->fail = {"SetObjOccPosition"};
+  Run({Down(120, 110), Drag(130, 115), Up(130, 115)});
+  ExpectInOrder(log, {"InitLock 1", "InitLock 2", "BeginChange", "SetObjOccPosition A 1100,1050", "CancelChange",
+                      "ResetLock 2", "ResetLock 1"},
+                "failed move");
+  EXPECT_FALSE(Has(log, "EndChange"));
+  // The view's stack goes on: the next click selects.
+  log.clear();
+  Run({Down(320, 110), Up(320, 110)});
+  EXPECT_TRUE(Has(log, "AddSelectedRep B"));
+}
+
+TEST_F(ControllerTest, AViewLeavingInTheMiddleOfAGestureEndsIt) {
+  Run({Down(50, 50), Drag(60, 60)});
+  ia->UnregisterView(view.get());
+  EXPECT_TRUE(Has(log, "EndRubberMode"));
+  log.clear();
+  Run({Up(60, 60), Down(120, 110)});
+  EXPECT_TRUE(log.empty());
+  ia->RegisterView(128, view.get());  // TearDown unregisters it
+}
+
+}  // namespace
 }  // namespace ctrltest
