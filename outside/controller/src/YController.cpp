@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "YExplorerOpen.h"
 #include "YNameCheck.h"
 #include "YRef.h"
 #include "YSelectIA.h"
@@ -122,6 +123,9 @@ void YController::HandleOwn(IBaseView* view, YAbsNotifyIA* notify) {
       break;
     case kNotifyNewCxnEnd:
       if (m_tools.m_lTool == kToolNewConnection) m_tools.m_lTool = kToolSelect;
+      break;
+    case kNotifyExplorerOpen:
+      if (auto* open = dynamic_cast<YExplorerOpen*>(notify)) ctrl::OpenExplorerItem(m_tools, view, *open);
       break;
     case kNotifyNameUnique:
       if (auto* check = dynamic_cast<YNameUniqueCheck*>(notify)) ctrl::CheckNewName(m_tools, view, *check);

@@ -4,6 +4,9 @@
 
 #include <docmanager/IDocManager.h>
 #include <docmanager/INameCheck.h>
+#include <dockey/IBaseDocKey.h>
+#include <dockey/IDBDocKey.h>
+#include <dockey/IMultiDocKey.h>
 #include <shell/IAtriumNotify.h>
 
 #include <set>
@@ -60,7 +63,19 @@ class Shell : public IAtriumNotify {
   STDMETHOD(QueryInterface)(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
   STDMETHOD_(ULONG, AddRef)() override { return 2; }
   STDMETHOD_(ULONG, Release)() override { return 1; }
-  STDMETHOD_(long, OpenDocument)(long, IBaseDocKey*, BOOL, BOOL, IBaseDoc**, IBaseView**, BOOL*) override { return 1; }
+  // Notes the document type and the key's server, database and id.
+  STDMETHOD_(long, OpenDocument)(long type, IBaseDocKey* key, BOOL, BOOL, IBaseDoc**, IBaseView**, BOOL*) override {
+    IDBDocKey* names = nullptr;
+    ISingleDocKey* id = nullptr;
+    key->QueryInterface(IID_IDBDocKey, reinterpret_cast<void**>(&names));
+    key->QueryInterface(IID_ISingleDocKey, reinterpret_cast<void**>(&id));
+    if (!names || !id) return 1;
+    opened.push_back(std::to_string(type) + " " + std::string(names->GetServer()) + "/" +
+                     std::string(names->GetDatabase()) + " " + std::to_string(id->GetOid().Value()));
+    names->Release();
+    id->Release();
+    return 0;
+  }
   STDMETHOD_(IBaseDoc*, OpenBaseDoc)(long, IBaseDocKey*, BOOL, BOOL) override { return nullptr; }
   STDMETHOD_(BOOL, OpenNewView)(long, BOOL) override { return FALSE; }
   STDMETHOD_(IBaseDoc*, GetActiveBaseDoc)() override { return nullptr; }
@@ -78,6 +93,7 @@ class Shell : public IAtriumNotify {
 
   DocManager manager;
   std::vector<BOOL> hidden;
+  std::vector<std::string> opened;
 };
 
 }  // namespace ctrltest

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <controller/IInteractionTools.h>
+#include <modeldoc/IDocContext.h>
 #include <modelview/IViewSelection.h>
 #include <modelview/SelectionCodes.h>
 #include <select/IRepresentationSelect.h>
@@ -73,7 +74,7 @@ class Item : public ISelectObject, public ISelectDbObject, public IRepresentatio
 
 // Every write slot of the model interface the gestures use, noted with its
 // arguments; one can be refused by name.
-class Doc : public SilentBaseDoc, public SilentModelDoc {
+class Doc : public SilentBaseDoc, public SilentModelDoc, public IDocContext {
  public:
   explicit Doc(B_Model model) : m_model(model) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
@@ -81,10 +82,22 @@ class Doc : public SilentBaseDoc, public SilentModelDoc {
       *out = static_cast<IBaseDoc*>(this);
     else if (IsEqualGUID(iid, IID_IModelDoc))
       *out = static_cast<IModelDoc*>(this);
+    else if (IsEqualGUID(iid, IID_IDocContext))
+      *out = static_cast<IDocContext*>(this);
     else
       return *out = nullptr, E_NOINTERFACE;
     return S_OK;
   }
+  // IDocContext: the names keys are made of.
+  STDMETHOD_(long, GetServerName)(CString& out) override { return out = "srv", 0; }
+  STDMETHOD_(long, GetDatabaseName)(CString& out) override { return out = "main", 0; }
+  STDMETHOD_(long, GetDatabase)(B_Database**) override { return 1; }
+  STDMETHOD_(long, GetUser)(B_User&) override { return 1; }
+  STDMETHOD_(long, Reserved7)() override { return 1; }
+  STDMETHOD_(long, GetLanguage)(B_Language&) override { return 1; }
+  STDMETHOD_(long, Reserved9)() override { return 1; }
+  STDMETHOD_(long, Reserved10)() override { return 1; }
+  STDMETHOD_(IUnknown*, GetMethodUnknown)() override { return nullptr; }
   STDMETHOD_(ULONG, AddRef)() override { return 2; }
   STDMETHOD_(ULONG, Release)() override { return 1; }
 
@@ -177,7 +190,11 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
   }
   STDMETHOD_(UINT, GetResourceID)() override { return 0; }
   STDMETHOD_(long, Close)() override { return 0; }
-  STDMETHOD_(long, QuerySelection)(long*, ostk::list<ISelectObject*>*) override { return 1; }
+  // As the explorer delivers its selection: each item with a reference.
+  STDMETHOD_(long, QuerySelection)(long*, ostk::list<ISelectObject*>* out) override {
+    for (Item* item : selection) out->push_back(item), item->AddRef();
+    return 0;
+  }
   STDMETHOD_(long, QuerySelectionType)(long*) override { return 1; }
   // IViewSelection: the selected items in selection order.
   STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>&) override { return 0; }

@@ -11,6 +11,7 @@
 #include <modelview/ModelViewNotify.h>
 #include <objbase.h>
 #include <view/IViewInteraction.h>
+#include <view/ExplorerNotify.h>
 #include <view/YNameUniqueCheck.h>
 
 #include <functional>
@@ -614,6 +615,40 @@ TEST_F(ControllerTest, ADatabaseErrorInAMoveUndoesItAndLeavesNothingLocked) {
   log.clear();
   Run({Down(320, 110), Up(320, 110)});
   EXPECT_TRUE(Has(log, "AddSelectedRep B"));
+}
+
+TEST_F(ControllerTest, AnOpenedModelOrDefinitionOpensItsDocumentAndAnythingElseIsLeftToTheControl) {
+  Shell shell;
+  tools->SetShell(&shell, 21, 22);
+  B_ObjOcc occA;
+  occA.transform(A->m_obj);
+  B_DbObject def;
+  def.transform(occA.Definition(0));
+  Item model("model", doc->m_model), definition("def", def);
+  struct Case {
+    const char* what;
+    Item* item;
+    long result;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {"a model", &model, 0, "21 srv/main " + std::to_string(doc->m_model.GetOID().Value())},
+      {"an object definition", &definition, 0, "22 srv/main " + std::to_string(def.GetOID().Value())},
+      {"an occurrence", A.get(), 1, ""},
+  };
+  for (const Case& c : cases) {
+    View explorer(doc.get());
+    explorer.modelView = false;
+    explorer.selection = {c.item};
+    ia->RegisterView(300, &explorer);
+    shell.opened.clear();
+    YExplorerOpen open;
+    ia->NotifyIA(&explorer, &open);
+    EXPECT_EQ(c.result, open.m_lResult) << c.what;
+    EXPECT_EQ(c.opened, shell.opened.empty() ? "" : shell.opened.front()) << c.what;
+    EXPECT_EQ(1u, c.item->m_refs) << c.what << ": the selection's references are given back";
+    ia->UnregisterView(&explorer);
+  }
 }
 
 TEST_F(ControllerTest, AViewLeavingInTheMiddleOfAGestureEndsIt) {
