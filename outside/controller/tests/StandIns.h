@@ -7,11 +7,13 @@
 #include <controller/IInteractionTools.h>
 #include <modeldoc/IDocContext.h>
 #include <modelview/IViewSelection.h>
+#include <modelview/ModelViewNotify.h>
 #include <modelview/SelectionCodes.h>
 #include <select/IRepresentationSelect.h>
 #include <select/ISelectDbObject.h>
 #include <select/ISelectObject.h>
 #include <view/IBaseView.h>
+#include <view/IViewInteraction.h>
 
 #include <map>
 #include <set>
@@ -23,8 +25,8 @@
 
 namespace ctrltest {
 
-std::string Pt(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string Route(const std::list<CPoint>& points) {
+inline std::string Pt(CPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+inline std::string Route(const std::list<CPoint>& points) {
   std::string s;
   for (const CPoint& p : points) s += (s.empty() ? "" : " ") + Pt(p);
   return s;
@@ -252,6 +254,11 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
   STDMETHOD_(long, DrawRubberLines)(PointList const& points, int kind) override {
     return Note("DrawRubberLines " + std::to_string(kind) + " " + Route(points));
   }
+  // The frames of a move are drawn into the view's window when it has one.
+  STDMETHOD_(long, GetHDC)(HDC& out) override {
+    out = window ? GetDC(window) : nullptr;
+    return Note("GetHDC");
+  }
   STDMETHOD_(long, CaptureMouse)() override {
     if (window) SetCapture(window);
     return Note("CaptureMouse");
@@ -353,8 +360,17 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
   STDMETHOD_(long, StartDirectEdit)() override { return Note("StartDirectEdit"); }
   STDMETHOD_(long, StartServer)(ISelectObject* item) override { return Note("StartServer " + Name(item)); }
   STDMETHOD_(long, DeleteSelectedItems)() override { return Note("DeleteSelectedItems"); }
-  STDMETHOD_(long, StopNewObjIA)() override;
-  STDMETHOD_(long, StopNewCxnIA)() override;
+  // The view ends its tools by telling the controller, as the model view does.
+  STDMETHOD_(long, StopNewObjIA)() override {
+    Note("StopNewObjIA");
+    YSelectNotifyIA end(kNotifyNewObjectEnd);
+    return controller->NotifyIA(this, &end);
+  }
+  STDMETHOD_(long, StopNewCxnIA)() override {
+    Note("StopNewCxnIA");
+    YSelectNotifyIA end(kNotifyNewCxnEnd);
+    return controller->NotifyIA(this, &end);
+  }
 
   Doc* m_doc;
   HWND window = nullptr;  // the view's window, when a test needs one

@@ -22,18 +22,6 @@
 
 namespace ctrltest {
 
-STDMETHODIMP_(long) View::StopNewObjIA() {
-  Note("StopNewObjIA");
-  YSelectNotifyIA end(kNotifyNewObjectEnd);
-  return controller->NotifyIA(this, &end);
-}
-
-STDMETHODIMP_(long) View::StopNewCxnIA() {
-  Note("StopNewCxnIA");
-  YSelectNotifyIA end(kNotifyNewCxnEnd);
-  return controller->NotifyIA(this, &end);
-}
-
 namespace {
 
 // One input event: L/U/M left down, up, move with the button; m move without;
@@ -118,6 +106,7 @@ class ControllerTest : public ::testing::Test {
       ia->Release();
     }
     if (tools) tools->Release();
+    if (view->window) DestroyWindow(view->window);
     // Every gesture gives back every lock it took.
     for (auto [kind, count] : view->held) EXPECT_EQ(0, count) << "lock " << kind;
     CoUninitialize();
@@ -238,6 +227,8 @@ const std::vector<GestureCase>& Gestures() {
        [](ControllerTest& t) {
          t.Select({t.A.get(), t.B.get()});
          t.view->frame = CRect(90, 90, 350, 130);
+         // The XOR frames are drawn into a real window.
+         t.view->window = CreateWindowEx(0, "STATIC", "view", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, NULL, NULL, NULL, NULL);
        },
        {Down(120, 110), Drag(125, 112), Drag(130, 115), Up(130, 115)},
        {"CaptureMouse", "InitLock 1", "InitLock 2", "BeginChange", "SetObjOccPosition A 1100,1050",
@@ -599,7 +590,6 @@ TEST_F(ControllerTest, SeveralAllowedTypesAreOfferedAndNoneChosenCreatesNothing)
     EXPECT_EQ(choice == 2, Has(log, "CreateCxnOcc 6 A>B 1,1 2,2"));
     EXPECT_EQ(choice == 2, Has(log, "InitLock 1"));
   }
-  DestroyWindow(view->window);
 }
 
 TEST_F(ControllerTest, ADatabaseErrorInAMoveUndoesItAndLeavesNothingLocked) {
