@@ -9,7 +9,7 @@
 #include "YViewAccess.h"
 
 namespace {
-enum : UINT { kHitBend = 2, kHitEnd = 5 };
+enum : UINT { kHitBend = 2, kHitEnd = 5, kHitPlacedText = 6 };
 
 bool Movable(long cls) { return cls == kSelObjOcc || cls == kSelComObjOcc || cls == kSelFreeTextOcc; }
 }  // namespace
@@ -59,6 +59,12 @@ void YSelectIA::PressSelect(UINT flags, POINT& point) {
   ISelectObject* item = m_pView->GetSafeOccHit(point, hit);
   const long cls = ctrl::ClassOf(item);
   const bool selected = ctrl::IsSelected(item);
+  if (hit == kHitPlacedText || cls == kSelAttrOcc) {
+    // A text placed at a selected item (its name, say) belongs to that item: the
+    // selection stays as it is, so that the view can open the name for editing.
+    if (m_pView->SelectionHit(point)) new YMoveIA(GetStack(), m_pTools, m_pView, point, nullptr, flags);
+    return;
+  }
   if (cls == kSelCxnOcc && selected && hit >= kHitBend && hit <= kHitEnd) {
     new YBendIA(GetStack(), m_pTools, m_pView, item, hit, point);
     return;

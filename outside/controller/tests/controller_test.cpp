@@ -80,6 +80,7 @@ class ControllerTest : public ::testing::Test {
     AB = std::make_unique<Item>("AB", ab);
     AB->m_route = {{1400, 1100}, {2200, 1100}, {2200, 1150}, {3000, 1150}};
     T = std::make_unique<Item>("T", t);
+    Name = std::make_unique<Item>("Name", db->CreateAttrOcc(a, 1, root.GetDefaultFontStyleSheet(0), 0, 2, 0, 1));
     view->regions = {{{100, 100, 140, 120}, A.get(), 1},
                      {{300, 100, 340, 120}, B.get(), 1},
                      {{100, 300, 140, 320}, C.get(), 1},
@@ -140,7 +141,7 @@ class ControllerTest : public ::testing::Test {
   std::unique_ptr<B_Database> db;
   std::unique_ptr<Doc> doc;
   std::unique_ptr<View> view;
-  std::unique_ptr<Item> A, B, C, AB, T;
+  std::unique_ptr<Item> A, B, C, AB, T, Name;  // Name: the name text placed at A
   IViewInteraction* ia = nullptr;
   IInteractionTools* tools = nullptr;
 };
@@ -289,6 +290,24 @@ const std::vector<GestureCase>& Gestures() {
        {Down(120, 110), Up(120, 110)},
        {"ClearSelectedReps", "AddSelectedRep A", "UpdateAllViews 5 own"},
        {"InitLock", "CaptureMouse"}},
+      {"a press on a selected object's name keeps the selection for the name edit",
+       [](ControllerTest& t) {
+         t.Select({t.A.get(), t.B.get()});
+         t.view->frame = CRect(90, 90, 350, 130);
+         t.view->regions.push_front({{110, 121, 130, 125}, t.Name.get(), 6});
+       },
+       {Down(120, 123), Up(120, 123)},
+       {},
+       {"ClearSelectedReps", "AddSelectedRep", "RemoveSelectedRep", "UpdateAllViews", "InitLock"}},
+      {"a name inside the selection still moves the selection",
+       [](ControllerTest& t) {
+         t.Select({t.A.get()});
+         t.view->frame = CRect(90, 90, 150, 130);
+         t.view->regions.push_front({{110, 121, 130, 125}, t.Name.get(), 6});
+       },
+       {Down(120, 123), Drag(130, 128), Up(130, 128)},
+       {"SetObjOccPosition A 1100,1050", "EndChange"},
+       {"ClearSelectedReps"}},
       {"a press on a tracker handle lets the view resize",
        [](ControllerTest& t) {
          t.Select({t.A.get()});
