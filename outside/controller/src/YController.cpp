@@ -30,14 +30,18 @@ YController::YController() { AfxOleLockApp(); }
 
 YController::~YController() {
   // Views still registered lose their gestures with the controller.
-  while (!m_views.empty()) Unregister(m_views.back()->view);
+  while (!m_views.empty()) {
+    YKillFocusNotifyIA end;
+    if (!m_views.back()->closing) m_views.back()->stack->StNotifyIA(&end);
+    m_views.pop_back();
+  }
   AfxOleUnlockApp();
 }
 
 YController::ViewEntry* YController::Find(IBaseView* view) {
   if (!view) return nullptr;
   for (auto& entry : m_views)
-    if (entry->view == view) return entry.get();
+    if (entry->view == view && !entry->closing) return entry.get();
   return nullptr;
 }
 
@@ -64,15 +68,21 @@ void YController::Register(UINT resourceId, IBaseView* view) {
 }
 
 void YController::Unregister(IBaseView* view) {
-  auto it = std::find_if(m_views.begin(), m_views.end(), [view](auto& e) { return e->view == view; });
-  if (it == m_views.end()) return;
-  ViewEntry* entry = it->get();
-  if (!entry->dispatching) {
-    YKillFocusNotifyIA end;
-    entry->stack->StNotifyIA(&end);
-  }
+  ViewEntry* entry = Find(view);
+  if (!entry) return;
   if (m_pActiveView == view) m_pActiveView = nullptr;
-  m_views.erase(it);
+  if (entry->dispatching) {
+    // A slot of the running gesture closed the view: its stack goes once the gesture returns.
+    entry->closing = true;
+    return;
+  }
+  YKillFocusNotifyIA end;
+  entry->stack->StNotifyIA(&end);
+  Erase(entry);
+}
+
+void YController::Erase(ViewEntry* entry) {
+  m_views.erase(std::find_if(m_views.begin(), m_views.end(), [entry](auto& e) { return e.get() == entry; }));
 }
 
 template <class F>
@@ -91,9 +101,14 @@ void YController::Dispatch(IBaseView* view, F&& event) {
       entry->stack->StNotifyIA(&end);
     } catch (...) {
     }
+    if (entry->closing && !entry->dispatching) Erase(entry);
     throw;
   }
   --entry->dispatching;
+  if (entry->closing) {
+    if (!entry->dispatching) Erase(entry);
+    return;
+  }
   RunPending(entry);
 }
 

@@ -28,6 +28,7 @@ class YController : public CCmdTarget {
     IModelView* model = nullptr;  // null for views that are no model views
     std::unique_ptr<YViewIAStack> stack;
     int dispatching = 0;
+    bool closing = false;      // unregistered while its stack ran: deleted once it is free
     std::vector<int> pending;  // notifications that arrived while the stack ran
   };
 
@@ -86,5 +87,6 @@ class YController : public CCmdTarget {
 
  private:
   void RunPending(ViewEntry* entry);
+  void Erase(ViewEntry* entry);
   void HandleOwn(IBaseView* view, YAbsNotifyIA* notify);
 };

@@ -15,6 +15,7 @@
 #include <view/IBaseView.h>
 #include <view/IViewInteraction.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -355,7 +356,11 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
     return Note("CompEdgeWithOneMovedNode " + m_doc->Name(cxn) + (sourceMoved ? " source " : " target ") + Pt(old));
   }
   // at once
-  STDMETHOD_(long, NewNode)(UINT symbol, POINT& at) override { return Note("NewNode " + std::to_string(symbol) + " " + Pt(at)); }
+  STDMETHOD_(long, NewNode)(UINT symbol, POINT& at) override {
+    Note("NewNode " + std::to_string(symbol) + " " + Pt(at));
+    if (onNewNode) onNewNode();  // what happens inside the view's name editor
+    return 0;
+  }
   STDMETHOD_(long, NewFFT)(POINT& at) override { return Note("NewFFT " + Pt(at)); }
   STDMETHOD_(long, StartDirectEdit)() override { return Note("StartDirectEdit"); }
   STDMETHOD_(long, StartServer)(ISelectObject* item) override { return Note("StartServer " + Name(item)); }
@@ -374,6 +379,7 @@ class View : public IBaseView, public IViewSelection, public SilentModelView {
 
   Doc* m_doc;
   HWND window = nullptr;  // the view's window, when a test needs one
+  std::function<void()> onNewNode;
   IViewInteraction* controller = nullptr;  // for the notifications the view sends back
   bool modelView = true;
   std::list<Region> regions;

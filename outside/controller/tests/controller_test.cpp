@@ -660,6 +660,24 @@ TEST_F(ControllerTest, AnOpenedModelOrDefinitionOpensItsDocumentAndAnythingElseI
   }
 }
 
+TEST_F(ControllerTest, AViewClosedFromInsideASlotGoesOnceTheSlotReturns) {
+  tools->SetTool(kToolNewObject, 42);
+  // The user closes the view while its name editor runs inside NewNode.
+  view->onNewNode = [this] {
+    ia->UnregisterView(view.get());
+    YKillFocusNotifyIA lost;
+    ia->NotifyIA(view.get(), &lost);  // the view is no longer heard
+  };
+  Run({Down(200, 250)});
+  view->onNewNode = nullptr;
+  log.clear();
+  Run({Up(200, 250), Down(200, 250), Key(VK_DELETE)});
+  EXPECT_TRUE(log.empty()) << log.front();
+  ia->RegisterView(128, view.get());
+  Run({Down(200, 250)});
+  EXPECT_TRUE(Has(log, "NewNode 42 200,250"));
+}
+
 TEST_F(ControllerTest, AViewLeavingInTheMiddleOfAGestureEndsIt) {
   Run({Down(50, 50), Drag(60, 60)});
   ia->UnregisterView(view.get());
