@@ -15,7 +15,7 @@
 
 namespace ctrltest {
 
-class NameCheck : public INameCheck {
+class NameCheck final : public INameCheck {
  public:
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     if (!IsEqualGUID(iid, IID_INameCheck) && !IsEqualGUID(iid, IID_IUnknown)) return *out = nullptr, E_NOINTERFACE;
@@ -32,7 +32,7 @@ class NameCheck : public INameCheck {
   std::vector<std::string> asked;
 };
 
-class DocManager : public IDocManager, public IDocManagerExt {
+class DocManager final : public IDocManager, public IDocManagerExt {
  public:
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     if (IsEqualGUID(iid, IID_IDocManager) || IsEqualGUID(iid, IID_IUnknown))
@@ -58,7 +58,7 @@ class DocManager : public IDocManager, public IDocManagerExt {
   NameCheck names;
 };
 
-class Shell : public IAtriumNotify {
+class Shell final : public IAtriumNotify {
  public:
   STDMETHOD(QueryInterface)(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
   STDMETHOD_(ULONG, AddRef)() override { return 2; }

@@ -33,7 +33,7 @@ inline std::string Route(const std::list<CPoint>& points) {
   return s;
 }
 
-class Item : public ISelectObject, public ISelectDbObject, public IRepresentationSelect {
+class Item final : public ISelectObject, public ISelectDbObject, public IRepresentationSelect {
  public:
   Item(std::string name, const B_DbObject& obj, long symbol = 0) : m_name(std::move(name)), m_obj(obj), m_symbol(symbol) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
@@ -77,7 +77,7 @@ class Item : public ISelectObject, public ISelectDbObject, public IRepresentatio
 
 // Every write slot of the model interface the gestures use, noted with its
 // arguments; one can be refused by name.
-class Doc : public SilentBaseDoc, public SilentModelDoc, public IDocContext {
+class Doc final : public SilentBaseDoc, public SilentModelDoc, public IDocContext {
  public:
   explicit Doc(B_Model model) : m_model(model) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
@@ -156,7 +156,7 @@ struct Region {
 
 // The model view: hit regions, selection states, locks that can be refused,
 // and the route building slots as simple appends.
-class View : public IBaseView, public IViewSelection, public SilentModelView {
+class View final : public IBaseView, public IViewSelection, public SilentModelView {
  public:
   explicit View(Doc* doc) : m_doc(doc) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
