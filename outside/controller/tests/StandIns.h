@@ -187,7 +187,7 @@ class View final : public IBaseView, public IViewSelection, public SilentModelVi
   }
 
   // IBaseView
-  STDMETHOD_(IBaseDoc*, GetBaseDoc)() override { return m_doc; }
+  STDMETHOD_(IBaseDoc*, GetBaseDoc)() override { return realDoc ? realDoc : m_doc; }
   STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override {
     return Note("Update " + std::to_string(hint) + (sender ? " from" : "") + " " + m_doc->Name(*static_cast<B_DbObject*>(data)));
   }
@@ -285,12 +285,13 @@ class View final : public IBaseView, public IViewSelection, public SilentModelVi
   STDMETHOD_(long, IsOrthogonalCxns)() override { return 1; }
   // locks: counted, one kind can be refused
   STDMETHOD_(long, InitLock)(DocLockType kind) override {
-    const bool granted = kind != refuseLock;
+    const bool granted = kind != refuseLock && (!realDoc || realDoc->Lock(kind, 0));
     if (granted) ++held[kind];
     return Note("InitLock " + std::to_string(kind), granted);
   }
   STDMETHOD_(long, ResetLock)(DocLockType kind) override {
     --held[kind];
+    if (realDoc) realDoc->Unlock(kind, 0);
     return Note("ResetLock " + std::to_string(kind));
   }
   // routes
@@ -377,7 +378,8 @@ class View final : public IBaseView, public IViewSelection, public SilentModelVi
     return controller->NotifyIA(this, &end);
   }
 
-  Doc* m_doc;
+  Doc* m_doc;              // names the occurrences in the log
+  IBaseDoc* realDoc = nullptr;  // a real document: its locks and writes instead of the stand-in's
   HWND window = nullptr;  // the view's window, when a test needs one
   std::function<void()> onNewNode;
   IViewInteraction* controller = nullptr;  // for the notifications the view sends back
