@@ -7,38 +7,15 @@
 #include <YDocCoreTestHooks.h>
 #include <YDocJoin.h>
 #include <controller/ControllerIds.h>
-#include <dbconnect/IDatabaseConnect.h>
-#include <dockey/IBaseDocKey.h>
-#include <dockey/IDBDocKey.h>
-#include <dockey/IMultiDocKey.h>
-#include <modeldoc/AtriumInfo.h>
 #include <objbase.h>
 
 #include <memory>
 
+#include "../../doccore/tests/dbfixture.h"
 #include "StandIns.h"
 
 namespace ctrltest {
 namespace {
-
-const char* kAdmin = "Ctrl-Doc-Admin-Passphrase-7";
-const char* kPassword = "Ann-Ctrl-Passphrase-3";
-
-// What the document core asks of the document manager: the connection service.
-class Manager final : public IUnknown {
- public:
-  explicit Manager(IDatabaseConnect* dbc) : m_dbc(dbc) {}
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
-    if (IsEqualGUID(iid, IID_IDatabaseConnect)) return m_dbc->QueryInterface(iid, out);
-    *out = IsEqualGUID(iid, IID_IUnknown) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHOD_(ULONG, AddRef)() override { return 2; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
-
- private:
-  IDatabaseConnect* m_dbc;
-};
 
 class ModelDocument final : public YDocJoin<CDocument> {
  public:
@@ -46,38 +23,20 @@ class ModelDocument final : public YDocJoin<CDocument> {
   void Serialize(CArchive&) override {}
 };
 
-template <class I>
-I* Query(IUnknown* from, REFIID iid) {
-  void* out = nullptr;
-  return from && SUCCEEDED(from->QueryInterface(iid, &out)) ? static_cast<I*>(out) : nullptr;
-}
-
-class ControllerOnDocument : public ::testing::Test {
+// The document tests' server: the connection service, a database "models"
+// with ann logged in and two empty models; the first gets A -> B.
+class ControllerOnDocument : public doctest::DbFixture {
  protected:
   void SetUp() override {
     CoInitialize(NULL);
     YDocCoreTestHooks::Clear();
-    static int n = 0;
-    server = ("ctrldoc" + std::to_string(getpid()) + "_" + std::to_string(++n)).c_str();
-    B_Database::CreateSrv(server, kAdmin);
-    CLSID clsid;
-    ASSERT_EQ(S_OK, CLSIDFromProgID(u"Kest.DbConnect.4", &clsid));
-    ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDatabaseConnect,
-                                     reinterpret_cast<void**>(&dbc)));
-    manager = std::make_unique<Manager>(dbc);
-    info.pDocManager = manager.get();
-    ServerEntry entry{server};
-    ASSERT_EQ(0, dbc->AddServer(&entry));
-    CString db = "models", admin = kAdmin;
-    ASSERT_EQ(0, dbc->CreateDatabase(&server, &db, &admin));
+    DbFixture::SetUp();
     {
       B_Database h;
       h.OpenDb(server, "models");
-      B_User ann = h.CreateUser("ann", kPassword);
       B_Group root = B_KestRoot::GetKestRoot(h, 0).RootGroup(0);
-      root.SetRight(ann, B_Group::kRightRead | B_Group::kRightChange);
-      B_Model model = h.CreateModel(1, root);
-      modelOid = model.GetOID();
+      B_Model model;
+      model.transform(h.GetObject(modelOid));
       B_ObjDef da = h.CreateObjDef(1, root), dbf = h.CreateObjDef(1, root);
       B_ObjOcc a = h.CreateObjOcc(model, da, 1, {1000, 1000}, {400, 200});
       B_ObjOcc b = h.CreateObjOcc(model, dbf, 1, {3000, 1000}, {400, 200});
@@ -86,13 +45,11 @@ class ControllerOnDocument : public ::testing::Test {
       bOid = b.GetOID();
       abOid = ab.GetOID();
     }
-    CString user = "ann", password = kPassword;
-    ASSERT_EQ(0, dbc->Login(&server, &db, &user, &password, FALSE));
 
     doc = Open();
     ASSERT_NE(nullptr, doc);
     IBaseDoc* base = doc->GetBaseDoc();
-    IDocContext* context = Query<IDocContext>(base, IID_IDocContext);
+    IDocContext* context = doctest::Query<IDocContext>(base, IID_IDocContext);
     ASSERT_NE(nullptr, context);
     B_Database* own = nullptr;
     ASSERT_EQ(0, context->GetDatabase(&own));
@@ -110,6 +67,7 @@ class ControllerOnDocument : public ::testing::Test {
     view->AddSelectedRep(A.get());
     base->RegisterView(view.get());
 
+    CLSID clsid;
     ASSERT_EQ(S_OK, CLSIDFromProgID(u"" KEST_CONTROLLER_PROGID, &clsid));
     ASSERT_EQ(S_OK, CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IViewInteraction,
                                      reinterpret_cast<void**>(&ia)));
@@ -127,27 +85,13 @@ class ControllerOnDocument : public ::testing::Test {
       delete doc;
     }
     YDocCoreTestHooks::Clear();
-    if (dbc) dbc->Release();
+    DbFixture::TearDown();
     CoUninitialize();
   }
 
   ModelDocument* Open() {
-    CLSID clsid;
-    IBaseDocKey* key = nullptr;
-    if (CLSIDFromProgID(u"" KEST_MULTIDOCKEY_PROGID, &clsid) != S_OK ||
-        CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IBaseDocKey, reinterpret_cast<void**>(&key)) != S_OK)
-      return nullptr;
-    IDBDocKey* names = Query<IDBDocKey>(key, IID_IDBDocKey);
-    ISingleDocKey* id = Query<ISingleDocKey>(key, IID_ISingleDocKey);
-    names->SetServer(server);
-    names->SetDatabase("models");
-    id->SetOid(modelOid);
-    names->Release();
-    id->Release();
     auto* opened = new ModelDocument;
-    const BOOL ok = opened->OnOpenDocument(key, info);
-    key->Release();
-    if (ok) return opened;
+    if (opened->OnOpenDocument(Key(modelOid), info)) return opened;
     delete opened;
     return nullptr;
   }
@@ -187,11 +131,7 @@ class ControllerOnDocument : public ::testing::Test {
     ia->LButtonUp(view.get(), 0, 130, 115);
   }
 
-  CString server;
-  IDatabaseConnect* dbc = nullptr;
-  std::unique_ptr<Manager> manager;
-  AtriumInfo info;
-  B_OID modelOid, aOid, bOid, abOid;
+  B_OID aOid, bOid, abOid;
   ModelDocument* doc = nullptr;
   std::vector<std::string> log;
   std::unique_ptr<Doc> stand;
