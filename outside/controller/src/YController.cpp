@@ -96,12 +96,16 @@ void YController::Dispatch(IBaseView* view, F&& event) {
   } catch (...) {
     // A failed step ends the gesture it happened in; the stack stays usable.
     --entry->dispatching;
+    if (entry->closing) {
+      // The view is going: its gestures are dropped without calling it again.
+      if (!entry->dispatching) Erase(entry);
+      throw;
+    }
     try {
       YKillFocusNotifyIA end;
       entry->stack->StNotifyIA(&end);
     } catch (...) {
     }
-    if (entry->closing && !entry->dispatching) Erase(entry);
     throw;
   }
   --entry->dispatching;

@@ -84,7 +84,12 @@ void YMoveIA::DrawFrames() {
   ReleaseDC(WindowFromDC(dc), dc);
 }
 
-int YMoveIA::IAMouseMove(UINT, POINT& point) {
+int YMoveIA::IAMouseMove(UINT flags, POINT& point) {
+  if (!m_bDragging && !(flags & MK_LBUTTON)) {
+    // The button went up where we did not hear it (nothing is captured before a drag).
+    Cancel();
+    return -1;
+  }
   if (!m_bDragging) {
     if (std::abs(point.x - m_start.x) < kDragDistance && std::abs(point.y - m_start.y) < kDragDistance) return 1;
     m_bDragging = true;

@@ -282,6 +282,14 @@ const std::vector<GestureCase>& Gestures() {
        {Down(120, 110), Drag(130, 115), {'F'}, Up(130, 115)},
        {"CaptureMouse", "SetInteractionMode 1"},
        {"InitLock", "SetObjOccPosition"}},
+      {"a press whose release was not heard moves nothing on the next hover",
+       [](ControllerTest& t) {
+         t.Select({t.A.get()});
+         t.view->frame = CRect(90, 90, 150, 130);
+       },
+       {Down(120, 110), Hover(200, 200), Drag(210, 210), Up(210, 210)},
+       {},
+       {"CaptureMouse", "InitLock", "SetObjOccPosition"}},
       {"a press in the selection without a drag selects the item alone",
        [](ControllerTest& t) {
          t.Select({t.A.get(), t.B.get()});
