@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#include <YSymbol.h>
+#include <controller/IInteractionTools.h>
+
+#include "StubModelDoc.h"
 #include "appfixture.h"
 
 using namespace apptest;
@@ -298,6 +302,104 @@ TEST_F(AppFixture, OptionPageKeepsItsValuesInTheShellProfile) {
   EXPECT_EQ(700u, YRegistry::GetProfileInt("KEST-Atrium", "ModelApp", "EdgeCreateTimer", 0));
   EXPECT_STREQ("/srv/scripts", YRegistry::GetProfileString("KEST-Atrium", "Report", "Script Directory", ""));
   options->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The controller's tool interface, recording what it is told.
+class Tools final : public IInteractionTools {
+ public:
+  IAtriumNotify* shell = nullptr;
+  long modelType = 0, attrType = 0, tool = kToolSelect, symbol = 0, cancelResult = 0;
+  std::vector<std::pair<long, long>> set;
+  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IInteractionTools)) return E_NOINTERFACE;
+    *out = this;
+    return S_OK;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return 2; }
+  STDMETHOD_(ULONG, Release)() override { return 1; }
+  STDMETHOD_(long, SetShell)(IAtriumNotify* s, long model, long attr) override {
+    shell = s;
+    modelType = model;
+    attrType = attr;
+    return 0;
+  }
+  STDMETHOD_(long, SetTool)(long t, long s) override {
+    set.push_back({t, s});
+    tool = t;
+    symbol = s;
+    return 0;
+  }
+  STDMETHOD_(long, GetTool)(long* s) override {
+    if (s) *s = symbol;
+    return tool;
+  }
+  STDMETHOD_(long, CancelGesture)() override { return cancelResult; }
+};
+
+TEST_F(AppFixture, ToolsAndSymbolsGoToTheController) {
+  Tools tools;
+  app->SetControler(&tools);
+  EXPECT_EQ(static_cast<IAtriumNotify*>(&shell), tools.shell);
+  EXPECT_EQ(IDR_MODELTYPE, tools.modelType);
+  EXPECT_EQ(IDR_ATTRTYPE, tools.attrType);
+
+  // No model view active: the tools are disabled.
+  EXPECT_FALSE(Run(ID_TOOL_CONNECT).enabled);
+  RecordingModelView modelView;
+  View view;
+  view.modelView = &modelView;
+  shell.active = &view;
+
+  // The symbols of the active model's type, from the login's method.
+  Login();
+  CString db = "models";
+  IUnknown* method = nullptr;
+  ASSERT_EQ(S_OK, dbc->GetMethod(&server, &db, &method));
+  StubModelDoc doc;
+  doc.method = method;
+  shell.activeDoc = &doc;
+  ostk::list<YSymbol*> symbols;
+  ASSERT_TRUE(app->GetToolBarButtons(1, &symbols));
+  ASSERT_FALSE(symbols.empty());
+  long first = symbols.front()->m_lSymbolNum;
+
+  struct Case {
+    UINT id;
+    long tool, symbol;
+  } cases[] = {{ID_TOOL_CONNECT, kToolNewConnection, 0},
+               {ID_TOOL_TEXT, kToolFreeText, 0},
+               {ID_TOOL_ZOOM, kToolZoom, 0},
+               {static_cast<UINT>(ID_SYMBOL_BASE + first), kToolNewObject, first},
+               {ID_TOOL_SELECT, kToolSelect, 0}};
+  for (const Case& c : cases) {
+    tools.set.clear();
+    EXPECT_TRUE(Run(c.id).enabled) << c.id;
+    ASSERT_EQ(1u, tools.set.size()) << c.id;
+    EXPECT_EQ(std::make_pair(c.tool, c.symbol), tools.set[0]) << c.id;
+    // The update pass checks the current tool's button.
+    CCmdUI ui;
+    ui.m_nID = c.id;
+    ui.m_nCheck = -1;
+    app->OnCmdMsg(c.id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(1, ui.m_nCheck) << c.id;
+  }
+  // A number that is not on the symbol toolbar is no command of this plug-in.
+  long absent = 7777;
+  for (YSymbol* sym : symbols) ASSERT_NE(absent, sym->m_lSymbolNum);
+  EXPECT_FALSE(Run(static_cast<UINT>(ID_SYMBOL_BASE + absent)).handled);
+
+  // Closing the main frame waits for a gesture that cannot be cancelled.
+  EXPECT_TRUE(app->CanCloseFrame());
+  tools.cancelResult = 1;
+  EXPECT_FALSE(app->CanCloseFrame());
+  shell.active = nullptr;
+  shell.activeDoc = nullptr;
+  method->Release();
 }
 
 }  // namespace

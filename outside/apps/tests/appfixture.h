@@ -133,6 +133,7 @@ class Shell final : public IAtriumNotify {
   };
   IDocManager* manager = nullptr;
   IBaseView* active = nullptr;
+  IBaseDoc* activeDoc = nullptr;
   std::vector<Opened> opened;
   std::vector<long> newViews;
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
@@ -156,7 +157,7 @@ class Shell final : public IAtriumNotify {
     newViews.push_back(docType);
     return TRUE;
   }
-  STDMETHOD_(IBaseDoc*, GetActiveBaseDoc)() override { return nullptr; }
+  STDMETHOD_(IBaseDoc*, GetActiveBaseDoc)() override { return activeDoc; }
   STDMETHOD_(IDocManager*, GetDocManager)() override { return manager; }
   STDMETHOD_(long, GetRegistryRoot)(BSTR*) override { return 1; }
   STDMETHOD_(HKEY, GetSectionKey)(const char16_t*) override { return nullptr; }
