@@ -155,6 +155,32 @@ class DocManagerTest : public ::testing::Test {
   CString server;
 };
 
+// Whether the connection service's module holds objects now.
+bool ConnectionServiceAlive() {
+  HMODULE module = GetModuleHandleA("dbconnect.dll");
+  if (!module) return false;
+  using CanUnload = HRESULT (*)();
+  auto canUnload = reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+  return canUnload && canUnload() != S_OK;
+}
+
+TEST(DocManagerCreation, TheConnectionServiceComesWithTheFirstRequest) {
+  ASSERT_FALSE(ConnectionServiceAlive());
+  IUnknown* unknown = CreateByProgId(u"Kest.DocManager.4");
+  ASSERT_NE(nullptr, unknown);
+  EXPECT_FALSE(ConnectionServiceAlive());
+  IDocManager* manager = Query<IDocManager>(unknown, IID_IDocManager);
+  ASSERT_NE(nullptr, manager);
+  EXPECT_FALSE(ConnectionServiceAlive());
+  IDatabaseConnect* dbc = nullptr;
+  ASSERT_EQ(S_OK, manager->GetDatabaseConnect(&dbc));
+  EXPECT_TRUE(ConnectionServiceAlive());
+  dbc->Release();
+  manager->Release();
+  EXPECT_EQ(0u, unknown->Release());
+  EXPECT_FALSE(ConnectionServiceAlive());
+}
+
 TEST_F(DocManagerTest, OneConnectionServiceWithTheMethodManagerAsItsProvider) {
   IDatabaseConnect* again = nullptr;
   ASSERT_EQ(S_OK, manager->GetDatabaseConnect(&again));
