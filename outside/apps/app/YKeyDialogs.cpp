@@ -4,16 +4,27 @@
 
 namespace {
 
-void FillCombo(CComboBox* box, const std::vector<CString>& texts) {
-  box->ResetContent();
-  for (const CString& t : texts) box->AddString(t);
-  if (!texts.empty()) box->SetCurSel(0);
+// The controls are reached by message: the dialog's child windows have no
+// control objects of their own.
+void FillCombo(CWnd* dlg, int id, const std::vector<CString>& texts) {
+  dlg->SendDlgItemMessage(id, CB_RESETCONTENT, 0, 0);
+  for (const CString& t : texts)
+    dlg->SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(t)));
+  if (!texts.empty()) dlg->SendDlgItemMessage(id, CB_SETCURSEL, 0, 0);
 }
 
-CString SelectedText(CComboBox* box) {
+int Selected(CWnd* dlg, int id, bool list = false) {
+  return static_cast<int>(dlg->SendDlgItemMessage(id, list ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+}
+
+CString SelectedText(CWnd* dlg, int id) {
   CString text;
-  int sel = box->GetCurSel();
-  if (sel >= 0) box->GetLBText(sel, text);
+  int sel = Selected(dlg, id);
+  if (sel < 0) return text;
+  int n = static_cast<int>(dlg->SendDlgItemMessage(id, CB_GETLBTEXTLEN, sel, 0));
+  if (n <= 0) return text;
+  dlg->SendDlgItemMessage(id, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text.GetBuffer(n)));
+  text.ReleaseBuffer();
   return text;
 }
 
@@ -45,23 +56,23 @@ BOOL YLoginDlg::OnInitDialog() {
   ostk::list<ServerEntry> list;
   if (IDatabaseConnect* c = m_session.Connect(); c && c->GetServerList(&list) == S_OK)
     for (const ServerEntry& s : list) servers.push_back(s.Name);
-  FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_SERVER)), servers);
+  FillCombo(this, IDC_SERVER, servers);
   OnServerChanged();
   return TRUE;
 }
 
 void YLoginDlg::OnServerChanged() {
-  CString server = SelectedText(static_cast<CComboBox*>(GetDlgItem(IDC_SERVER)));
+  CString server = SelectedText(this, IDC_SERVER);
   std::vector<CString> databases;
   ostk::list<CString> list;
   if (IDatabaseConnect* c = m_session.Connect(); c && !server.IsEmpty() && c->GetDatabaseList(&server, &list) == S_OK)
     for (const CString& d : list) databases.push_back(d);
-  FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_DATABASE)), databases);
+  FillCombo(this, IDC_DATABASE, databases);
 }
 
 void YLoginDlg::OnOK() {
-  CString server = SelectedText(static_cast<CComboBox*>(GetDlgItem(IDC_SERVER)));
-  CString database = SelectedText(static_cast<CComboBox*>(GetDlgItem(IDC_DATABASE)));
+  CString server = SelectedText(this, IDC_SERVER);
+  CString database = SelectedText(this, IDC_DATABASE);
   CString user, password;
   GetDlgItemText(IDC_USER, user);
   GetDlgItemText(IDC_PASSWORD, password);
@@ -93,9 +104,9 @@ YOpenModelDlg::YOpenModelDlg(std::vector<YModelRow> rows, CWnd* parent)
 
 BOOL YOpenModelDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  auto* list = static_cast<CListBox*>(GetDlgItem(IDC_MODELS));
-  for (const YModelRow& r : m_rows) list->AddString(r.text);
-  if (!m_rows.empty()) list->SetCurSel(0);
+  for (const YModelRow& r : m_rows)
+    SendDlgItemMessage(IDC_MODELS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(r.text)));
+  if (!m_rows.empty()) SendDlgItemMessage(IDC_MODELS, LB_SETCURSEL, 0, 0);
   return TRUE;
 }
 
@@ -103,7 +114,7 @@ void YOpenModelDlg::OnDoubleClick() { OnOK(); }
 
 // The list is not sorted by the control, so a row's index is its place in m_rows.
 void YOpenModelDlg::OnOK() {
-  int sel = static_cast<CListBox*>(GetDlgItem(IDC_MODELS))->GetCurSel();
+  int sel = Selected(this, IDC_MODELS, true);
   if (sel < 0 || sel >= static_cast<int>(m_rows.size())) return;
   m_chosen = m_rows[sel].oid;
   CDialog::OnOK();
@@ -118,16 +129,16 @@ BOOL YNewModelDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   std::vector<CString> texts;
   for (const YNamedNumber& t : m_types) texts.push_back(t.text);
-  FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_MODELTYPE)), texts);
+  FillCombo(this, IDC_MODELTYPE, texts);
   texts.clear();
   for (const YNamedNumber& g : m_groups) texts.push_back(g.text);
-  FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_GROUP)), texts);
+  FillCombo(this, IDC_GROUP, texts);
   return TRUE;
 }
 
 void YNewModelDlg::OnOK() {
-  int type = static_cast<CComboBox*>(GetDlgItem(IDC_MODELTYPE))->GetCurSel();
-  int group = static_cast<CComboBox*>(GetDlgItem(IDC_GROUP))->GetCurSel();
+  int type = Selected(this, IDC_MODELTYPE);
+  int group = Selected(this, IDC_GROUP);
   if (type < 0 || type >= static_cast<int>(m_types.size()) || group < 0 ||
       group >= static_cast<int>(m_groups.size()))
     return;
@@ -147,12 +158,12 @@ BOOL YNewDatabaseDlg::OnInitDialog() {
   ostk::list<ServerEntry> list;
   if (IDatabaseConnect* c = m_session.Connect(); c && c->GetServerList(&list) == S_OK)
     for (const ServerEntry& s : list) servers.push_back(s.Name);
-  FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_SERVER)), servers);
+  FillCombo(this, IDC_SERVER, servers);
   return TRUE;
 }
 
 void YNewDatabaseDlg::OnOK() {
-  CString server = SelectedText(static_cast<CComboBox*>(GetDlgItem(IDC_SERVER)));
+  CString server = SelectedText(this, IDC_SERVER);
   CString name, admin;
   GetDlgItemText(IDC_NAME, name);
   GetDlgItemText(IDC_ADMINPASSWORD, admin);

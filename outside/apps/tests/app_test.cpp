@@ -400,6 +400,8 @@ TEST_F(AppFixture, ToolsAndSymbolsGoToTheController) {
   shell.active = nullptr;
   shell.activeDoc = nullptr;
   method->Release();
+  // The plug-in holds the tools until it is told of another controller.
+  app->SetControler(nullptr);
 }
 
 }  // namespace
