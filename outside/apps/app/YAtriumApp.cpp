@@ -245,8 +245,12 @@ YAtriumApp::CommandState YAtriumApp::Command(UINT id, bool run) {
   CommandState s;
   switch (id) {
     case ID_APP_LOGIN:
-      s = {true, true};
-      if (run) EnsureLogin();
+      // Always asks: the user may log in to another database.
+      s = {true, m_session.Connect() != nullptr};
+      if (run && s.enabled) {
+        YLoginDlg login(m_session, DialogParent());
+        login.DoModal();
+      }
       return s;
     case ID_APP_LOGOUT:
       s = {true, m_session.HasLogin()};

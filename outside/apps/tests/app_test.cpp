@@ -121,6 +121,9 @@ TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
   DialogScript script({LoginStep(kPassword), [](HWND) { return false; }});
   EXPECT_TRUE(Run(ID_APP_LOGIN).handled);
   EXPECT_TRUE(LoggedIn());
+  // Logged in, the command still asks (here: cancelled), for another database.
+  EXPECT_TRUE(Run(ID_APP_LOGIN).handled);
+  EXPECT_EQ(2u, script.Shown());
   EXPECT_TRUE(Run(ID_APP_LOGOUT).enabled);
   EXPECT_FALSE(LoggedIn());
   EXPECT_FALSE(Run(ID_APP_LOGOUT).enabled);
