@@ -378,9 +378,12 @@ STDMETHODIMP_(void) YAtriumApp::XApplication::SetControler(IUnknown* controler) 
   if (pThis->m_pTools) pThis->m_pTools->SetShell(pThis->m_session.Shell(), IDR_MODELTYPE, IDR_ATTRTYPE);
 }
 
+// The shell tells this before the controller; should it come later, the
+// tools hear of the shell again.
 STDMETHODIMP_(void) YAtriumApp::XApplication::SetAtriumNotify(IAtriumNotify* notify) {
   METHOD_PROLOGUE(YAtriumApp, Application)
   pThis->m_session.SetShell(notify);
+  if (pThis->m_pTools) pThis->m_pTools->SetShell(notify, IDR_MODELTYPE, IDR_ATTRTYPE);
 }
 
 STDMETHODIMP_(void) YAtriumApp::XApplication::GetResourceDllName(char* name) {
