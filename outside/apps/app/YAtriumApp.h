@@ -1,0 +1,83 @@
+// The application plug-in "Kest.AtriumApp.4": the six document types of the
+// system (model, explorer, find, attributes, report, report output), their
+// menus, accelerators and toolbars, the key dialogs over the database
+// services, the commands, and the option page of the general options sheet.
+#pragma once
+
+#include <afxdisp.h>
+#include <controller/IInteractionTools.h>
+#include <shell/IApplication.h>
+#include <shell/IApplicationOptions.h>
+
+#include <set>
+
+#include "YAppSession.h"
+
+interface IModelView;
+
+class YAtriumApp : public CCmdTarget {
+  DECLARE_DYNCREATE(YAtriumApp)
+  DECLARE_OLECREATE(YAtriumApp)
+ public:
+  YAtriumApp();
+  ~YAtriumApp() override;
+
+  BEGIN_INTERFACE_PART(Application, IApplication)
+    STDMETHOD_(unsigned, GetPriority)() override;
+    STDMETHOD_(void, SetControler)(IUnknown* controler) override;
+    STDMETHOD_(void, SetAtriumNotify)(IAtriumNotify* notify) override;
+    STDMETHOD_(void, GetResourceDllName)(char* name) override;
+    STDMETHOD_(BOOL, CanCloseFrame)() override;
+    STDMETHOD_(int, GetDocTypeCount)() override;
+    STDMETHOD_(void, GetDocTypeInfo)(int index, DocTypeInfo* info) override;
+    STDMETHOD_(unsigned, GetToolBarCount)(UINT docType) override;
+    STDMETHOD_(UINT, GetToolBarInfo)(UINT docType, unsigned index, const UINT** buttonIds, int* count) override;
+    STDMETHOD_(void, SetToolBar)(UINT docType, unsigned index, CWnd* toolBar) override;
+    STDMETHOD_(void, OnViewActivated)(IBaseView* view) override;
+    STDMETHOD_(void, OnStartupDone)() override;
+    STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>* symbols) override;
+    STDMETHOD_(UINT, GetAcceleratorId)(UINT docType) override;
+    STDMETHOD_(UINT, GetMenuId)(UINT docType, BOOL viewMenu) override;
+    STDMETHOD_(int, NewDocKeyDialog)(IBaseDocKey** key, long typeNumber) override;
+    STDMETHOD_(int, OpenDocKeyDialog)(IBaseDocKey** key, long typeNumber) override;
+    STDMETHOD_(BOOL, EditName)(char* name, long typeNumber) override;
+    STDMETHOD_(BOOL, OnCmdMsg)(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+  END_INTERFACE_PART(Application)
+
+  BEGIN_INTERFACE_PART(Options, IApplicationOptions)
+    STDMETHOD_(unsigned, GetPageCount)() override;
+    STDMETHOD_(void, GetPageInfo)(unsigned index, long* sheetKind, CString* title) override;
+    STDMETHOD_(CPropertyPage*, CreatePage)(unsigned index, long context) override;
+    STDMETHOD_(void, DestroyPage)(CPropertyPage* page, long sheetKind) override;
+  END_INTERFACE_PART(Options)
+  DECLARE_INTERFACE_MAP()
+
+  // The type numbers handed to the key dialogs.
+  enum TypeNumber : long { kModel = 1, kExplorer = 2, kFind = 3, kAttributes = 4, kReport = 5, kReportRun = 6 };
+
+ private:
+  // One command: whether the plug-in answers it now, whether it is enabled
+  // and checked, and, when run is set, carrying it out.
+  struct CommandState {
+    bool handled = false;
+    bool enabled = false;
+    int checked = -1;  // -1 leaves the check alone
+  };
+  CommandState Command(UINT id, bool run);
+  CommandState ModelViewCommand(UINT id, bool run);
+  CommandState ToolCommand(UINT id, bool run);
+
+  int OpenKey(IBaseDocKey** key, long typeNumber);
+  int NewKey(IBaseDocKey** key, long typeNumber);
+  bool EnsureLogin();
+  CWnd* DialogParent() const;
+  // The active view's model view interface (one reference), or null.
+  IModelView* ActiveModelView() const;
+  UINT ActiveDocType() const;
+  void OpenDatabaseDocument(UINT docType, const std::vector<B_OID>& ids);
+  std::vector<B_OID> SelectedIds() const;
+
+  YAppSession m_session;
+  IInteractionTools* m_pTools = nullptr;  // one reference
+  std::set<long> m_symbols;               // the symbols on the symbol toolbar now
+};
