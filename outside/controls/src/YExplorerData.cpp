@@ -115,7 +115,10 @@ void YExplorerData::Rename(const B_DbObject& object, const std::string& name) co
     if (!def.IsValid()) {
       owner.CreateAttrTextDef(kNameAttr, m_language, name);
     } else {
-      B_AttrTextDef(def).String(name.c_str());
+      // A value's new text is kept in the handle until it is stored.
+      B_AttrTextDef text(def);
+      text.String(name.c_str());
+      text.Store();
     }
   } catch (...) {
     owner.Unlock(1);
