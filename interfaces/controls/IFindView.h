@@ -4,6 +4,7 @@
 
 #include <afx.h>
 #include <controls/FindMessages.h>
+#include <unknwn.h>
 
 interface IExplorerItem;
 
