@@ -32,3 +32,10 @@ void YHostedCtl::OnSetFocus(CWnd* pOldWnd) {
   COleControl::OnSetFocus(pOldWnd);
   if (CWnd* inner = Inner(); inner && inner->m_hWnd) inner->SetFocus();
 }
+
+void YHostedCtl::OnFontChanged() {
+  COleControl::OnFontChanged();
+  CWnd* inner = Inner();
+  if (inner && inner->m_hWnd && GetStockFont())
+    inner->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockFont()->GetHFont()), TRUE);
+}

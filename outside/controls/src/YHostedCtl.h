@@ -22,6 +22,8 @@ class YHostedCtl : public COleControl {
   // The child that fills the control and gets its focus.
   virtual CWnd* Inner() = 0;
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  // The inner window takes the font property.
+  void OnFontChanged() override;
   DECLARE_MESSAGE_MAP()
 
   YExplorerData m_data;
