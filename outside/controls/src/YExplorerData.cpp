@@ -11,6 +11,7 @@
 #include <method/Method.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -233,14 +234,13 @@ std::vector<YNodePtr> YExplorerData::Children(const YNodePtr& node) const {
         m.transform(node->object);
         std::list<B_DbObject> occs;
         m.GetOccs(occs, 0);
-        std::vector<uint32_t> seen;
+        std::unordered_set<uint32_t> seen;  // a definition shown several times is one child
         for (auto& o : occs) {
           if (o.ClassID() != kClsObjOcc) continue;
           B_ObjOcc occ;
           occ.transform(o);
           B_Definition def = occ.Definition(0);
-          if (std::find(seen.begin(), seen.end(), def.GetOID().Value()) != seen.end()) continue;
-          seen.push_back(def.GetOID().Value());
+          if (!seen.insert(def.GetOID().Value()).second) continue;
           out.push_back(MakeObjectNode(node, def));
         }
         std::stable_sort(out.begin(), out.end(), ByName);
