@@ -314,7 +314,11 @@ void YExplorerPageCtl::Command(long command) {
       break;
   }
   if (!CommandState(command)) return;
-  if (command == kCmdDelete)
+  if (command == kCmdCopy || command == kCmdCut) {
+    std::vector<YNodePtr> nodes;
+    for (int r : Selected()) nodes.push_back(m_rows[r].node);
+    PutOnClipboard(nodes, command == kCmdCut);
+  } else if (command == kCmdDelete)
     FireEvent(eventPageExplorer, EVENT_PARAM(VTS_I4 VTS_I4), static_cast<long>(kExplEvDelete), 0L);
   else if (command == kCmdRename)
     BeginRename();
@@ -325,6 +329,8 @@ long YExplorerPageCtl::CommandState(long command) {
   switch (command) {
     case kCmdSelectAll:
       return m_rows.empty() ? 0 : 1;
+    case kCmdCopy:
+    case kCmdCut:
     case kCmdDelete:
       for (int r : sel)
         if (m_rows[r].node->HasObject()) return 1;

@@ -308,6 +308,10 @@ void YExplorerTreeCtl::BeginRename() {
 void YExplorerTreeCtl::Command(long command) {
   if (!CommandState(command)) return;
   switch (command) {
+    case kCmdCopy:
+    case kCmdCut:
+      PutOnClipboard({NodeAt(Caret())}, command == kCmdCut);
+      break;
     case kCmdDelete:
       FireEvent(eventTreeExplorer, EVENT_PARAM(VTS_I4 VTS_I4), static_cast<long>(kExplEvDelete), 0L);
       break;
@@ -330,6 +334,8 @@ long YExplorerTreeCtl::CommandState(long command) {
   YNodePtr node = NodeAt(h);
   if (!node) return 0;
   switch (command) {
+    case kCmdCopy:
+    case kCmdCut:
     case kCmdDelete:
       return node->HasObject() ? 1 : 0;
     case kCmdRename:

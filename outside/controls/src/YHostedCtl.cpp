@@ -1,6 +1,9 @@
 #include "YHostedCtl.h"
 
+#include <afxoledata.h>
 #include <controls/ControlIds.h>
+#include <dragdata/IDataSource.h>
+#include <objbase.h>
 
 IMPLEMENT_DYNAMIC(YHostedCtl, COleControl)
 
@@ -38,4 +41,36 @@ void YHostedCtl::OnFontChanged() {
   CWnd* inner = Inner();
   if (inner && inner->m_hWnd && GetStockFont())
     inner->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(GetStockFont()->GetHFont()), TRUE);
+}
+
+bool YHostedCtl::AnyObject(const std::vector<YNodePtr>& nodes) {
+  for (auto& n : nodes)
+    if (n->HasObject()) return true;
+  return false;
+}
+
+bool YHostedCtl::PutOnClipboard(const std::vector<YNodePtr>& nodes, bool cut) {
+  ostk::list<DbObjectRef> refs;
+  for (auto& n : nodes)
+    if (n->HasObject()) refs.push_back({n->object.GetOID(), static_cast<int32_t>(n->object.ClassID())});
+  if (refs.empty()) return false;
+  CLSID clsid;
+  IDataSource* svc = nullptr;
+  if (FAILED(CLSIDFromProgID(u"" KEST_DATASOURCE_PROGID, &clsid)) ||
+      FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDataSource, reinterpret_cast<void**>(&svc))))
+    return false;
+  auto* source = new COleDataSource;  // the clipboard owns it once set
+  bool ok = svc->PutObjects(source, cut ? KEST_FORMAT_CUT : KEST_FORMAT_ATTRDEFOBJECT, refs,
+                            m_data.Server().c_str(), m_data.DbName().c_str()) == S_OK;
+  svc->Release();
+  if (ok) {
+    try {
+      source->SetClipboard();
+      return true;
+    } catch (CException* e) {
+      e->Delete();
+    }
+  }
+  source->InternalRelease();
+  return false;
 }

@@ -14,6 +14,11 @@ class YHostedCtl : public COleControl {
   BOOL AttachDocument(LPUNKNOWN document, LPUNKNOWN controller);
   YExplorerData& Data() { return m_data; }
 
+  // Copy (or cut) puts the nodes' objects on the clipboard through the data
+  // service, the server and database as its two texts; false when none has one.
+  bool PutOnClipboard(const std::vector<YNodePtr>& nodes, bool cut);
+  static bool AnyObject(const std::vector<YNodePtr>& nodes);
+
   // The context menu of the kind of item under the pointer.
   static const char* MenuFor(long kind);
 

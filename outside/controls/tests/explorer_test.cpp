@@ -1,6 +1,9 @@
 // The explorer tree and its pages hosted in a frame over a seeded database,
 // driven through their dispatch ids as the explorer view drives them.
+#include <afxoledata.h>
+#include <dragdata/IDataSource.h>
 #include <kest/msgbox.h>
+#include <objbase.h>
 #include <modelview/IViewSelection.h>
 #include <select/ISelectDbObject.h>
 #include <select/ISelectObject.h>
@@ -124,6 +127,36 @@ TEST_F(Tree, CommandsAnswerTheirStateAndActOnTheCurrentItem) {
   EXPECT_FALSE(old);
   ctl().InvokeHelper(dispidTreeRouting, DISPATCH_METHOD, VT_BOOL, &old, VTS_BOOL, FALSE);
   EXPECT_TRUE(old);
+}
+
+TEST_F(Tree, CopyAndCutPutTheObjectOnTheClipboardThroughTheDataService) {
+  CLSID clsid;
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"KEST.DATASOURCE", &clsid));
+  IDataSource* svc = nullptr;
+  ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDataSource, reinterpret_cast<void**>(&svc)));
+  struct Case {
+    long command, format;
+  } cases[] = {{kCmdCopy, KEST_FORMAT_ATTRDEFOBJECT}, {kCmdCut, KEST_FORMAT_CUT}};
+  SetPath(dbPath + "\\Sales\\Order process");
+  for (const Case& c : cases) {
+    EXPECT_EQ(1, State(c.command));
+    ctl().InvokeHelper(dispidTreeCommand, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, c.command);
+    ASSERT_TRUE(svc->IsObjectFormatOnClipboard(c.format)) << c.command;
+    COleDataObject clip;
+    ASSERT_TRUE(clip.AttachClipboard());
+    ostk::list<DbObjectRef> got;
+    CString server, database;
+    ASSERT_EQ(S_OK, svc->GetObjects(&clip, c.format, &got, &server, &database));
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(order.GetOID(), got.front().Oid);
+    EXPECT_EQ(kClsModel, got.front().ClassId);
+    EXPECT_STREQ("Demo", database);
+  }
+  svc->Release();
+  // Nothing to copy on a list, and paste stays off.
+  SetPath(dbPath + "\\Users");
+  EXPECT_EQ(0, State(kCmdCopy));
+  EXPECT_EQ(0, State(kCmdPaste));
 }
 
 TEST_F(Tree, RenameInPlaceWritesTheNameAndTellsTheContainerAfterwards) {
