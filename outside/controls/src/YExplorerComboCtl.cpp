@@ -73,7 +73,9 @@ int YExplorerComboCtl::OnCreate(LPCREATESTRUCT cs) {
   if (COleControl::OnCreate(cs) == -1) return -1;
   // The list drops below the control's own height.
   CRect rc(0, 0, cs->cx, std::max(cs->cy, 200));
-  return m_combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, rc, this, kComboId) ? 0 : -1;
+  if (!m_combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, rc, this, kComboId)) return -1;
+  OnFontChanged();
+  return 0;
 }
 
 BOOL YExplorerComboCtl::Init(LPUNKNOWN document, LPUNKNOWN controller) {

@@ -14,6 +14,7 @@
 #include "YExplorerItem.h"
 #include "YHostedCtl.h"
 #include "YInplaceEdit.h"
+#include "YKindImages.h"
 
 namespace {
 constexpr UINT kListId = 1;
@@ -62,6 +63,7 @@ class YExplorerPageCtl : public YHostedCtl {
   CString m_strCaption;
   CString m_strOpened;
   CWnd m_list;
+  YKindImages m_images;
   YInplaceEdit m_edit;
   YNodePtr m_item;
   std::vector<YPageRow> m_rows;
@@ -105,9 +107,11 @@ YExplorerPageCtl::~YExplorerPageCtl() = default;
 int YExplorerPageCtl::OnCreate(LPCREATESTRUCT cs) {
   if (COleControl::OnCreate(cs) == -1) return -1;
   CRect rc(0, 0, cs->cx, cs->cy);
-  if (!m_list.Create(WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, rc, this, kListId))
+  if (!m_list.Create(WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS, rc, this, kListId))
     return -1;
   m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  m_list.SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images.List()));
+  OnFontChanged();
   return 0;
 }
 
@@ -136,8 +140,9 @@ void YExplorerPageCtl::Show() {
   m_list.SendMessage(LVM_DELETEALLITEMS, 0, 0);
   for (size_t i = 0; i < m_rows.size(); ++i) {
     LVITEMA it{};
-    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
     it.iItem = static_cast<int>(i);
+    it.iImage = YKindImages::IndexOf(m_rows[i].node->kind);
     it.pszText = const_cast<char*>(m_rows[i].node->name.c_str());
     it.lParam = static_cast<LPARAM>(i);
     int at = static_cast<int>(m_list.SendMessage(LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));

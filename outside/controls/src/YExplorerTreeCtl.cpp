@@ -11,6 +11,7 @@
 #include "YExplorerItem.h"
 #include "YHostedCtl.h"
 #include "YInplaceEdit.h"
+#include "YKindImages.h"
 
 namespace {
 constexpr UINT kTreeId = 1;
@@ -56,6 +57,7 @@ class YExplorerTreeCtl : public YHostedCtl {
   void BeginRename();
 
   CWnd m_tree;
+  YKindImages m_images;
   YInplaceEdit m_edit;
   std::vector<YNodePtr> m_nodes;        // lParam - 1 of each tree item
   std::vector<bool> m_filled;
@@ -103,6 +105,8 @@ int YExplorerTreeCtl::OnCreate(LPCREATESTRUCT cs) {
   if (!m_tree.Create(WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                      TVS_SHOWSELALWAYS, rc, this, kTreeId))
     return -1;
+  m_tree.SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images.List()));
+  OnFontChanged();
   return 0;
 }
 
@@ -122,7 +126,8 @@ HTREEITEM YExplorerTreeCtl::Insert(HTREEITEM parent, const YNodePtr& node) {
   TVINSERTSTRUCTA ins{};
   ins.hParent = parent;
   ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  ins.item.iImage = ins.item.iSelectedImage = YKindImages::IndexOf(node->kind);
   ins.item.pszText = const_cast<char*>(node->name.c_str());
   ins.item.lParam = static_cast<LPARAM>(m_nodes.size());
   ins.item.cChildren = m_data.MayHaveChildren(node) ? 1 : 0;

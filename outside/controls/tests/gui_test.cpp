@@ -4,7 +4,9 @@
 // keeps it).
 #include <kest/wmtest.h>
 
-#include "ctlfixture.h"
+#include <kest/nlshooks.h>
+
+#include "attrstandins.h"
 
 namespace ctltest {
 namespace {
@@ -43,6 +45,40 @@ TEST_F(OnScreen, TheTreeAndAPageShowTheDatabase) {
   EXPECT_TRUE(::IsWindowVisible(Inner()));
   EXPECT_EQ(2, ::SendMessage(::GetWindow(page.m_hWnd, GW_CHILD), LVM_GETITEMCOUNT, 0, 0));
   EXPECT_TRUE(kest::wm::WriteWindowPng(frame->m_hWnd, kest::testing::TestDir() + "/controls.png"));
+}
+
+TEST_F(OnScreen, TheAttributeControlAndTheComboShowValues) {
+  kest::SetUserDefaultLCID(0x0409);
+  frame->MoveWindow(0, 0, 720, 300);
+  customer.CreateAttrDef(kest::testing::kCount, english, kAttrLong);
+  B_AttrLongDef count(customer.FindAttrDef(kest::testing::kCount, english));
+  count.Value(1250);
+  count.Store();
+  Method method;
+  Item first(customer, english), second(invoice, english);
+  ASSERT_TRUE(Host(CLSID_AttrControl, 0, CRect(0, 40, 700, 260)));
+  ctl().SetProperty(dispidAttrMethod, VT_UNKNOWN, method.Unknown());
+  ctl().InvokeHelper(dispidAttrSetItemType, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_I4, kExplObjDef, kObjType);
+  BOOL ok = FALSE;
+  for (IItem* item : {static_cast<IItem*>(&first), static_cast<IItem*>(&second)})
+    ctl().InvokeHelper(dispidAttrAddItem, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_BOOL,
+                       static_cast<IUnknown*>(item), TRUE);
+  ::SendMessage(ctl().m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 30));
+  CWnd combo;
+  ASSERT_TRUE(combo.CreateControl(CLSID_ExplorerComboBox, "", WS_CHILD | WS_VISIBLE, CRect(0, 4, 300, 28), frame, 4));
+  IUnknown* d = doc.get();
+  combo.InvokeHelper(dispidComboInit, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_UNKNOWN, d,
+                     static_cast<IUnknown*>(nullptr));
+  for (long kind : {120L, 10001L, 10003L})
+    combo.InvokeHelper(dispidComboAddKind, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4, kind);
+  combo.SetProperty(dispidComboPath, VT_BSTR, dbPath.c_str());
+  frame->UpdateWindow();
+  Pump();
+  long rows = 0;
+  ctl().InvokeHelper(dispidAttrGetItemCount, DISPATCH_METHOD, VT_I4, &rows, VTS_NONE);
+  EXPECT_EQ(2, rows);
+  EXPECT_TRUE(kest::wm::WriteWindowPng(frame->m_hWnd, kest::testing::TestDir() + "/attributes.png"));
+  ctl().DestroyWindow();
 }
 
 }  // namespace
