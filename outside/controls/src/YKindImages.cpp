@@ -10,25 +10,19 @@ constexpr COLORREF kMask = RGB(255, 0, 255);
 
 enum Picture { kWorkspace, kServer, kDatabase, kFolder, kModel, kObject, kList, kCount };
 
-void Box(HDC dc, int l, int t, int r, int b, COLORREF fill) {
+// A filled shape with a black outline: a rectangle, or the ellipse inside it.
+void Shape(HDC dc, int l, int t, int r, int b, COLORREF fill, bool oval) {
   HBRUSH brush = CreateSolidBrush(fill);
   HGDIOBJ oldBrush = SelectObject(dc, brush);
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Rectangle(dc, l, t, r, b);
+  if (oval) Ellipse(dc, l, t, r, b);
+  else Rectangle(dc, l, t, r, b);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(brush);
 }
-
-void Oval(HDC dc, int l, int t, int r, int b, COLORREF fill) {
-  HBRUSH brush = CreateSolidBrush(fill);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Ellipse(dc, l, t, r, b);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(brush);
-}
+void Box(HDC dc, int l, int t, int r, int b, COLORREF fill) { Shape(dc, l, t, r, b, fill, false); }
+void Oval(HDC dc, int l, int t, int r, int b, COLORREF fill) { Shape(dc, l, t, r, b, fill, true); }
 
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
