@@ -4,7 +4,7 @@
 #include <afxctl.h>
 #include <commctrl.h>
 #include <controls/ControlIds.h>
-#include <winreg.h>
+#include <YRegistry.h>
 
 #include <algorithm>
 #include <list>
@@ -18,8 +18,8 @@
 
 namespace {
 constexpr UINT kListId = 1;
-// Column layouts are kept in the user's settings under this key.
-constexpr const char* kLayoutKey = "Software\\KEST-Atrium\\Explorer";
+// Column layouts are kept in the shell's profile, in this section.
+constexpr const char* kLayoutSection = "Explorer";
 }  // namespace
 
 class YExplorerPageCtl : public YHostedCtl {
@@ -358,22 +358,16 @@ void YExplorerPageCtl::SaveLayout(const char* name) {
     w.Format("%s%ld", i ? "," : "", static_cast<long>(m_list.SendMessage(LVM_GETCOLUMNWIDTH, i, 0)));
     widths += w;
   }
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kLayoutKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return;
-  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(static_cast<const char*>(widths)),
-                 static_cast<DWORD>(widths.GetLength() + 1));
-  RegCloseKey(key);
+  CString app;
+  YRegistry::GetAppName(app);
+  YRegistry::WriteProfileString(app, kLayoutSection, name, widths);
 }
 
 void YExplorerPageCtl::LoadLayout(const char* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kLayoutKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  char buf[256] = {};
-  DWORD size = sizeof buf - 1, type = 0;
-  LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return;
+  CString app;
+  YRegistry::GetAppName(app);
+  CString stored = YRegistry::GetProfileString(app, kLayoutSection, name, "");
+  const char* buf = stored;
   int col = 0;
   for (const char* p = buf; *p && col < 32; ++col) {
     char* end = nullptr;

@@ -1,5 +1,6 @@
 // The explorer tree and its pages hosted in a frame over a seeded database,
 // driven through their dispatch ids as the explorer view drives them.
+#include <YRegistry.h>
 #include <afxoledata.h>
 #include <dragdata/IDataSource.h>
 #include <kest/msgbox.h>
@@ -368,6 +369,10 @@ TEST_F(Pages, TheColumnLayoutIsSavedAndLoadedByName) {
   static const char kName[] = "NavSearchCols";
   ctl().InvokeHelper(dispidPageRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_INT_PTR, kListSaveLayout,
                      reinterpret_cast<LONG_PTR>(kName));
+  // It lives in the shell's profile, in the explorer's section.
+  CString app;
+  YRegistry::GetAppName(app);
+  EXPECT_STREQ("222,120,120", YRegistry::GetProfileString(app, "Explorer", kName, ""));
   ::SendMessage(Inner(), LVM_SETCOLUMNWIDTH, 0, 50);
   ctl().InvokeHelper(dispidPageRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_INT_PTR, kListLoadLayout,
                      reinterpret_cast<LONG_PTR>(kName));
