@@ -2,6 +2,9 @@
 // of N objects in the tree, filling the object list with N definitions, and a
 // search over N object definitions, at 1x, 2x and 4x.
 #include <BenchEnv.h>
+#include <afxctl.h>
+#include <commctrl.h>
+#include <controls/ControlIds.h>
 #include <controls/IFindView.h>
 #include <modeldoc/IDocContext.h>
 
@@ -99,6 +102,69 @@ void BM_FillObjectList(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(data.Rows(kExplObjDef, db));
 }
 BENCHMARK(BM_FillObjectList)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The object list page as the user sees it: the control, hosted, handed the
+// database item and showing a row per definition.
+void BM_PageShowsObjects(benchmark::State& state) {
+  Seeded& s = Seed(state.range(0));
+  Doc doc(s.db.get(), s.language);
+  static bool contained = (AfxEnableControlContainer(), true);
+  (void)contained;
+  auto* frame = new CFrameWnd;
+  frame->Create(NULL, "Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400));
+  CWnd page;
+  if (!page.CreateControl(CLSID_ObjectList, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 580, 380), frame, 1)) {
+    state.SkipWithError("the object list cannot be created");
+    frame->DestroyWindow();
+    return;
+  }
+  BOOL ok = FALSE;
+  IUnknown* d = &doc;
+  page.InvokeHelper(dispidPageInit, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_UNKNOWN, d,
+                    static_cast<IUnknown*>(nullptr));
+  YExplorerData data;
+  data.Attach(&doc);
+  IUnknown* item = YExplorerItem::Create(data.DatabaseNode());
+  for (auto _ : state)
+    page.InvokeHelper(dispidPageSetItem, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_BOOL VTS_I2, item, TRUE,
+                      short{1});
+  state.counters["rows"] =
+      static_cast<double>(::SendMessage(::GetWindow(page.m_hWnd, GW_CHILD), LVM_GETITEMCOUNT, 0, 0));
+  item->Release();
+  frame->DestroyWindow();
+}
+BENCHMARK(BM_PageShowsObjects)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The tree control re-reading with the big model open: its n objects read and
+// inserted again, the place found again.
+void BM_TreeRereadsOpenModel(benchmark::State& state) {
+  Seeded& s = Seed(state.range(0));
+  Doc doc(s.db.get(), s.language);
+  static bool contained = (AfxEnableControlContainer(), true);
+  (void)contained;
+  auto* frame = new CFrameWnd;
+  frame->Create(NULL, "Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400));
+  CWnd tree;
+  if (!tree.CreateControl(CLSID_ExplorerTree, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 580, 380), frame, 1)) {
+    state.SkipWithError("the tree cannot be created");
+    frame->DestroyWindow();
+    return;
+  }
+  BOOL ok = FALSE;
+  IUnknown* d = &doc;
+  tree.InvokeHelper(dispidTreeInit, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_UNKNOWN, d,
+                    static_cast<IUnknown*>(nullptr));
+  YExplorerData data;
+  data.Attach(&doc);
+  std::string model = data.DatabaseNode()->Path() + "\\Big model";
+  tree.SetProperty(dispidTreePath, VT_BSTR, (model + "\\Object 0").c_str());
+  for (auto _ : state)
+    tree.InvokeHelper(dispidTreeRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_INT_PTR, 1L, LONG_PTR{0});
+  state.counters["items"] =
+      static_cast<double>(::SendMessage(::GetWindow(tree.m_hWnd, GW_CHILD), TVM_GETCOUNT, 0, 0));
+  frame->DestroyWindow();
+}
+BENCHMARK(BM_TreeRereadsOpenModel)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The find view as the engine reads it, with a window that takes the hits.
 class View final : public IFindView {
