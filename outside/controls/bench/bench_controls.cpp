@@ -103,35 +103,45 @@ void BM_FillObjectList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillObjectList)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// A control hosted in a hidden frame and handed the document, as a view does.
+class Hosted {
+ public:
+  Hosted(REFCLSID clsid, DISPID init, IUnknown* doc) {
+    static bool contained = (AfxEnableControlContainer(), true);
+    (void)contained;
+    m_frame = new CFrameWnd;  // deletes itself with its window
+    m_frame->Create(NULL, "Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400));
+    if (!ctl.CreateControl(clsid, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 580, 380), m_frame, 1)) return;
+    BOOL ok = FALSE;
+    ctl.InvokeHelper(init, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_UNKNOWN, doc, static_cast<IUnknown*>(nullptr));
+    m_ok = ok != FALSE;
+  }
+  ~Hosted() { m_frame->DestroyWindow(); }
+  bool Ok() const { return m_ok; }
+  HWND Inner() { return ::GetWindow(ctl.m_hWnd, GW_CHILD); }
+  CWnd ctl;
+
+ private:
+  CFrameWnd* m_frame;
+  bool m_ok = false;
+};
+
 // The object list page as the user sees it: the control, hosted, handed the
 // database item and showing a row per definition.
 void BM_PageShowsObjects(benchmark::State& state) {
   Seeded& s = Seed(state.range(0));
   Doc doc(s.db.get(), s.language);
-  static bool contained = (AfxEnableControlContainer(), true);
-  (void)contained;
-  auto* frame = new CFrameWnd;
-  frame->Create(NULL, "Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400));
-  CWnd page;
-  if (!page.CreateControl(CLSID_ObjectList, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 580, 380), frame, 1)) {
-    state.SkipWithError("the object list cannot be created");
-    frame->DestroyWindow();
-    return;
-  }
-  BOOL ok = FALSE;
-  IUnknown* d = &doc;
-  page.InvokeHelper(dispidPageInit, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_UNKNOWN, d,
-                    static_cast<IUnknown*>(nullptr));
+  Hosted page(CLSID_ObjectList, dispidPageInit, &doc);
+  if (!page.Ok()) return state.SkipWithError("the object list cannot be created");
   YExplorerData data;
   data.Attach(&doc);
   IUnknown* item = YExplorerItem::Create(data.DatabaseNode());
+  BOOL ok = FALSE;
   for (auto _ : state)
-    page.InvokeHelper(dispidPageSetItem, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_BOOL VTS_I2, item, TRUE,
-                      short{1});
-  state.counters["rows"] =
-      static_cast<double>(::SendMessage(::GetWindow(page.m_hWnd, GW_CHILD), LVM_GETITEMCOUNT, 0, 0));
+    page.ctl.InvokeHelper(dispidPageSetItem, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_BOOL VTS_I2, item, TRUE,
+                          short{1});
+  state.counters["rows"] = static_cast<double>(::SendMessage(page.Inner(), LVM_GETITEMCOUNT, 0, 0));
   item->Release();
-  frame->DestroyWindow();
 }
 BENCHMARK(BM_PageShowsObjects)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -140,29 +150,14 @@ BENCHMARK(BM_PageShowsObjects)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark:
 void BM_TreeRereadsOpenModel(benchmark::State& state) {
   Seeded& s = Seed(state.range(0));
   Doc doc(s.db.get(), s.language);
-  static bool contained = (AfxEnableControlContainer(), true);
-  (void)contained;
-  auto* frame = new CFrameWnd;
-  frame->Create(NULL, "Bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400));
-  CWnd tree;
-  if (!tree.CreateControl(CLSID_ExplorerTree, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 580, 380), frame, 1)) {
-    state.SkipWithError("the tree cannot be created");
-    frame->DestroyWindow();
-    return;
-  }
-  BOOL ok = FALSE;
-  IUnknown* d = &doc;
-  tree.InvokeHelper(dispidTreeInit, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_UNKNOWN, d,
-                    static_cast<IUnknown*>(nullptr));
+  Hosted tree(CLSID_ExplorerTree, dispidTreeInit, &doc);
+  if (!tree.Ok()) return state.SkipWithError("the tree cannot be created");
   YExplorerData data;
   data.Attach(&doc);
-  std::string model = data.DatabaseNode()->Path() + "\\Big model";
-  tree.SetProperty(dispidTreePath, VT_BSTR, (model + "\\Object 0").c_str());
+  tree.ctl.SetProperty(dispidTreePath, VT_BSTR, (data.DatabaseNode()->Path() + "\\Big model\\Object 0").c_str());
   for (auto _ : state)
-    tree.InvokeHelper(dispidTreeRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_INT_PTR, 1L, LONG_PTR{0});
-  state.counters["items"] =
-      static_cast<double>(::SendMessage(::GetWindow(tree.m_hWnd, GW_CHILD), TVM_GETCOUNT, 0, 0));
-  frame->DestroyWindow();
+    tree.ctl.InvokeHelper(dispidTreeRefresh, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_INT_PTR, 1L, LONG_PTR{0});
+  state.counters["items"] = static_cast<double>(::SendMessage(tree.Inner(), TVM_GETCOUNT, 0, 0));
 }
 BENCHMARK(BM_TreeRereadsOpenModel)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 

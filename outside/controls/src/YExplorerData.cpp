@@ -11,6 +11,7 @@
 #include <method/Method.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -318,6 +319,12 @@ std::vector<YPageRow> YExplorerData::RowsOf(const std::vector<B_DbObject>& objec
   std::vector<YPageRow> rows;
   rows.reserve(objects.size());
   YNodePtr db = DatabaseNode();
+  std::unordered_map<uint32_t, std::string> groupNames;  // a few groups hold many objects
+  auto nameOf = [&groupNames](const B_Group& g) -> const std::string& {
+    auto it = groupNames.find(g.GetOID().Value());
+    if (it == groupNames.end()) it = groupNames.emplace(g.GetOID().Value(), g.Name()).first;
+    return it->second;
+  };
   for (auto& o : objects) {
     try {
       YNodePtr n = MakeObjectNode(db, o);
@@ -325,10 +332,10 @@ std::vector<YPageRow> YExplorerData::RowsOf(const std::vector<B_DbObject>& objec
       if (o.ClassID() == kClsModel) {
         B_Model m;
         m.transform(o);
-        group = m.Group(0).Name();
+        group = nameOf(m.Group(0));
       } else {
         B_Definition d;
-        if (d.transform(o)) group = d.Group(0).Name();
+        if (d.transform(o)) group = nameOf(d.Group(0));
       }
       rows.push_back({n, {o.ClassID() == kClsModel ? ModelTypeName(n->typeNum) : ObjTypeName(n->typeNum), group}});
     } catch (const ex_Db&) {
