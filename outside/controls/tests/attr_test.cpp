@@ -31,10 +31,6 @@ class Attr : public ControlFixture {
     first = std::make_unique<Item>(customer, english);
     second = std::make_unique<Item>(invoice, english);
   }
-  void TearDown() override {
-    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-    ControlFixture::TearDown();
-  }
   BOOL Add(IItem* item) {
     BOOL ok = FALSE;
     ctl().InvokeHelper(dispidAttrAddItem, DISPATCH_METHOD, VT_BOOL, &ok, VTS_UNKNOWN VTS_BOOL,

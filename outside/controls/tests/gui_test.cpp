@@ -78,7 +78,9 @@ TEST_F(OnScreen, TheAttributeControlAndTheComboShowValues) {
   ctl().InvokeHelper(dispidAttrGetItemCount, DISPATCH_METHOD, VT_I4, &rows, VTS_NONE);
   EXPECT_EQ(2, rows);
   EXPECT_TRUE(kest::wm::WriteWindowPng(frame->m_hWnd, kest::testing::TestDir() + "/attributes.png"));
-  ctl().DestroyWindow();
+  // The control lets go of the items and the method with its container, before they go.
+  frame->DestroyWindow();
+  frame = nullptr;
 }
 
 }  // namespace
