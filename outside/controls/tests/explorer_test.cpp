@@ -236,6 +236,33 @@ TEST_F(Tree, OpeningFiresTheOpenEventWithTheContainersAnswer) {
   EXPECT_EQ("open", frame->events[0]);
 }
 
+TEST_F(Tree, ARightClickGoesToTheItemAndNamesItsKindsMenu) {
+  SetPath(dbPath + "\\Sales\\Order process");
+  // The item above the current one is Billing.
+  HTREEITEM caret = reinterpret_cast<HTREEITEM>(::SendMessage(Inner(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+  HTREEITEM billing =
+      reinterpret_cast<HTREEITEM>(::SendMessage(Inner(), TVM_GETNEXTITEM, TVGN_PREVIOUS, reinterpret_cast<LPARAM>(caret)));
+  RECT rc{};
+  *reinterpret_cast<HTREEITEM*>(&rc) = billing;
+  ASSERT_TRUE(::SendMessage(Inner(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc)));
+  POINT pt{rc.left + 4, (rc.top + rc.bottom) / 2};
+  POINT screen = pt;
+  ::ClientToScreen(Inner(), &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  frame->events.clear();
+  ::SendMessage(Inner(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+  EXPECT_EQ(dbPath + "\\Sales\\Billing", Path());
+  EXPECT_EQ("menu Explorer_Model", frame->Last());
+  // Above the groups, on a list item.
+  SetPath(dbPath + "\\Users");
+  POINT below{10, 295};  // under the last item: the current one stays
+  ::ClientToScreen(Inner(), &below);
+  ::SetCursorPos(below.x, below.y);
+  ::SendMessage(Inner(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 295));
+  EXPECT_EQ(dbPath + "\\Users", Path());
+  EXPECT_EQ("menu Explorer_Item", frame->Last());
+}
+
 TEST_F(Tree, WithoutADatabaseTheTreeRefusesToStart) {
   CWnd second;
   ASSERT_TRUE(second.CreateControl(CLSID_ExplorerTree, "", WS_CHILD, CRect(0, 0, 10, 10), frame, 9));
