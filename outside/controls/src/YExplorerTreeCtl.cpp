@@ -186,7 +186,7 @@ void YExplorerTreeCtl::OnRightClick(NMHDR*, LRESULT* result) {
   hit.pt = pt;
   m_tree.ScreenToClient(&hit.pt);
   auto h = reinterpret_cast<HTREEITEM>(m_tree.SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-  if (h) m_tree.SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(h));
+  if (h && (hit.flags & TVHT_ONITEM)) m_tree.SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(h));
   YNodePtr node = NodeAt(Caret());
   FireEvent(eventTreeContextMenu, EVENT_PARAM(VTS_I4 VTS_I4 VTS_BSTR), static_cast<long>(pt.x),
             static_cast<long>(pt.y), MenuFor(node ? node->kind : 0));

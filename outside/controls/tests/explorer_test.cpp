@@ -255,10 +255,10 @@ TEST_F(Tree, ARightClickGoesToTheItemAndNamesItsKindsMenu) {
   EXPECT_EQ("menu Explorer_Model", frame->Last());
   // Above the groups, on a list item.
   SetPath(dbPath + "\\Users");
-  POINT below{10, 295};  // under the last item: the current one stays
-  ::ClientToScreen(Inner(), &below);
-  ::SetCursorPos(below.x, below.y);
-  ::SendMessage(Inner(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 295));
+  POINT beside{395, 5};  // right of every label: the current item stays
+  ::ClientToScreen(Inner(), &beside);
+  ::SetCursorPos(beside.x, beside.y);
+  ::SendMessage(Inner(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(395, 5));
   EXPECT_EQ(dbPath + "\\Users", Path());
   EXPECT_EQ("menu Explorer_Item", frame->Last());
 }
