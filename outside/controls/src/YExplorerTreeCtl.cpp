@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "YChangeWatch.h"
 #include "YExplorerItem.h"
 #include "YHostedCtl.h"
 #include "YInplaceEdit.h"
@@ -57,6 +58,7 @@ class YExplorerTreeCtl : public YHostedCtl {
   void BeginRename();
 
   CWnd m_tree;
+  YChangeWatch m_watch;
   YKindImages m_images;
   YInplaceEdit m_edit;
   std::vector<YNodePtr> m_nodes;        // lParam - 1 of each tree item
@@ -96,6 +98,7 @@ BEGIN_DISPATCH_MAP(YExplorerTreeCtl, YHostedCtl)
 END_DISPATCH_MAP()
 
 YExplorerTreeCtl::~YExplorerTreeCtl() {
+  m_watch.Stop();
   if (m_pPending) m_pPending->Release();
 }
 
@@ -209,6 +212,10 @@ BOOL YExplorerTreeCtl::Init(LPUNKNOWN document, LPUNKNOWN controller) {
   if (!AttachDocument(document, controller)) return FALSE;
   Rebuild();
   GoTo(m_data.DatabaseNode()->Path());
+  // Another document's change of this database is read again at once.
+  m_watch.Start(document, controller, m_data.Server(), m_data.DbName(), [this] {
+    if (m_tree.m_hWnd) Refresh(1, 0);
+  });
   return TRUE;
 }
 

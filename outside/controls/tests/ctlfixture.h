@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <controls/ControlIds.h>
 #include <controls/IExplorerItem.h>
+#include <dbconnect/IDatabaseWatch.h>
 #include <gtest/gtest.h>
 #include <kest/testenv.h>
 #include <modeldoc/IDocContext.h>
@@ -26,10 +27,12 @@ class StandInDoc final : public IDocContext {
       : m_db(db), m_language(language), m_method(method) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     *out = nullptr;
+    if (watch && IsEqualGUID(iid, IID_IDatabaseWatch)) return watch->QueryInterface(iid, out);
     if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IDocContext)) return E_NOINTERFACE;
     *out = this;
     return S_OK;
   }
+  IUnknown* watch = nullptr;  // the change hub the document offers, if any
   STDMETHOD_(ULONG, AddRef)() override { return 2; }
   STDMETHOD_(ULONG, Release)() override { return 1; }
   STDMETHOD_(long, GetServerName)(CString& out) override {

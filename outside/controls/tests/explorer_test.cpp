@@ -228,6 +228,47 @@ TEST_F(Tree, ARefreshReadsWhatAnotherConnectionAddedAndKeepsThePlace) {
   EXPECT_TRUE(frame->events.empty());
 }
 
+TEST_F(ControlFixture, AChangeAnnouncedOnTheHubIsReadAtOnce) {
+  CLSID clsid;
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"Kest.DbConnect.4", &clsid));
+  IDatabaseWatch* hub = nullptr;
+  ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDatabaseWatch,
+                                   reinterpret_cast<void**>(&hub)));
+  doc->watch = hub;
+  ASSERT_TRUE(Host(CLSID_ExplorerTree, dispidTreeInit));
+  ctl().SetProperty(dispidTreePath, VT_BSTR, (dbPath + "\\Sales").c_str());
+  B_Model added;
+  {
+    B_Database other;
+    other.OpenDb(server.c_str(), "Demo");
+    B_Group g;
+    g.transform(other.GetObject(sales.GetOID()));
+    added = other.CreateModel(1, g);
+    added.CreateAttrTextDef(1, B_KestRoot::GetKestRoot(other, 0).GetLanguage(1033, 0), "Announced");
+  }
+  // Another document of this process announces it: the tree reads it again
+  // and stays where it was.
+  ostk::list<DbChangeRecord> changes{{16, {added.GetOID(), kClsModel}, {sales.GetOID(), kClsGroup}}};
+  CString keyB = "Demo", keyA = server.c_str();
+  frame->events.clear();
+  EXPECT_EQ(S_OK, hub->NotifyChange(nullptr, &keyB, &keyA, &changes));
+  EXPECT_EQ(dbPath + "\\Sales", Path());
+  EXPECT_FALSE(frame->events.empty());
+  ctl().SetProperty(dispidTreePath, VT_BSTR, (dbPath + "\\Sales\\Announced").c_str());
+  EXPECT_EQ(dbPath + "\\Sales\\Announced", Path());
+  // Changes of another database are not heard.
+  CString otherDb = "Other";
+  frame->events.clear();
+  hub->NotifyChange(nullptr, &otherDb, &keyA, &changes);
+  EXPECT_TRUE(frame->events.empty());
+  ctl().DestroyWindow();
+  frame->DestroyWindow();
+  frame = nullptr;
+  doc->watch = nullptr;
+  // The control let go of its registration with its container.
+  EXPECT_EQ(0u, hub->Release());
+}
+
 TEST_F(Tree, OpeningFiresTheOpenEventWithTheContainersAnswer) {
   SetPath(dbPath + "\\Sales\\Order process");
   frame->events.clear();
