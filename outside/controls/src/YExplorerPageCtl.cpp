@@ -191,6 +191,8 @@ void YExplorerPageCtl::Refresh(long code, LONG_PTR data) {
 }
 
 BOOL YExplorerPageCtl::SetObjects(LONG_PTR list, BOOL replace, BOOL) {
+  // Only the two lists know what the pointer points to.
+  if (m_lKind != kExplDatabase && m_lKind != kExplObjDef) return FALSE;
   if (replace) m_rows.clear();
   m_bFromContainer = true;
   if (!list) {

@@ -394,6 +394,13 @@ TEST_F(Pages, TheListsTakeModelsAndObjectsFromTheContainer) {
   ctl().InvokeHelper(dispidListSetObjects, DISPATCH_METHOD, VT_BOOL, &ok, VTS_INT_PTR VTS_BOOL VTS_BOOL,
                      reinterpret_cast<LONG_PTR>(&none), TRUE, TRUE);
   EXPECT_TRUE(ListTexts().empty());
+  // A page that is not a list does not read what it does not know.
+  ctl().DestroyWindow();
+  ASSERT_TRUE(Host(CLSID_ExplorerPage1, dispidPageInit));
+  ctl().InvokeHelper(dispidListSetObjects, DISPATCH_METHOD, VT_BOOL, &ok, VTS_INT_PTR VTS_BOOL VTS_BOOL,
+                     reinterpret_cast<LONG_PTR>(&models), TRUE, TRUE);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(ListTexts().empty());
 }
 
 TEST_F(Pages, SelectAllDeleteAndOpenGoToTheContainer) {
