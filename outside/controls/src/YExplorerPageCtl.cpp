@@ -29,7 +29,7 @@ class YExplorerPageCtl : public YHostedCtl {
   ~YExplorerPageCtl() override;
 
   BSTR GetCaption() { return m_strCaption.AllocSysString(); }
-  long GetIcon() { return 0; }
+  long GetIcon();
   BOOL Init(LPUNKNOWN document, LPUNKNOWN controller);
   void Refresh(long code, LONG_PTR data);
   BOOL SetItem(LPUNKNOWN item, BOOL, short);
@@ -70,6 +70,7 @@ class YExplorerPageCtl : public YHostedCtl {
   BOOL m_bSortable = TRUE;
   int m_nSortColumn = -1;
   bool m_bFromContainer = false;  // the rows came through SetObjects, not from an item
+  HICON m_hIcon = nullptr;        // the tab's picture, made on first request
 };
 
 IMPLEMENT_DYNAMIC(YExplorerPageCtl, YHostedCtl)
@@ -102,7 +103,25 @@ BEGIN_DISPATCH_MAP(YExplorerPageCtl, YHostedCtl)
   DISP_STOCKPROP_ENABLED()
 END_DISPATCH_MAP()
 
-YExplorerPageCtl::~YExplorerPageCtl() = default;
+YExplorerPageCtl::~YExplorerPageCtl() {
+  if (m_hIcon) ::DestroyIcon(m_hIcon);
+}
+
+// The picture of what the page lists; handles fit the 32-bit property.
+long YExplorerPageCtl::GetIcon() {
+  if (!m_hIcon) {
+    long shown = m_lKind;
+    switch (m_lKind) {
+      case kExplWorkspace: shown = kExplServer; break;
+      case kExplServer: shown = kExplDatabase; break;
+      case kExplDatabase: shown = kExplModel; break;
+      case kExplModel: shown = kExplObjDef; break;
+      default: break;
+    }
+    m_hIcon = ImageList_GetIcon(m_images.List(), YKindImages::IndexOf(shown), ILD_NORMAL);
+  }
+  return static_cast<long>(reinterpret_cast<uintptr_t>(m_hIcon));
+}
 
 int YExplorerPageCtl::OnCreate(LPCREATESTRUCT cs) {
   if (COleControl::OnCreate(cs) == -1) return -1;

@@ -365,6 +365,13 @@ TEST_F(Pages, EachPageListsWhatItsItemHolds) {
     CString caption;
     ctl().GetProperty(dispidPageCaption, VT_BSTR, &caption);
     EXPECT_STREQ(c.caption, caption);
+    // The tab's picture: an icon of the page's kind of rows.
+    long icon = 0;
+    ctl().GetProperty(dispidPageIcon, VT_I4, &icon);
+    ICONINFO info{};
+    EXPECT_TRUE(icon && ::GetIconInfo(reinterpret_cast<HICON>(static_cast<uintptr_t>(icon)), &info));
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
     std::string path = c.clsid == &CLSID_ExplorerPage3 ? "Servers\\" + server : dbPath + c.tail;
     IUnknown* item = ItemAt(path);
     ASSERT_TRUE(item);
