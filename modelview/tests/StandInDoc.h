@@ -17,7 +17,7 @@ namespace repstest {
 #define REPS_NOTIMPL(n) \
   STDMETHOD_(long, Reserved##n)() override { return 1; }
 
-class StandInDoc final : public IModelDoc, public IDocContext, public IBaseDoc {
+class StandInDoc : public IModelDoc, public IDocContext, public IBaseDoc {
  public:
   StandInDoc(B_Database* db, B_Model model, B_Language language, IUnknown* method)
       : m_db(db), m_model(model), m_language(language), m_method(method) {}
