@@ -238,6 +238,97 @@ TEST_F(SlotsTest, RenameInPlaceRefusedLeavesNoEditedText) {
   EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
 }
 
+// Routes built in the caller's list, the rubber band, drawing and the slots
+// that stand for operations this view does not offer: what each answers.
+TEST_F(SlotsTest, RouteAndDrawingSlotsAnswerAsDocumented) {
+  Build();
+  IUnknown *ua = Unk(v, a), *ub = Unk(v, b), *uc = Unk(v, c);
+  std::list<CPoint> route;
+  EXPECT_EQ(0, mv->ComputeEdgeNew(ua, ub, route, TRUE));
+  ASSERT_GE(route.size(), 2u);
+  EXPECT_EQ(1, mv->ComputeEdgeNew(ua, uc, route, TRUE));
+  std::list<CPoint> built{route.front()};
+  EXPECT_EQ(0, mv->LeaveObject(ua, built, CPoint(1200, 800)));
+  EXPECT_EQ(0, mv->AddPoint(built, CPoint(1100, 800)));
+  EXPECT_EQ(0, mv->AddLastPoint(built, ua, ub, CPoint(1000, 800), TRUE));
+  EXPECT_GE(built.size(), 3u);
+  EXPECT_EQ(1, mv->AddLastPoint(built, ua, nullptr, CPoint(), TRUE));
+  std::list<CPoint> ended{CPoint(400, 100), CPoint(700, 100)};
+  EXPECT_EQ(0, mv->AddEdgeLastPoint(ended, uc, CPoint(1000, 700), FALSE));
+  EXPECT_GT(ended.size(), 2u);
+
+  const std::list<CPoint> own = *mv->GetEdgePointList(uc);
+  EXPECT_NE(0, mv->IsEdgeClicked(uc, CPoint(700, 400), 10, own));
+  EXPECT_EQ(0, mv->IsEdgeClicked(uc, CPoint(2000, 2000), 10, own));
+  EXPECT_EQ(1, mv->IsEdgeClicked(ua, CPoint(700, 400), 10, own));
+  std::list<CPoint> moved;
+  EXPECT_EQ(0, mv->CalcEdgeWithOneMovedBend(uc, CPoint(750, 100), CPoint(700, 100), moved));
+  EXPECT_EQ(1, mv->CalcEdgeWithUnionBends(ua, CPoint(), CPoint(), moved));
+  EXPECT_EQ(1, mv->CalcEdgeWithNewPoints(nullptr, CPoint(), CPoint(), moved));
+  CPoint near(705, 300);
+  EXPECT_EQ(0, mv->GetNearestPoint(uc, near, 2));
+  EXPECT_EQ(1, mv->GetNearestPoint(ua, near, 2));
+
+  mv->SetGrid(100);
+  std::list<CPoint> snapped;
+  EXPECT_EQ(0, mv->SetPointListInGrid({{0, 0}, {130, 170}, {1000, 700}}, snapped, FALSE));
+  EXPECT_EQ((std::list<CPoint>{{0, 0}, {100, 200}, {1000, 700}}), snapped);
+  EXPECT_EQ(1, mv->SetEdgeInGrid(own, snapped, FALSE, ua, uc));
+
+  // the route found after one end object moved is computed, not stored
+  std::list<CPoint> after;
+  B_DbObject cxn = c;
+  EXPECT_EQ(0, mv->CompEdgeWithOneMovedNode(cxn, after, 1, CSize(400, 200), CPoint(0, 0), CRect(0, 0, 400, 200),
+                                            CRect(100, 0, 500, 200)));
+  EXPECT_EQ(own, Stored(c));
+  B_DbObject obj = a;
+  std::list<CPoint> none;
+  EXPECT_EQ(0, mv->CompEdgeWithOneMovedNode(obj, none, 1, CSize(), CPoint(), CRect(), CRect()));
+  EXPECT_TRUE(none.empty());
+
+  // routed anew between its ends, stored and announced
+  mdoc->broadcast.clear();
+  EXPECT_EQ(0, mv->ComputeNewEdgeRoute(uc));
+  EXPECT_EQ(Stored(c), *mv->GetEdgePointList(uc));
+  EXPECT_EQ((std::vector<long>{kHintItemChanged}), mdoc->broadcast);
+
+  // the rubber band and drawing
+  EXPECT_EQ(0, mv->InitRubberMode(CPoint(10, 10)));
+  EXPECT_EQ(0, mv->DrawRubberRect(CPoint(60, 60), FALSE));
+  EXPECT_EQ(0, mv->EndRubberMode());
+  EXPECT_FALSE(v->m_bRubberMode);
+  EXPECT_EQ(0, mv->DrawInvertedMark(CPoint(500, 500)));
+  EXPECT_EQ(0, mv->DrawRubberLines(own, 1));
+  EXPECT_EQ(0, mv->InvalidateRect(nullptr));
+  HDC dc = nullptr;
+  EXPECT_EQ(0, mv->GetHDC(dc));
+  EXPECT_NE(nullptr, dc);
+  ::ReleaseDC(v->m_hWnd, dc);
+  CRect band(-10, -10, 1500, 900);
+  EXPECT_EQ(0, mv->GroupSelect(band));
+  EXPECT_EQ(3u, v->m_selection.size()) << "both objects and the connection between them";
+  EXPECT_EQ(1, mv->RemoveSelectedRep(Item(v, c)));
+  EXPECT_EQ(0, mv->RemoveSelectedRep(Item(v, c)));
+  HICON arrow = LoadCursor(nullptr, IDC_ARROW);
+  mv->ChangeCursor(arrow);
+  EXPECT_EQ(arrow, mv->ChangeCursor(LoadCursor(nullptr, IDC_CROSS)));
+
+  // not offered by this view: failure values, nothing changed
+  HBITMAP bmp = nullptr;
+  HMETAFILE mf = nullptr;
+  CRect bounds;
+  for (long r : {mv->StartServer(Item(v, a)), mv->InsertStaticOleItem(u"{0}"), mv->UpdateVerbMenu(nullptr),
+                 mv->GetGraphic(bmp, mf, bounds, 0), mv->GetMetaFileA(mf, bounds, 0, 100),
+                 mv->GetBitmap(bmp, bounds, 0, 100)})
+    EXPECT_EQ(1, r);
+  EXPECT_EQ(0, mv->IsInplaceActive());
+  const size_t reps = v->m_reps.size();
+  POINT at{3000, 3000};
+  EXPECT_EQ(0, mv->NewNode(12, at));
+  EXPECT_EQ(0, mv->NewFFT(at));
+  EXPECT_EQ(reps, v->m_reps.size());
+}
+
 TEST_F(SlotsTest, ExceptionsBecomeFailureAnswers) {
   Build();
   mdoc->throwOnObjects = true;

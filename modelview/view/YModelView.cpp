@@ -199,6 +199,7 @@ void YModelView::DestroyRepPrototypes() {
 void YModelView::OnDraw(CDC* pDC) {
   CRect clip;
   pDC->GetClipBox(&clip);
+  clip.NormalizeRect();  // logical units may run upwards
   if (clip.IsRectEmpty()) return;
   if (m_bDragOver) {
     YDragDropNotifyIA notify(clip);
