@@ -21,6 +21,7 @@ class StandInDoc : public IModelDoc, public IDocContext, public IBaseDoc {
  public:
   StandInDoc(B_Database* db, B_Model model, B_Language language, IUnknown* method)
       : m_db(db), m_model(model), m_language(language), m_method(method) {}
+  virtual ~StandInDoc() = default;
 
   int refuseSlot = 0;              // that operation answers 1
   bool throwOnObjects = false;     // GetModelObjects throws a database error

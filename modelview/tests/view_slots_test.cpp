@@ -223,6 +223,27 @@ TEST_F(SlotsTest, RenameInPlaceRefusedLeavesNoEditedText) {
   EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
   mdoc->throwOnLanguage = false;
 
+  // a name another connection holds locked: the box, 1, and no edited text,
+  // so the next commit (a new object's name) cannot be written into this one
+  {
+    B_Database other;
+    other.OpenDb(db->SrvName(), db->DbName());
+    std::list<B_AttrOcc> attrs;
+    a.GetAttrOccs(attrs, 0);
+    B_AttrDef value;
+    for (B_AttrOcc& o : attrs)
+      if (o.AttrTypeNum() == kest::testing::kText) value = o.AttrDef(language);
+    ASSERT_TRUE(value.IsValid());
+    B_DbObject held = other.GetObject(value.GetOID());
+    held.Lock(1);
+    kest::MessageBoxScript boxes;
+    EXPECT_EQ(1, mv->StartDirectEdit());
+    EXPECT_EQ(1u, boxes.Calls().size());
+    EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
+    EXPECT_FALSE(v->IsNameEditOpen());
+    held.Unlock(1);
+  }
+
   // a method without IAttr
   method.noAttr = true;
   EXPECT_EQ(1, mv->StartDirectEdit());

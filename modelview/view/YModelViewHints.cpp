@@ -373,7 +373,8 @@ BOOL YModelView::DeleteDeletedItems(std::list<ISelectObject*>* items) {
       return true;
     };
     for (size_t i = 0; !failed && i < work.size(); ++i) {
-      if (typeid(*work[i]) != typeid(YModelCxnRep)) continue;
+      YHasPlacingRep& rep = *work[i];
+      if (typeid(rep) != typeid(YModelCxnRep)) continue;
       B_CxnOcc occ = static_cast<YModelCxnRep*>(work[i])->GetOcc();
       failed = !remove(work[i], occ, m_pModelDoc->DeleteCxnOcc(occ));
     }

@@ -380,8 +380,10 @@ MV_SLOT(long, SetDefaultSymbolSize, (std::list<B_ObjOcc> & occs), 1, {
     if (pThis->m_pModelDoc->SetObjOccPosition(occ, np) != 0) return 1;
     if (pThis->m_pModelDoc->SetObjOccSize(occ, CSize(w, h)) != 0) return 1;
     YRepList::iterator it;
-    if (!pThis->FindRepByOcc(occ, it) || typeid(**it) != typeid(YModelObjRep)) return 1;
-    auto* rep = static_cast<YModelObjRep*>(*it);
+    if (!pThis->FindRepByOcc(occ, it)) return 1;
+    YHasPlacingRep& found = **it;
+    if (typeid(found) != typeid(YModelObjRep)) return 1;
+    auto* rep = static_cast<YModelObjRep*>(&found);
     CRect area = rep->GetBoundingRect();
     rep->UpdateFromDb(0x12);
     area.UnionRect(&area, &rep->GetBoundingRect());
@@ -405,8 +407,10 @@ MV_SLOT(long, SetDefaultSymbolSize, (std::list<B_ObjOcc> & occs), 1, {
 MV_SLOT(long, RecalcCxnRoute, (B_CxnOcc & occ), 1, {
   if (pThis->m_pModelDoc == nullptr) return 1;
   YRepList::iterator it;
-  if (!pThis->FindRepByOcc(occ, it) || typeid(**it) != typeid(YModelCxnRep)) return 1;
-  auto* cxn = static_cast<YModelCxnRep*>(*it);
+  if (!pThis->FindRepByOcc(occ, it)) return 1;
+  YHasPlacingRep& found = **it;
+  if (typeid(found) != typeid(YModelCxnRep)) return 1;
+  auto* cxn = static_cast<YModelCxnRep*>(&found);
   short kind = -1;
   auto* edge = static_cast<YRepGraphEdge*>(cxn->GetGraphElem(kind));
   if (edge == nullptr || kind != 1) return 1;
