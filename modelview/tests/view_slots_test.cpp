@@ -350,6 +350,64 @@ TEST_F(SlotsTest, RouteAndDrawingSlotsAnswerAsDocumented) {
   EXPECT_EQ(reps, v->m_reps.size());
 }
 
+// A connection made elsewhere joins the view through slot 26 and reaches the
+// other views; zooming with the band is stored; the hit and capture slots.
+TEST_F(SlotsTest, NewConnectionZoomBandAndHitSlots) {
+  Build();
+  YModelView* v2 = Open();
+  ASSERT_NE(nullptr, v2);
+  B_CxnOcc back = NewCxn(b, a, {{1000, 700}, {400, 150}});
+  const size_t edges = v->m_pGraph->m_edges.size();
+  EXPECT_EQ(0, mv->NewCxn(Unk(v, b), Unk(v, a), back));
+  EXPECT_NE(nullptr, RepOf(v, back));
+  EXPECT_EQ(edges + 1, v->m_pGraph->m_edges.size());
+  EXPECT_NE(nullptr, RepOf(v2, back)) << "announced as made in another view";
+
+  mv->AddSelectedRep(Item(v, a));
+  const CPoint inside = ClientOf(v, RepOf(v, a)->GetBoundingRect().CenterPoint());
+  EXPECT_NE(0, mv->SelectionHit(inside));
+  EXPECT_EQ(0, mv->SelectionHit(ClientOf(v, CPoint(2500, 1500))));
+  EXPECT_EQ(0, mv->TrackerHandleHit(ClientOf(v, RepOf(v, a)->GetBoundingRect().TopLeft()))) << "a handle";
+  EXPECT_EQ(1, mv->TrackerHandleHit(inside)) << "inside, not on a handle";
+  EXPECT_EQ(0, mv->SetTrackerCursor(FALSE));
+  EXPECT_FALSE(v->m_bTrackerSetsCursor);
+  EXPECT_EQ(0, mv->CaptureMouse());
+  EXPECT_EQ(v->m_hWnd, ::GetCapture());
+  ::ReleaseCapture();
+  CPoint mouse;
+  EXPECT_EQ(0, mv->GetMousePos(mouse));
+  mv->MouseInClientRect();
+
+  const int before = mv->GetAktZoom();
+  EXPECT_EQ(0, mv->InitRubberMode(CPoint(10, 10)));
+  EXPECT_EQ(0, mv->EndFreeZooming(CPoint(110, 80), FALSE));
+  EXPECT_GT(mv->GetAktZoom(), before);
+  EXPECT_EQ(mv->GetAktZoom(), model.Scale());
+  const int zoomed = mv->GetAktZoom();
+  EXPECT_EQ(0, mv->InitRubberMode(CPoint(10, 10)));
+  EXPECT_EQ(0, mv->EndFreeZooming(CPoint(300, 300), TRUE));
+  EXPECT_EQ(zoomed, mv->GetAktZoom()) << "cancelled";
+  EXPECT_EQ(zoomed, model.Scale());
+
+  CClientDC dc(v);
+  v->OnPrepareDC(&dc, nullptr);
+  ZNVDrawParam param{};
+  EXPECT_EQ(0, mv->Draw(&dc, &param));
+
+  // the editing operations this view leaves to its editing members answer as for nothing done
+  std::list<long> symbols;
+  EXPECT_EQ(0, mv->GetValidDestSymbolNums(Item(v, a), symbols));
+  EXPECT_EQ(0, mv->IsDestObjectValid(Item(v, b), symbols));
+  EXPECT_EQ(0, mv->AdjustSelNodes(1));
+  EXPECT_EQ(0, mv->SetInGrid());
+  EXPECT_EQ(0, mv->ActivateTracking(POINT{0, 0}));
+  EXPECT_EQ(0, mv->ChangeObjHierarchy(1));
+  B_Occ occ = a;
+  EXPECT_EQ(0, mv->CreateDefaultAttrOccs(occ));
+  EXPECT_EQ(0, mv->InsertObject());
+  EXPECT_EQ(0, mv->CloseServer());
+}
+
 TEST_F(SlotsTest, ExceptionsBecomeFailureAnswers) {
   Build();
   mdoc->throwOnObjects = true;
