@@ -34,6 +34,11 @@ class DeletingDoc : public viewapp::ViewDoc {
     if (throwOnLanguage) throw ex_Db(ex_Db::StorageFailure, "test");
     return StandInDoc::GetLanguage(out);
   }
+  CString title;  // the document's text for hint 11, when set
+  STDMETHOD_(long, GetPathName)(CString& out) override {
+    out = title;
+    return title.IsEmpty() ? 1 : 0;
+  }
   STDMETHOD_(long, GetUser)(B_User& out) override {
     out = user;
     return user.IsValid() ? 0 : 1;

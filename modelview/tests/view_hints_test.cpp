@@ -2,6 +2,7 @@
 // handed from one view to another, the delete of a view's items, and what a
 // view forgets when its representations go.
 #include <YModelCxnRep.h>
+#include <YModelSelect.h>
 #include <YModelTxtRep.h>
 #include <modeldoc/UpdateHints.h>
 #include <modelview/SelectionCodes.h>
@@ -142,6 +143,36 @@ TEST_F(HintsTest, SelectionQueriesAnswerByKind) {
   EXPECT_EQ(Item(v1, c), got.back());
   got.back()->Release();
   sel->Release();
+}
+
+// The model's graphics settings (hint 7), deleted marks (hint 14) and the
+// document's title (hint 11).
+TEST_F(HintsTest, SettingsMarksAndTitleFollowTheirHints) {
+  Build();
+  IModelView* m2 = Iface(v2);
+  const int cancelledBefore = mdoc->cancelled;
+  EXPECT_EQ(1, v2->GetBaseView()->Update(nullptr, kHintAttrsChanged, nullptr));
+  EXPECT_EQ(cancelledBefore + 1, mdoc->cancelled) << "nothing changed: the bracket is cancelled";
+  model.SetGraphics(0, 1, 80, 0, 0, 0xE0E0E0);
+  EXPECT_EQ(1, v2->GetBaseView()->Update(nullptr, kHintAttrsChanged, nullptr));
+  EXPECT_EQ(0, mdoc->brackets);
+  EXPECT_EQ(cancelledBefore + 1, mdoc->cancelled) << "a change is committed";
+  EXPECT_EQ(0, m2->IsOrthogonalCxns());
+  EXPECT_EQ(80u, m2->GetGrid());
+  EXPECT_EQ(1, m2->GetShowGrid());
+  EXPECT_EQ(100, m2->GetActivePrintScale()) << "a print scaling of 0 is taken as 100";
+
+  // marked up to the first item that is no representation
+  YModelSelect* modelItem = v1->m_pModelSelect;
+  ASSERT_NE(nullptr, modelItem);
+  std::list<ISelectObject*> marks{Item(v2, a), modelItem->GetSafeSelectObject(), Item(v2, b)};
+  EXPECT_EQ(1, v2->GetBaseView()->Update(nullptr, kHintItemDeleted, &marks));
+  EXPECT_EQ(bsDeleted, RepOf(v2, a)->GetBaseState());
+  EXPECT_EQ(bsNormal, RepOf(v2, b)->GetBaseState());
+
+  mdoc->title = "Orders 2026";
+  EXPECT_EQ(1, v2->GetBaseView()->Update(nullptr, kHintTitle, nullptr));
+  EXPECT_STREQ("Orders 2026", v2->GetDocument()->GetTitle());
 }
 
 // Each view deletes only its own items: a delete hint that reaches the other
