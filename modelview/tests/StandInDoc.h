@@ -17,10 +17,11 @@ namespace repstest {
 #define REPS_NOTIMPL(n) \
   STDMETHOD_(long, Reserved##n)() override { return 1; }
 
-class StandInDoc final : public IModelDoc, public IDocContext, public IBaseDoc {
+class StandInDoc : public IModelDoc, public IDocContext, public IBaseDoc {
  public:
   StandInDoc(B_Database* db, B_Model model, B_Language language, IUnknown* method)
       : m_db(db), m_model(model), m_language(language), m_method(method) {}
+  virtual ~StandInDoc() = default;
 
   int refuseSlot = 0;              // that operation answers 1
   bool throwOnObjects = false;     // GetModelObjects throws a database error

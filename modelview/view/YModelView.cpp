@@ -1,7 +1,15 @@
 #include "YModelView.h"
 
+#include <YRasteredTracker.h>
+#include <YRegistry.h>
+#include <doccore/DocCoreIds.h>
 #include <method/Method.h>
 #include <method/MethodIds.h>
+#include <modelview/ModelViewNotify.h>
+#include <modelview/SelectionCodes.h>
+#include <objbase.h>
+#include <plausi/IPlausi.h>
+#include <plausi/PlausiIds.h>
 
 #include <unordered_map>
 #include <vector>
@@ -9,15 +17,53 @@
 #include "YModelCxnRep.h"
 #include "YModelFFTRep.h"
 #include "YModelObjRep.h"
+#include "YModelSelect.h"
 #include "YModelTxtRep.h"
+#include "YModelViewMessages.h"
 
 IMPLEMENT_DYNCREATE(YModelView, YEditorView)
+
+float YModelView::m_fScreenFactor = 1.0f;
+int YModelView::m_bFactorCalc = 1;
+
+BEGIN_MESSAGE_MAP(YModelView, YEditorView)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_MBUTTONDOWN()
+  ON_WM_MBUTTONUP()
+  ON_WM_MBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_RBUTTONDBLCLK()
+  ON_WM_MOUSEMOVE()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
+  ON_WM_CHAR()
+  ON_WM_CONTEXTMENU()
+  ON_WM_DESTROY()
+  ON_WM_KILLFOCUS()
+  ON_WM_CREATE()
+  ON_WM_TIMER()
+  ON_WM_DEVICECHANGE()
+  ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+  ON_MESSAGE(kMsgEditFinish, OnEditFinish)
+  ON_MESSAGE(kMsgFreeDeferred, OnFreeDeferred)
+END_MESSAGE_MAP()
+
+BEGIN_INTERFACE_MAP(YModelView, YEditorView)
+  INTERFACE_PART(YModelView, IID_IBaseView, BaseView)
+  INTERFACE_PART(YModelView, IID_IModelView, ModelView)
+  INTERFACE_PART(YModelView, IID_IViewSelection, ViewSelection)
+END_INTERFACE_MAP()
 
 namespace {
 
 constexpr long kKindObj = 10009;
 constexpr long kKindCxn = 10008;
 constexpr long kKindText = 10012;
+constexpr const char* kProfile = "KEST-Atrium";
+constexpr const char* kSection = "ModelApp";
 
 // Whatever way the build leaves, the document lock of kind 0, IAttr and the
 // wait cursor are given back: a lock left behind would refuse every later one.
@@ -44,13 +90,85 @@ class BuildGuard {
   bool m_locked = false;
 };
 
+template <class I>
+void ReleaseAndClear(I*& p) {
+  if (p != nullptr) p->Release();
+  p = nullptr;
+}
+
 }  // namespace
 
-YModelView::YModelView() { m_nMode = 1; }
+YModelView::YModelView() {
+  m_nObjDefFormat = RegisterClipboardFormat("ObjDef");
+  m_bOverviewMode = YRegistry::GetProfileInt(kProfile, kSection, "WithOverview", 0) != 0;
+  m_nMode = kModeNormal;
+  m_nEdgeCreateDelay = YRegistry::GetProfileInt(kProfile, kSection, "EdgeCreateTimer", 500);
+}
 
 YModelView::~YModelView() {
+  FreeDeferred();
+  // A view whose window never existed (or was never initialised) still owns these.
   DeleteGraph();
-  DeletePrototypes();
+  DestroyRepPrototypes();
+  delete m_pModelSelect;
+  m_pModelSelect = nullptr;
+}
+
+BOOL YModelView::PreCreateWindow(CREATESTRUCT& cs) { return YEditorView::PreCreateWindow(cs); }
+
+int YModelView::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  void* own = nullptr;
+  if (ExternalQueryInterface(&IID_IBaseView, &own) == S_OK) m_pBaseView = static_cast<IBaseView*>(own);
+  return 0;
+}
+
+void YModelView::OnInitialUpdate() {
+  Init(GetDocument(), "ZNVMod");
+  void* p = nullptr;
+  if (m_pBaseDoc != nullptr) {
+    if (m_pBaseDoc->QueryInterface(IID_IModelDoc, &p) == S_OK) m_pModelDoc = static_cast<IModelDoc*>(p);
+    p = nullptr;
+    if (m_pBaseDoc->QueryInterface(IID_IDocExtra, &p) == S_OK) m_pDocExtra = static_cast<IUnknown*>(p);
+    p = nullptr;
+    if (m_pBaseDoc->QueryInterface(IID_IDocContext, &p) == S_OK) m_pDocContext = static_cast<IDocContext*>(p);
+  }
+  delete m_pModelSelect;
+  m_pModelSelect = new YModelSelect(m_pModelDoc != nullptr ? m_pModelDoc->GetModel() : nullptr);
+
+  CLSID clsid;
+  p = nullptr;
+  if (SUCCEEDED(CLSIDFromProgID(u"Kest.PlausiCheck.4", &clsid)) &&
+      SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPlausi, &p)))
+    m_pPlausi = static_cast<IPlausi*>(p);
+
+  if (m_bFactorCalc) {
+    m_bFactorCalc = 0;
+    CClientDC dc(this);
+    const int res = dc.GetDeviceCaps(VERTRES);
+    if (res > 0) m_fScreenFactor = static_cast<float>(dc.GetDeviceCaps(VERTSIZE) * 10.0 / res);
+  }
+  ReadModelSettings();
+  CreateRepPrototypes();
+  ConvertGraph();
+  YZoomView::OnInitialUpdate();
+}
+
+void YModelView::ReadModelSettings() {
+  B_Model* model = m_pModelDoc != nullptr ? m_pModelDoc->GetModel() : nullptr;
+  if (model == nullptr) return;
+  try {
+    m_bOrthogonalCxns = model->DiagonalCxns();
+    m_bUseGrid = model->UseGrid();
+    m_bShowGrid = m_bUseGrid;
+    m_nGrid = static_cast<UINT>(model->Grid());
+    m_nPrintScaling = SaneScale(model->PrintScale());
+    m_nCenterTextAlign = static_cast<short>(model->AttrHandling());
+    m_crBackground = model->BgColor();
+    m_nZoom = SaneScale(model->Scale());
+  } catch (const ex_Db&) {
+    // the settings read so far stay, the rest keep their defaults
+  }
 }
 
 void YModelView::CreateRepPrototypes() {
@@ -63,15 +181,143 @@ void YModelView::CreateRepPrototypes() {
   m_fftProtos.push_back(new YModelFFTRep(this, m_pModelDoc));
 }
 
-void YModelView::DeletePrototypes() {
-  for (auto* p : m_objProtos) delete p;
-  for (auto* p : m_cxnProtos) delete p;
-  for (auto* p : m_txtProtos) delete p;
-  for (auto* p : m_fftProtos) delete p;
-  m_objProtos.clear();
-  m_cxnProtos.clear();
-  m_txtProtos.clear();
-  m_fftProtos.clear();
+void YModelView::DestroyRepPrototypes() {
+  auto drain = [](auto& list) {
+    while (!list.empty()) {
+      auto* p = list.front();
+      list.pop_front();
+      delete p;
+    }
+  };
+  drain(m_objProtos);
+  drain(m_cxnProtos);
+  m_comObjProtos.clear();  // no OLE object prototype is made by this view yet
+  drain(m_txtProtos);
+  drain(m_fftProtos);
+}
+
+void YModelView::OnDraw(CDC* pDC) {
+  CRect clip;
+  pDC->GetClipBox(&clip);
+  clip.NormalizeRect();  // logical units may run upwards
+  if (clip.IsRectEmpty()) return;
+  if (m_bDragOver) {
+    YDragDropNotifyIA notify(clip);
+    NotifyIA(&notify);
+  }
+  if (m_nMode == kModeRubberLines) DrawRubberLines(m_rubberPoints, 1);
+  YEditorView::OnDraw(pDC);
+}
+
+void YModelView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
+  if (!activate) {
+    YKillFocusNotifyIA notify;
+    NotifyIA(&notify);
+  }
+  if (activate || activated != nullptr) ActivateView(activate);
+  CView::OnActivateView(activate, activated, deactivated);
+}
+
+BOOL YModelView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  if (!YEditorView::OnScrollBy(sizeScroll, bDoScroll)) return FALSE;
+  if (!bDoScroll) return TRUE;
+  UpdateWindow();
+  return TRUE;
+}
+
+BOOL YModelView::IsSelected(const CObject*) const {
+  // Only embedded OLE items are asked about; the view shows none of them yet.
+  return FALSE;
+}
+
+void YModelView::WriteZoom() {
+  B_Model* model = m_pModelDoc != nullptr ? m_pModelDoc->GetModel() : nullptr;
+  if (model == nullptr) return;
+  try {
+    model->Scale(static_cast<short>(GetAktZoom()));
+  } catch (const ex_Db&) {
+    // not stored; the view keeps its zoom
+  }
+}
+
+BOOL YModelView::GetMousePos(CPoint& out) {
+  POINT p;
+  if (!::GetCursorPos(&p)) return FALSE;
+  CPoint c(p);
+  ScreenToClient(&c);
+  TransformToModelKoords(c);
+  out = c;
+  return TRUE;
+}
+
+void YModelView::GetHDC(HDC& out) {
+  CDC* dc = GetDC();
+  out = nullptr;
+  if (dc == nullptr) return;
+  OnPrepareDC(dc, nullptr);
+  out = dc->GetSafeHdc();
+}
+
+void YModelView::OnDestroy() {
+  FreeDeferred();
+  if (IsNameEditOpen()) CancelNameEdit();
+  DestroyRepPrototypes();
+  CView::OnDestroy();
+  ReleaseAndClear(m_pModelDoc);
+  ReleaseAndClear(m_pDocContext);
+  ReleaseAndClear(m_pDocExtra);
+  ReleaseAndClear(m_pPlausi);
+  DeleteGraph();
+  Done();
+}
+
+LRESULT YModelView::OnCommandHelp(WPARAM, LPARAM lParam) {
+  LONG context = 0;
+  if (lParam != 0) {
+    context = static_cast<LONG>(lParam);
+  } else if (m_nPreviewMode) {
+    context = 0x20C90;
+  } else {
+    ostk::set<long> types;
+    QuerySelectedTypes(types);
+    auto has = [&](long c) { return types.count(c) != 0; };
+    if (types.size() == 1) {
+      switch (*types.begin()) {
+        case kSelCxnOcc: context = 0x20C8C; break;
+        case kSelObjOcc: {
+          ostk::list<ISelectObject*> objs;
+          QuerySelectedObjects(kSelObjOcc, kSelObjOcc, objs);
+          context = objs.size() > 1 ? 0x20C91 : objs.size() == 1 ? 0x20C8A : 0x20C8C;
+          for (ISelectObject* o : objs) o->Release();
+          break;
+        }
+        case kSelComObjOcc: context = 0x20C8B; break;
+        case kSelFreeTextOcc: context = 0x20C8E; break;
+        default: context = 0x20C8D; break;
+      }
+    } else if (has(kSelObjOcc) && has(kSelCxnOcc)) {
+      context = 0x20C8F;
+    } else if (has(kSelObjOcc) && has(kSelFreeTextOcc)) {
+      context = 0x20C8A;
+    } else if (has(kSelCxnOcc) && has(kSelFreeTextOcc)) {
+      context = 0x20C8C;
+    } else {
+      context = 0x20C8D;
+    }
+  }
+  return CommandHelp(context);
+}
+
+int YModelView::TrackerHandleSize() const {
+  YRasteredTracker* t = GetTracker();
+  return t != nullptr ? t->m_nHandleSize : 0;
+}
+
+void YModelView::InvalidateModelRect(CRect area) {
+  if (area.IsRectEmpty() || GetSafeHwnd() == nullptr) return;
+  TransformToClientKoords(area);
+  area.NormalizeRect();
+  InvalidateRect(&area, TRUE);
 }
 
 void YModelView::DeleteGraph() {
@@ -82,7 +328,20 @@ void YModelView::DeleteGraph() {
     short kind = 0;
     if (rep->GetGraphElem(kind) == nullptr) listOnly.push_back(rep);
   }
-  m_selection.clear();
+  // Everything goes: every pointer the view keeps into the picture goes with it.
+  m_pButtonDownItem = m_pDwellItem = m_pPressedAttrText = m_pPressedItem = nullptr;
+  m_nButtonDownHit = 0;
+  m_bEdgeCreateArmed = 0;
+  m_pNewItemRep = nullptr;
+  if (m_pEditedTxtRep != nullptr) {
+    m_pEditedTxtRep = nullptr;
+    if (IsNameEditOpen()) CancelNameEdit();
+  }
+  for (YHasPlacingRep* rep : m_reps) ForgetPlacedItemsOf(rep);
+  if (!m_selection.empty()) {
+    m_selection.clear();
+    UpdateSelectionRect();
+  }
   m_reps.clear();
   for (YHasPlacingRep* rep : listOnly) delete rep;
   if (m_pGraph == nullptr) return;
@@ -179,4 +438,75 @@ void YModelView::ConvertGraph() {
       cxn->SetGraphElem(m_pGraph->AddEdge(cxn, from->second, to->second));
   }
   if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
+}
+
+// --- forgetting and destroying representations -------------------------------------------------
+
+void YModelView::ForgetRep(YHasPlacingRep* rep, bool placedOnly) {
+  if (rep == nullptr) return;
+  auto forgetItem = [this](ISelectObject* item) {
+    if (item == nullptr) return;
+    if (m_pButtonDownItem == item) {
+      m_pButtonDownItem = nullptr;
+      m_nButtonDownHit = 0;
+    }
+    if (m_pDwellItem == item) {
+      m_pDwellItem = nullptr;
+      m_bEdgeCreateArmed = 0;
+    }
+    if (m_pPressedAttrText == item) m_pPressedAttrText = nullptr;
+    if (m_pPressedItem == item) m_pPressedItem = nullptr;
+  };
+  for (auto& [place, orders] : rep->GetPlacedItems()) {
+    for (auto& [order, text] : orders) {
+      forgetItem(text->GetSafeSelectObject());
+      if (m_pEditedTxtRep != nullptr && static_cast<YRepresentation*>(m_pEditedTxtRep) == text) {
+        // the text the name editor would write into goes away: nothing is written
+        m_pEditedTxtRep = nullptr;
+        if (IsNameEditOpen()) CancelNameEdit();
+      }
+    }
+  }
+  ForgetPlacedItemsOf(rep);
+  if (placedOnly) return;
+  forgetItem(rep->GetSafeSelectObject());
+  if (m_pNewItemRep == rep) m_pNewItemRep = nullptr;
+  ForgetRepresentation(rep);
+}
+
+void YModelView::DestroyRep(YHasPlacingRep* rep) {
+  ForgetRep(rep);
+  delete rep;
+}
+
+void YModelView::DeferDestroy(YHasPlacingRep* rep) {
+  m_deferred.push_back(rep);
+  if (!m_bDeferredPosted && GetSafeHwnd() != nullptr) {
+    m_bDeferredPosted = PostMessage(kMsgFreeDeferred, 0, 0) != FALSE;
+  }
+}
+
+void YModelView::FreeDeferred() {
+  std::vector<YHasPlacingRep*> doomed;
+  doomed.swap(m_deferred);
+  m_bDeferredPosted = false;
+  for (YHasPlacingRep* rep : doomed) DestroyRep(rep);
+}
+
+LRESULT YModelView::OnFreeDeferred(WPARAM, LPARAM) {
+  FreeDeferred();
+  return 0;
+}
+
+// --- notifications ------------------------------------------------------------------------------
+
+void YModelView::StopNewObjIA() {
+  YSelectNotifyIA notify(kNotifyNewObjectEnd);
+  NotifyIA(&notify);
+  ChangeCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+void YModelView::StopNewCxnIA() {
+  YSelectNotifyIA notify(kNotifyNewCxnEnd);
+  NotifyIA(&notify);
 }

@@ -1,22 +1,30 @@
 // The view of the model editor: an editor view over the representations of
-// one model, tied to its document by the view mix-in. This part holds its
-// members, the representation prototypes and the building of the picture from
-// the model; the view's own handling (updates, printing, OLE, drag and drop,
-// the controller's operations) is completed beside it.
+// one model, tied to its document and the controller by the view mix-in, and
+// reached from outside through IBaseView, IModelView and IViewSelection.
+//
+// The view keeps its representations in step with the other views of the
+// document through update hints, routes its input to the controller (with
+// the dwell and name-edit timers and the typed notifications), and answers
+// the controller's interactions through IModelView.
 #pragma once
 
 #include <YEditorView.h>
 #include <YViewMixin.h>
 #include <modeldoc/IDocContext.h>
 #include <modeldoc/IModelDoc.h>
+#include <modelview/IModelView.h>
+#include <modelview/IViewSelection.h>
+#include <view/IBaseView.h>
 
 #include <list>
+#include <vector>
 
 class YModelObjRep;
 class YModelCxnRep;
 class YModelComObjRep;
 class YModelTxtRep;
 class YModelFFTRep;
+class YModelSelect;
 class YFont;
 interface IPlausi;
 
@@ -28,18 +36,83 @@ class YModelView : public YEditorView, public YViewMixin {
 
   // One prototype of each kind, cloned for every occurrence the view shows.
   virtual void CreateRepPrototypes();
+  virtual void DestroyRepPrototypes();
   float GetScreenFactor() const { return m_fScreenFactor; }
+
+  // --- lifecycle and drawing
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnDraw(CDC* pDC) override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL IsSelected(const CObject* item) const override;
+  // The current zoom into the model's scale; a database error leaves it unstored.
+  void WriteZoom();
+  BOOL GetMousePos(CPoint& out);
+  void GetHDC(HDC& out);
+  // The model's graphics settings into the view's; values the view cannot show
+  // (zoom or print scaling outside 10..200) are taken as 100.
+  void ReadModelSettings();
+  static int SaneScale(long percent) { return percent >= 10 && percent <= 200 ? static_cast<int>(percent) : 100; }
+
+  // --- update hints from the document (answer of IBaseView::Update)
+  long DispatchHint(long hint, void* data);
+  void ItemNew(UINT hint, void* data);
+  void ItemChange(UINT hint, void* data, BOOL keep);
+  // As ItemChange; with keep TRUE the connections taken out with a deleted node go to unlisted.
+  void ItemChangeCollect(UINT hint, void* data, BOOL keep, std::vector<YHasPlacingRep*>* unlisted);
+  void UpdateAttrs(UINT hint, void* data);
+  void UpdateAttribs();
+  void BaseStateDeleted(UINT hint, void* data);
+  // Deletes the occurrences behind the items, which must be this view's own
+  // representations (others are passed over). TRUE done; FALSE refused or failed.
+  BOOL DeleteDeletedItems(std::list<ISelectObject*>* items);
+  // Through the document: to the other views, or (sender none) to every view.
+  void AnnounceToOthers(long hint, void* data);
+  void AnnounceToAll(long hint, void* data);
+  bool FindRepByOcc(B_DbObject const& object, YRepList::iterator& it);
+  bool FindRepByInterface(ISelectObject* item, YRepList::iterator& it);
+  // Every pointer the view keeps to rep or to its placed texts is dropped, and
+  // an in-place edit of one of those texts is cancelled; called before the
+  // representation (or only its placed texts, placedOnly) is destroyed.
+  void ForgetRep(YHasPlacingRep* rep, bool placedOnly = false);
+  // Destroys a representation that is no longer listed, with its graph element gone.
+  void DestroyRep(YHasPlacingRep* rep);
+  // Representations taken out by a delete: destroyed once the caller's call is over.
+  void DeferDestroy(YHasPlacingRep* rep);
+  void FreeDeferred();
+
+  // --- selection
+  long QuerySelectionKind(long* kind, ostk::list<ISelectObject*>* items);
+  long QuerySelectionTypeOnly(long* kind);
+  long QuerySelectedTypes(ostk::set<long>& types);
+  long QuerySelectedObjects(long lo, long hi, ostk::list<ISelectObject*>& items);
+  long MirrorSelection(IBaseView* other);
+
+  // --- notifications to the controller
+  void StopNewObjIA();
+  void StopNewCxnIA();
+
+  // --- the in-place name edit as far as the view keeps it
+  bool IsNameEditOpen() const { return m_bNameEditOpen; }
+  void CancelNameEdit();
+  long StartDirectEdit();
 
   IModelDoc* m_pModelDoc = nullptr;      // kept for the view's life
   IDocContext* m_pDocContext = nullptr;  // kept for the view's life
+  IUnknown* m_pDocExtra = nullptr;       // the document's further interface, for scaling
   IPlausi* m_pPlausi = nullptr;          // the value checker of the attribute texts
+  YModelSelect* m_pModelSelect = nullptr;
   // The last element of each list is the prototype that is cloned.
   std::list<YModelObjRep*> m_objProtos;
   std::list<YModelCxnRep*> m_cxnProtos;
   std::list<YModelComObjRep*> m_comObjProtos;
   std::list<YModelTxtRep*> m_txtProtos;
   std::list<YModelFFTRep*> m_fftProtos;
-  float m_fScreenFactor = 1.0f;  // logical units per screen pixel
+  // Logical units (0.1 mm) per screen pixel, measured once per process.
+  static float m_fScreenFactor;
+  static int m_bFactorCalc;
 
   // Pending creation and name editing.
   YHasPlacingRep* m_pNewItemRep = nullptr;
@@ -49,11 +122,197 @@ class YModelView : public YEditorView, public YViewMixin {
   CFont* m_pNewNameFont = nullptr;  // owned by the font cache
   int16_t m_nNewNamePlace = 0;
   ISelectObject* m_pPressedItem = nullptr;  // the item hit at the last left-button press
+  YModelTxtRep* m_pEditedTxtRep = nullptr;  // the placed text being renamed in place
+  BOOL m_bNameEditOpen = FALSE;
+  int m_nEditTextLimit = 0;
 
- protected:
+  // Input routing.
+  UINT m_nButtonDownHit = 0;
+  ISelectObject* m_pButtonDownItem = nullptr;
+  ISelectObject* m_pDwellItem = nullptr;
+  int m_bNameEditTimer = 0;
+  ISelectObject* m_pPressedAttrText = nullptr;
+  int m_bEdgeCreateArmed = 0;
+  int m_bDwellTimer = 0;
+  CPoint m_ptLastMouse;
+  UINT m_nLastMouseFlags = 0;
+  UINT m_nEdgeCreateDelay = 500;
+
+  // Kept for the controller and the other parts of the view.
+  int m_nPrintFlag = 0;
+  int m_nPreviewMode = 0;
+  int m_bPrintBlackWhite = 1;
+  int m_bDragOver = 0;
+  UINT m_nObjDefFormat = 0;
+  int m_nContextMenuState = 0;
+  int m_nClientValue = 0;
+
   // Throws away the representations and the graph and builds both anew from the model.
   virtual void ConvertGraph();
   // Deletes every representation the graph or the list holds and empties the graph.
   virtual void DeleteGraph();
-  void DeletePrototypes();
+
+ protected:
+  void DeletePrototypes() { DestroyRepPrototypes(); }
+  void InvalidateModelRect(CRect area);
+  int TrackerHandleSize() const;
+  void ChooseContextMenu(CPoint screen);
+
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
+  afx_msg BOOL OnDeviceChange(UINT event, DWORD_PTR data);
+  afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
+  afx_msg LRESULT OnEditFinish(WPARAM commit, LPARAM);
+  afx_msg LRESULT OnFreeDeferred(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ public:
+  BEGIN_INTERFACE_PART(BaseView, IBaseView)
+    STDMETHOD_(IBaseDoc*, GetBaseDoc)();
+    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data);
+    STDMETHOD_(UINT, GetResourceID)();
+    STDMETHOD_(long, Close)();
+    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items);
+    STDMETHOD_(long, QuerySelectionType)(long* kind);
+  END_INTERFACE_PART(BaseView)
+
+  BEGIN_INTERFACE_PART(ModelView, IModelView)
+    using PointList = std::list<CPoint>;
+    STDMETHOD_(long, Reserved3)();
+    STDMETHOD_(long, SetZoom)(int percent);
+    STDMETHOD_(long, DoFullScreenMode)();
+    STDMETHOD_(long, GetAktZoom)();
+    STDMETHOD_(long, GetMaxZoom)();
+    STDMETHOD_(long, GetMinZoom)();
+    STDMETHOD_(long, ToggleOverview)();
+    STDMETHOD_(long, Draw)(CDC* dc, ZNVDrawParam* param);
+    STDMETHOD_(long, SetTrackerCursor)(BOOL on);
+    STDMETHOD_(long, SelectionHit)(CPoint const& client);
+    STDMETHOD_(ISelectObject*, GetSafeOccHit)(CPoint const& client, UINT& hitCode);
+    STDMETHOD_(long, AddSelectedRep)(ISelectObject* item);
+    STDMETHOD_(long, RemoveSelectedRep)(ISelectObject* item);
+    STDMETHOD_(long, ClearSelectedReps)();
+    STDMETHOD_(long, GroupSelect)(CRect rect);
+    STDMETHOD_(long, InitRubberMode)(CPoint client);
+    STDMETHOD_(long, DrawRubberRect)(CPoint client, BOOL undrawFirst);
+    STDMETHOD_(long, EndRubberMode)();
+    STDMETHOD_(HICON, ChangeCursor)(HICON cursor);
+    STDMETHOD_(long, CaptureMouse)();
+    STDMETHOD_(long, MouseInClientRect)();
+    STDMETHOD_(long, EndFreeZooming)(CPoint client, BOOL cancel);
+    STDMETHOD_(long, DrawRubberLines)(PointList const& points, int kind);
+    STDMETHOD_(long, NewCxn)(IUnknown* source, IUnknown* target, B_CxnOcc& occ);
+    STDMETHOD_(long, LeaveObject)(IUnknown* object, PointList& route, CPoint target);
+    STDMETHOD_(long, AddPoint)(PointList& route, CPoint point);
+    STDMETHOD_(long, AddEdgeLastPoint)(PointList& route, IUnknown* cxn, CPoint point, BOOL reverse);
+    STDMETHOD_(long, AddLastPoint)(PointList& route, IUnknown* from, IUnknown* to, CPoint point, BOOL orthogonal);
+    STDMETHOD_(long, ComputeEdgeNew)(IUnknown* from, IUnknown* to, PointList& route, BOOL orthogonal);
+    STDMETHOD_(PointList*, GetEdgePointList)(IUnknown* cxn);
+    STDMETHOD_(long, IsEdgeClicked)(IUnknown* cxn, CPoint const& point, int tolerance, PointList const& route);
+    STDMETHOD_(long, CalcEdgeWithOneMovedBend)(IUnknown* cxn, CPoint const& a, CPoint const& b, PointList& out);
+    STDMETHOD_(long, SetNewEdgeListWithLock)(IUnknown* cxn, PointList& route);
+    STDMETHOD_(long, InitLock)(DocLockType kind);
+    STDMETHOD_(long, ResetLock)(DocLockType kind);
+    STDMETHOD_(long, CalcEdgeWithUnionBends)(IUnknown* cxn, CPoint const& a, CPoint const& b, PointList& out);
+    STDMETHOD_(long, CalcEdgeWithNewPoints)(IUnknown* cxn, CPoint const& a, CPoint const& b, PointList& out);
+    STDMETHOD_(long, SetEdgeInGrid)(PointList const& in, PointList& out, BOOL orthogonal, IUnknown* source, IUnknown* target);
+    STDMETHOD_(long, SetPointListInGrid)(PointList const& in, PointList& out, BOOL orthogonal);
+    STDMETHOD_(long, GetNearestPort)(IUnknown* object, CPoint client, CPoint& port, int alignToGrid, int methodPorts, long cxnType, int reserved);
+    STDMETHOD_(long, DrawInvertedMark)(CPoint const& point);
+    STDMETHOD_(long, GetNearestPoint)(IUnknown* edge, CPoint& point, UINT kind);
+    STDMETHOD_(long, IsOrthogonal)(IUnknown* cxn);
+    STDMETHOD_(long, ComputeNewEdgeRoute)(IUnknown* cxn);
+    STDMETHOD_(long, SetDefaultSymbolSize)(std::list<B_ObjOcc>& occs);
+    STDMETHOD_(long, RecalcCxnRoute)(B_CxnOcc& occ);
+    STDMETHOD_(long, IsOrthogonalCxns)();
+    STDMETHOD_(long, SetOrthogonalCxns)(BOOL on);
+    STDMETHOD_(long, GetUseGrid)();
+    STDMETHOD_(long, SetUseGrid)(BOOL on);
+    STDMETHOD_(long, GetShowGrid)();
+    STDMETHOD_(long, SetShowGrid)(BOOL on);
+    STDMETHOD_(UINT, GetGrid)();
+    STDMETHOD_(long, SetGrid)(UINT grid);
+    STDMETHOD_(long, InvalidateRect)(RECT const* client);
+    STDMETHOD_(long, AdjustSelNodes)(int mode);
+    STDMETHOD_(long, SetInGrid)();
+    STDMETHOD_(long, TransformToModelKoords)(CRect& rect, CDC* dc);
+    STDMETHOD_(long, TransformToModelKoords)(CPoint& point, CDC* dc);
+    STDMETHOD_(long, TransformToClientKoords)(CRect& rect, CDC* dc);
+    STDMETHOD_(long, TransformToClientKoords)(CPoint& point, CDC* dc);
+    STDMETHOD_(long, SnapPointToGrid)(CPoint const& in, CPoint& out, int const& grid);
+    STDMETHOD_(long, InsertObject)();
+    STDMETHOD_(long, CloseServer)();
+    STDMETHOD_(long, StartServer)(ISelectObject* item);
+    STDMETHOD_(long, InsertStaticOleItem)(const char16_t* classId);
+    STDMETHOD_(long, UpdateVerbMenu)(CCmdUI* cmdUI);
+    STDMETHOD_(long, IsInplaceActive)();
+    STDMETHOD_(long, GetValidDestSymbolNums)(ISelectObject* source, std::list<long>& symbols);
+    STDMETHOD_(long, IsDestObjectValid)(ISelectObject* target, std::list<long>& symbols);
+    STDMETHOD_(long, GetCxnStyleFromMethod)(IUnknown* source, IUnknown* target, std::list<long>& types, long& sourceSymbol, long& targetSymbol);
+    STDMETHOD_(long, GetEdgeNodes)(IUnknown* cxn, ISelectObject** source, ISelectObject** target);
+    STDMETHOD_(long, NewNode)(UINT symbol, POINT& point);
+    STDMETHOD_(long, NewFFT)(POINT& point);
+    STDMETHOD_(long, ActivateTracking)(POINT const& client);
+    STDMETHOD_(long, ChangeObjHierarchy)(int mode);
+    STDMETHOD_(long, CreateUnion)();
+    STDMETHOD_(long, DeleteUnion)();
+    STDMETHOD_(long, DeleteSelectedItems)();
+    STDMETHOD_(long, DeleteDeletedItems)(std::list<ISelectObject*>* items);
+    STDMETHOD_(long, GetHDC)(HDC& out);
+    STDMETHOD_(long, GetMousePos)(CPoint& out);
+    STDMETHOD_(long, GetGraphic)(HBITMAP& bitmap, HMETAFILE& metafile, CRect& marginsAndBounds, int selectionOnly);
+    STDMETHOD_(long, CompEdgeWithOneMovedNode)(B_DbObject& cxnOcc, PointList& out, int sourceMoved, CSize offset, CPoint point, CRect oldRect, CRect newRect);
+    STDMETHOD_(long, StartDirectEdit)();
+    STDMETHOD_(long, SelectAll)();
+    STDMETHOD_(long, Reserved89)(long a, long b);
+    STDMETHOD_(long, Reserved90)(long a, long b);
+    STDMETHOD_(long, TrackerHandleHit)(CPoint const& client);
+    STDMETHOD_(float, GetScreenFactor)();
+    STDMETHOD_(long, SetInteractionMode)(int mode);
+    STDMETHOD_(long, SetContextMenuState)(int state);
+    STDMETHOD_(long, GetInteractionMode)();
+    STDMETHOD_(long, GetContextMenuState)();
+    STDMETHOD_(long, StopNewObjIA)();
+    STDMETHOD_(long, StopNewCxnIA)();
+    STDMETHOD_(long, SetClientValue)(int value);
+    STDMETHOD_(long, GetClientValue)();
+    STDMETHOD_(long, SetPrintFlag)(int flag);
+    STDMETHOD_(long, PrintModel)();
+    STDMETHOD_(ISelectObject*, GetLastHitObject)();
+    STDMETHOD_(long, CreateDefaultAttrOccs)(B_Occ& occ);
+    STDMETHOD_(long, CancelDirectEdit)();
+    STDMETHOD_(long, IsInPreviewMode)();
+    STDMETHOD_(ISelectObject*, GetButtonDownItem)(UINT* hitCode);
+    STDMETHOD_(long, IsEdgeCreateArmed)();
+    STDMETHOD_(long, GetActivePrintScale)();
+    STDMETHOD_(long, GetMetaFileA)(HMETAFILE& out, CRect& bounds, int selectionOnly, int percent);
+    STDMETHOD_(long, GetBitmap)(HBITMAP& out, CRect& marginsAndBounds, int selectionOnly, int percent);
+  END_INTERFACE_PART(ModelView)
+
+  BEGIN_INTERFACE_PART(ViewSelection, IViewSelection)
+    STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>& types);
+    STDMETHOD_(long, QuerySelectedObjects)(long loType, long hiType, ostk::list<ISelectObject*>& items);
+    STDMETHOD_(long, QuerySelectedObjectsOfType)(long type, ostk::list<ISelectObject*>& items);
+  END_INTERFACE_PART(ViewSelection)
+  DECLARE_INTERFACE_MAP()
+
+ private:
+  std::vector<YHasPlacingRep*> m_deferred;
+  bool m_bDeferredPosted = false;
 };

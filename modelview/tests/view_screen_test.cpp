@@ -1,0 +1,58 @@
+// The model view on a real display: a model of the demonstration method's
+// kinds of items opened in the test application, painted by the window
+// system, and kept as a picture of what the user sees.
+#include <ComCreate.h>
+#include <YSymbol.h>
+#include <modeldoc/UpdateHints.h>
+
+#include "ViewFixture.h"
+
+namespace viewtest2 {
+namespace {
+
+class ScreenTest : public ModelViewTest {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitialize(nullptr);
+    // The shipped method supplies the symbol pictures; the shared symbols keep them.
+    IUnknown* shipped = kest::testing::CreateByProgId<IUnknown>(u"KEST.METHODE.4", IID_IUnknown);
+    ASSERT_NE(nullptr, shipped);
+    for (long n : {1L, 2L, 3L, 61L, 405L}) YSymbol::GetSymbolStatic(n, shipped);
+    shipped->Release();
+  }
+};
+
+TEST_F(ScreenTest, ModelViewShowsTheModelOnTheScreen) {
+  method.targetMark = 61;
+  B_ObjOcc start = NewObject("Order received", 1, {200, 500}, {400, 250});
+  B_ObjOcc check = NewObject("Check order", 2, {1000, 500}, {400, 250});
+  B_ObjOcc ship = NewObject("Ship goods", 3, {1800, 500}, {400, 250});
+  NewCxn(start, check, {{600, 625}, {1000, 625}});
+  NewCxn(check, ship, {{1400, 625}, {1800, 625}});
+  YModelView* v = Open();
+  ASSERT_NE(nullptr, v);
+  Iface(v)->AddSelectedRep(Item(v, check));
+  v->UpdateWindow();
+  kest::wm::AdvanceAndPump(100);
+  GdiFlush();
+  ASSERT_TRUE(kest::wm::WriteWindowPng(app->m_pMainWnd->m_hWnd, KEST_VIEW_SCREENSHOT));
+
+  // The symbols are on the screen where the model puts them; the canvas beside
+  // them shows no more than the grid's dots.
+  auto inkIn = [&](CRect model) {
+    CRect c = model;
+    v->TransformToClientKoords(c);
+    c.NormalizeRect();
+    int ink = 0;
+    for (int y = c.top; y < c.bottom; y += 2)
+      for (int x = c.left; x < c.right; x += 2) ink += kest::wm::ClientPixel(v->m_hWnd, CPoint(x, y)) != RGB(255, 255, 255);
+    return ink;
+  };
+  const int symbol = inkIn(RepOf(v, start)->GetBoundingRect());
+  EXPECT_GT(symbol, 100);
+  EXPECT_GT(inkIn(RepOf(v, check)->GetBoundingRect()), 100);
+  EXPECT_LT(inkIn(CRect(200, 950, 600, 1100)), symbol / 4);
+}
+
+}  // namespace
+}  // namespace viewtest2
