@@ -14,9 +14,10 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The installer's step enters the language and the application plug-ins on
+# first run, then the program starts.
 run: build
-	@if [ ! -x $(BUILD)/bin/modeler ]; then \
-	  echo "modeler is not built yet: the program itself is not part of this build." >&2; exit 1; fi
+	@$(BUILD)/bin/modeler-setup
 	@$(BUILD)/bin/modeler
 
 test: build

@@ -36,12 +36,12 @@ class ShellFixture : public ::testing::Test {
 
   virtual YAtrium* MakeShell() { return new YAtrium; }
 
-  BOOL Start() {
+  BOOL Start(int showCommand = SW_HIDE) {
     shell_.reset(MakeShell());
     shell_->SetStepObserver(
         [](char phase, int step, void*) { Log().push_back(std::string(1, phase) + std::to_string(step)); }, nullptr);
     static char commandLine[] = "";
-    AfxWinInit(GetModuleHandleA(NULL), NULL, commandLine, SW_HIDE);
+    AfxWinInit(GetModuleHandleA(NULL), NULL, commandLine, showCommand);
     return shell_->InitInstance();
   }
 
