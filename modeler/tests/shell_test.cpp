@@ -7,7 +7,10 @@
 
 #include <cstring>
 
+#include <kest/wmtest.h>
+
 #include "../YAtriumException.h"
+#include "../res/resource.h"
 #include "../YKestDocTemplate.h"
 #include "ShellFixture.h"
 
@@ -339,6 +342,52 @@ TEST_F(Shell, HelpPathTakesXxWithoutALanguageValue) {
   RegCloseKey(key);
   ASSERT_TRUE(Start());
   EXPECT_STREQ(shell_->m_pszHelpFilePath, "help\\modelerxx");
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+TEST_F(ShellFixture, TakesTheDialogFontFromTheRegistryOrTheStockFontOnADoubleByteSystem) {
+  YRegistry::WriteProfileString("KEST-Atrium", "International", "DialogFontName", "Tahoma");
+  YRegistry::WriteProfileInt("KEST-Atrium", "International", "DialogFontSize", 11);
+  ASSERT_TRUE(Start());
+  LOGFONT lf;
+  ASSERT_TRUE(shell_->GetDialogFont().GetLogFont(&lf));
+  EXPECT_EQ(lf.lfHeight, 11);
+  EXPECT_STREQ(lf.lfFaceName, "Tahoma");
+  EXPECT_EQ(lf.lfPitchAndFamily, 0x22);
+  Stop();
+
+  kest::wm::SetDbcsEnabled(true);
+  ASSERT_TRUE(Start());
+  kest::wm::SetDbcsEnabled(false);
+  EXPECT_EQ(shell_->GetDialogFont().GetSafeHandle(), GetStockObject(SYSTEM_FONT));
+}
+
+TEST_F(ShellFixture, SpeaksTheLanguageOfItsSetting) {
+  const struct {
+    const char* code;
+    const char* file;
+    const char* refused;
+  } cases[] = {
+      {"en", "&File", "The document could not be opened."},
+      {"de", "&Datei", "Das Dokument konnte nicht geöffnet werden."},
+  };
+  for (const auto& c : cases) {
+    SetLanguage(c.code);
+    ASSERT_TRUE(Start());
+    char text[32] = {};
+    GetMenuStringA(::GetMenu(shell_->m_pMainWnd->m_hWnd), 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, c.file);
+    CString refused;
+    refused.LoadString(IDS_OPEN_REFUSED);
+    EXPECT_STREQ(refused, c.refused);
+    EXPECT_STREQ(shell_->m_pszAppName, "KEST Atrium");
+    Stop();
+  }
 }
 
 }  // namespace
