@@ -48,6 +48,8 @@ class FakeDoc : public YDocJoin<CDocument> {
     m_pBaseDoc = nullptr;
     --shelltest::Docs().alive;
   }
+  using CDocument::OnNewDocument;
+  using CDocument::OnOpenDocument;
   BOOL OnNewDocument(IBaseDocKey* key, const AtriumInfo& info) override { return Start(key, info, "new"); }
   BOOL OnOpenDocument(IBaseDocKey* key, const AtriumInfo& info) override { return Start(key, info, "open"); }
   IBaseDocKey* GetBaseDocKey() override { return m_pKey; }
