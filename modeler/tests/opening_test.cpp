@@ -137,7 +137,9 @@ TEST_F(OpenDocs, OpensByKeyAndActivatesWhatIsOpenAlready) {
   EXPECT_FALSE(created);
   EXPECT_EQ(again, doc);
   EXPECT_EQ(againView, view);
-  EXPECT_EQ(notify_->OpenBaseDoc(IDR_FAKE_DIAGRAM, new FakeKey(Value(5)), TRUE, TRUE), doc);
+  auto* key = new FakeKey(Value(5));
+  EXPECT_EQ(notify_->OpenBaseDoc(IDR_FAKE_DIAGRAM, key, TRUE, TRUE), doc);
+  key->Release();
   EXPECT_EQ(Docs().alive, 1);
 
   // The same key in another type: a second frame on the same document, the
