@@ -402,6 +402,15 @@ void YAtrium::FreeOptionPages() {
   while (!m_optionPages.IsEmpty()) delete static_cast<OptionPageEntry*>(m_optionPages.RemoveHead());
 }
 
+BOOL YAtrium::GetOptionTitle(long kind, CString* title) const { return m_optionTitles.Lookup(kind, *title); }
+
+BOOL YAtrium::HasOptionPage(long kind) const {
+  POSITION pos = m_optionPages.GetHeadPosition();
+  while (pos != NULL)
+    if (static_cast<OptionPageEntry*>(m_optionPages.GetNext(pos))->nKind == kind) return TRUE;
+  return FALSE;
+}
+
 // --- document templates --------------------------------------------------------------
 
 YKestDocTemplate* YAtrium::FindTemplate(UINT docType) const { return m_docManager.FindTemplate(docType); }

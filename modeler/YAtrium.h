@@ -51,9 +51,11 @@ class YAtrium : public CWinApp {
   void NotifyStartupDone();
   const CTypedPtrList<CObList, YKestApp*>& GetApplications() const { return m_appList; }
 
-  // Option pages.
+  // Option pages. The first plug-in (then page) naming a sheet kind fixes its title.
   void RegisterOptionPages();
   void FreeOptionPages();
+  BOOL GetOptionTitle(long kind, CString* title) const;
+  BOOL HasOptionPage(long kind) const;
 
   // Document templates.
   void AddPlugInDocTemplates();

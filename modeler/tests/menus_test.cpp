@@ -137,7 +137,19 @@ TEST_F(Menus, OptionPagesAreRegisteredWithTheFirstTitleOfTheirKind) {
   fakes_.AddApp(a);
   fakes_.AddApp(b);
   ASSERT_TRUE(Start());
+  CString title;
+  ASSERT_TRUE(shell_->GetOptionTitle(1, &title));
+  EXPECT_STREQ(title, "A page 0");
+  ASSERT_TRUE(shell_->GetOptionTitle(4, &title));
+  EXPECT_STREQ(title, "A page 1");
+  EXPECT_TRUE(shell_->HasOptionPage(4));
+  EXPECT_FALSE(shell_->HasOptionPage(9));
+  EXPECT_FALSE(shell_->GetOptionTitle(9, &title));
   EXPECT_FALSE(shell_->GetAtriumNotify()->ShowPropertySheet("x", 9, 0));
+  // Shut-down step 1 lets go of every options interface before the plug-ins go.
+  Stop();
+  EXPECT_LT(IndexOf("X1"), IndexOf("A:gone"));
+  EXPECT_EQ(Calls("A:gone").size(), 1u);
 }
 
 TEST_F(Menus, PumpIdlePutsAQuitBackAndStillIdles) {
