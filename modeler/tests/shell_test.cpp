@@ -336,7 +336,7 @@ TEST_F(HelpShell, ResolvesTheRelativeHelpPathAgainstTheProgramDirectory) {
 }
 
 TEST_F(Shell, HelpPathTakesXxWithoutALanguageValue) {
-  // The test build carries a language file for the code "xx".
+  // The English file also serves the code "xx".
   HKEY key = YRegistry::GetSectionKey("KEST-Atrium", "International");
   RegDeleteValueA(key, "InitialLanguage");
   RegCloseKey(key);
