@@ -2,6 +2,7 @@
 
 #include <doccore/YKESTDocCore.h>
 #include <dockey/IBaseDocKey.h>
+#include <docmanager/IDocManager.h>
 
 #include <cstring>
 
@@ -68,7 +69,7 @@ CDocument* YKestDocTemplate::FindDocumentByKey(IBaseDocKey* key) const {
 void YKestDocTemplate::BuildAtriumInfo(AtriumInfo* info) const {
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
   info->pAppPlugin = m_pNameEditApp != nullptr ? m_pNameEditApp->GetApplication() : nullptr;
-  info->pDocManager = shell != nullptr ? reinterpret_cast<IUnknown*>(shell->GetKestDocManager().GetDocManager()) : nullptr;
+  info->pDocManager = shell != nullptr ? shell->GetKestDocManager().GetDocManager() : nullptr;
   info->pAtriumNotify = shell != nullptr ? shell->GetAtriumNotify() : nullptr;
 }
 
