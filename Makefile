@@ -14,10 +14,10 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The installer's step enters the language and the application plug-ins on
-# first run, then the program starts.
+# The installer's step enters the language, the application plug-ins and, on
+# first run, a demonstration database; then the program starts.
 run: build
-	@$(BUILD)/bin/modeler-setup
+	@bash modeler/first-run.sh $(BUILD)/bin
 	@$(BUILD)/bin/modeler
 
 test: build

@@ -1,5 +1,6 @@
 // The installer's step for the shell's profile: on first run the language and
-// the application plug-ins listed in applications.txt beside the program.
+// the application plug-ins listed in applications.txt beside the program, and
+// the server named on the command line in the connection service's list.
 // Values already there are left alone.
 #include <YRegistry.h>
 #include <windows.h>
@@ -8,9 +9,11 @@
 #include <iostream>
 #include <string>
 
-int main() {
+int main(int argc, char** argv) {
   CString app;
   YRegistry::GetAppName(app);
+  if (argc > 1 && YRegistry::GetProfileString("Database", "Server", argv[1], "").IsEmpty())
+    YRegistry::WriteProfileString("Database", "Server", argv[1], argv[1]);
   if (YRegistry::GetProfileString(app, "International", "InitialLanguage", "").IsEmpty())
     YRegistry::WriteProfileString(app, "International", "InitialLanguage", "en");
 
