@@ -10,6 +10,7 @@
 #include <kest/wmtest.h>
 
 #include "../YAtriumException.h"
+#include "../YCommandLine.h"
 #include "../res/resource.h"
 #include "../YKestDocTemplate.h"
 #include "ShellFixture.h"
@@ -387,6 +388,29 @@ TEST_F(ShellFixture, SpeaksTheLanguageOfItsSetting) {
     EXPECT_STREQ(refused, c.refused);
     EXPECT_STREQ(shell_->m_pszAppName, "KEST Atrium");
     Stop();
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+TEST(CommandLine, StartsWithoutSplashOnlyForEmbeddingOrAutomation) {
+  const struct {
+    const char* line;
+    BOOL splash;
+  } cases[] = {
+      {"", TRUE}, {"model.kdb", TRUE}, {"/Embedding", FALSE}, {"-automation", FALSE},
+      {"x  /EMBEDDING y", FALSE}, {"/Embeddings", TRUE}, {"/", TRUE},
+  };
+  for (const auto& c : cases) {
+    YCommandLine line;
+    line.Parse(c.line);
+    EXPECT_EQ(line.m_bShowSplash, c.splash) << c.line;
+    line.m_nShellCommand = YCommandLine::FileNothing;
+    EXPECT_TRUE(line.Process());
   }
 }
 
