@@ -99,6 +99,7 @@ class YAtrium : public CWinApp {
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnSaveAll();
+  afx_msg void OnAppExit();
   DECLARE_MESSAGE_MAP()
 
  private:

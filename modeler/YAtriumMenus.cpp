@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(YAtrium, CWinApp)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_SAVE_ALL, OnSaveAll)
+  ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -60,6 +61,11 @@ void YAtrium::OnFileNew() {
 void YAtrium::OnFileOpen() {
   CWaitCursor wait;
   m_docManager.FileOpen();
+}
+
+void YAtrium::OnAppExit() {
+  // Exit closes the main window, which asks the plug-ins and the documents first.
+  if (m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != NULL) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 void YAtrium::OnSaveAll() {

@@ -58,9 +58,20 @@ TEST_F(Menus, CanCloseAllStopsAtTheFirstRefusal) {
   EXPECT_FALSE(shell_->CanCloseAll());
   EXPECT_THAT(Calls("A:CanCloseFrame"), ElementsAre("A:CanCloseFrame"));
   EXPECT_TRUE(Calls("B:CanCloseFrame").empty());
-  // Closing the main window is refused too.
+  // Closing the main window and Exit are refused too.
   shell_->m_pMainWnd->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(shell_->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr));
   EXPECT_TRUE(::IsWindow(shell_->m_pMainWnd->m_hWnd));
+  EXPECT_EQ(Calls("A:CanCloseFrame").size(), 3u);
+}
+
+TEST_F(Menus, ExitClosesTheMainWindowWhenEveryPlugInAgrees) {
+  fakes_.AddApp(Handler("A", 1, {}));
+  ASSERT_TRUE(Start());
+  HWND main = shell_->m_pMainWnd->m_hWnd;
+  shell_->OnCmdMsg(ID_APP_EXIT, CN_COMMAND, nullptr, nullptr);
+  EXPECT_FALSE(::IsWindow(main));
+  EXPECT_EQ(shell_->GetOutputWindow(), nullptr);
 }
 
 TEST_F(Menus, PlugInMenusJoinTheShellsMenusAtTheirPlaces) {
