@@ -192,6 +192,12 @@ int YAtrium::ExitInstance() {
   if (m_bLanguageChanged) WritePendingLanguage();
   Step('X', 6);
   const int result = CWinApp::ExitInstance();
+  // The templates, with their menus and plug-in modules, and the dialog font go
+  // now, while the window system is still there: the application object itself
+  // outlives it at the program's end.
+  delete m_pDocManager;
+  m_pDocManager = NULL;
+  if (m_dialogFont.GetSafeHandle() != NULL) m_dialogFont.DeleteObject();
   Step('X', 7);
   kest::SetWinHelpHook(nullptr, nullptr);
   if (m_hLanguageDll != NULL) {
