@@ -275,3 +275,27 @@ TEST_F(OpenDocs, TheChooserListsTheTypesThatQualifyAndTakesTheOneChosen) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The program's application object is destroyed after the window system at
+// the program's end, so shut-down leaves it nothing that needs the system.
+TEST_F(ShellFixture, ShutDownLeavesNoTemplatePlugInOrFontForTheObjectsEnd) {
+  AppSpec spec;
+  spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
+  fakes_.AddApp(spec);
+  ASSERT_TRUE(Start());
+  ASSERT_NE(GetModuleHandleA("shtestview1.so"), nullptr);
+  shell_->m_pMainWnd->DestroyWindow();
+  shell_->ExitInstance();
+  EXPECT_EQ(shell_->m_pDocManager, nullptr);
+  EXPECT_EQ(shell_->GetFirstDocTemplatePosition(), nullptr);
+  EXPECT_EQ(shell_->GetDialogFont().GetSafeHandle(), nullptr);
+  EXPECT_EQ(GetModuleHandleA("shtestview1.so"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("shtestdoc01.so"), nullptr);
+  shell_.reset();
+}
+
+}  // namespace
+}  // namespace shelltest
