@@ -212,6 +212,27 @@ TEST_F(Shell, OutputWindowCallsBeforeTheMainFrameAndAfterItFail) {
   EXPECT_THAT(Calls("W:output"), ElementsAre("W:output at notify -1 0", "W:output at release -1 0"));
 }
 
+TEST_F(Shell, FrameOperationsAnswerTheirFailureValuesOnceTheMainFrameHasGone) {
+  ASSERT_TRUE(Start());
+  IAtriumNotify* notify = shell_->GetAtriumNotify();
+  shell_->m_pMainWnd->DestroyWindow();
+  EXPECT_EQ(shell_->GetOutputWindow(), nullptr);
+  notify->HideToolBars(TRUE);
+  EXPECT_EQ(notify->AddToolBarCombo(nullptr, 0, 1, 50, 100), nullptr);
+  EXPECT_FALSE(notify->OpenNewView(200, TRUE));
+  EXPECT_EQ(notify->GetActiveBaseView(), nullptr);
+  EXPECT_EQ(notify->GetActiveBaseDoc(), nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(notify->QueryInterface(IID_IOutputWnd, &out), S_OK);
+  auto* output = static_cast<IOutputWnd*>(out);
+  EXPECT_EQ(output->AddPage("late", ""), -1);
+  EXPECT_EQ(output->AddLine(1, 1, 1, "", "", ""), 0);
+  output->ShowPage(1);
+  output->ClearPage(1);
+  output->RemovePage(1);
+  output->Release();
+}
+
 TEST_F(Shell, WritesTheLastLanguageChangeAtExitOnly) {
   ASSERT_TRUE(Start());
   shell_->SetInternational(1031, "xx", "Old", 9, "Old", 7, 0, 850);
