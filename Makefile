@@ -14,9 +14,10 @@ configure: setup
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The installer's step enters the language, the application plug-ins and, on
+# first run, a demonstration database; then the program starts.
 run: build
-	@if [ ! -x $(BUILD)/bin/modeler ]; then \
-	  echo "modeler is not built yet: the program itself is not part of this build." >&2; exit 1; fi
+	@bash modeler/first-run.sh $(BUILD)/bin
 	@$(BUILD)/bin/modeler
 
 test: build

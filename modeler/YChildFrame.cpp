@@ -1,0 +1,3 @@
+#include "YChildFrame.h"
+
+IMPLEMENT_DYNCREATE(YChildFrame, CMDIChildWnd)

@@ -1,0 +1,48 @@
+// Resource ids of the shell's language resource files (KELDen, KELDde).
+#pragma once
+
+// The main frame: menu, icon and title.
+#define IDR_MAINFRAME 128
+// The menu every document type's child frames start from.
+#define IDR_DOCTYPE_MENU 129
+
+// Dialogs and their controls.
+#define IDD_DOCTYPE 504
+#define IDC_DOCTYPE_LIST 1006
+#define IDC_DOCTYPE_LABEL 1024
+#define IDH_DOCTYPE_OPEN 505
+
+// Pictures.
+#define IDB_HEADING 505
+#define IDB_SPLASH 508
+#define IDB_OUTPUT 525
+
+// Top-level menu captions whose popups take plug-in items at a fixed place.
+#define IDS_MENU_FILE 1000
+#define IDS_MENU_EDIT 1001
+#define IDS_MENU_VIEW 1002
+#define IDS_MENU_EXTRAS 1003
+
+#define IDS_OPTIONS_TITLE 1100
+#define IDS_OPEN_DOCTYPE 1107
+#define IDS_PROPERTIES 1118
+
+// Messages.
+#define IDS_OPEN_REFUSED 10003
+#define IDS_OLE_INIT_FAILED 530
+#define IDS_UNKNOWN_ERROR 10009
+#define IDS_CONTROLER_NAME 10010
+#define IDS_DOCMANAGER_NAME 10011
+// 10240 + code of the shell exception.
+#define IDS_ATRIUM_ERROR_BASE 10240
+#define IDS_NO_RESOURCE_FILE 10241
+#define IDS_NO_VIEW_PLUGIN 10242
+#define IDS_NO_COMPONENT 10244
+#define IDS_NO_DOC_CLASS 10245
+#define IDS_NO_DOC_TEMPLATES 61700
+
+// Shell commands.
+#define ID_OPTIONS 10246
+#define ID_TIP_OF_THE_DAY 10004
+#define ID_PROPERTIES 32869
+#define ID_SAVE_ALL 32802

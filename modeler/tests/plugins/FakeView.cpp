@@ -1,0 +1,49 @@
+// A view plug-in for the shell's tests: a framework view with the view mix-in
+// whose base view is a plain object, so the shell can hand it out.
+#include <YViewMixin.h>
+#include <afxdocview.h>
+
+#include "../ShellTestSupport.h"
+
+namespace {
+class FakeBaseView : public IBaseView {
+ public:
+  STDMETHOD(QueryInterface)(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return 1; }
+  STDMETHOD_(ULONG, Release)() override { return 1; }
+  STDMETHOD_(IBaseDoc*, GetBaseDoc)() override { return nullptr; }
+  STDMETHOD_(long, Update)(IBaseView*, long, void*) override { return 0; }
+  STDMETHOD_(UINT, GetResourceID)() override { return 0; }
+  STDMETHOD_(long, Close)() override { return 0; }
+  STDMETHOD_(long, QuerySelection)(long*, ostk::list<ISelectObject*>*) override { return 1; }
+  STDMETHOD_(long, QuerySelectionType)(long*) override { return 1; }
+};
+}  // namespace
+
+class FakeView : public CView, public YViewMixin {
+  DECLARE_DYNCREATE(FakeView)
+ public:
+  FakeView() {
+    m_pBaseView = &m_base;
+    ++shelltest::Docs().viewsAlive;
+  }
+  ~FakeView() override {
+    m_pBaseView = nullptr;
+    --shelltest::Docs().viewsAlive;
+  }
+  void OnDraw(CDC*) override {}
+  void OnUpdate(CView*, LPARAM, CObject*) override {
+    // A view still attached to a deleted document would be reached here.
+    if (GetDocument() != nullptr && shelltest::Docs().alive == 0) shelltest::Docs().touchedDeleted = true;
+  }
+
+ private:
+  FakeBaseView m_base;
+};
+
+IMPLEMENT_DYNCREATE(FakeView, CView)
+
+extern "C" CRuntimeClass* GetViewClass() { return RUNTIME_CLASS(FakeView); }
