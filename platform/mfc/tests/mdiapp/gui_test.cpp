@@ -355,6 +355,37 @@ TEST_F(MdiAppOnDisplay, UnderAWindowManagerTheFrameHasOneTitleBarAndItsMovesReac
   if (!::IsWindow(frame)) main_ = nullptr, app_->m_pMainWnd = nullptr;
 }
 
+// After the frame is sized and after the child is maximized, the view shows
+// its picture again, on the frame's picture and on the display.
+TEST_F(MdiAppOnDisplay, AViewShowsItsPictureAfterTheFrameIsSizedAndTheChildMaximized) {
+  Command(ID_FILE_NEW);
+  CMDIChildWnd* child = main_->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  auto* view = dynamic_cast<ShapeView*>(child->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  auto shapeShows = [&] {
+    CPoint centre((kShape.left + kShape.right) / 2, (kShape.top + kShape.bottom) / 2);
+    {
+      CClientDC dc(view);
+      view->OnPrepareDC(&dc);
+      dc.LPtoDP(&centre);
+    }
+    return kest::wm::ClientPixel(view->m_hWnd, centre) == kShapeColour;
+  };
+  ASSERT_TRUE(shapeShows());
+  CRect frame;
+  main_->GetWindowRect(&frame);
+  main_->SetWindowPos(nullptr, 0, 0, frame.Width() + 80, frame.Height() + 60, SWP_NOMOVE | SWP_NOZORDER);
+  Settle();
+  EXPECT_TRUE(shapeShows()) << "after sizing the frame";
+  main_->MDIMaximize(child);
+  Settle();
+  EXPECT_TRUE(shapeShows()) << "after maximizing the child";
+  int differ = -1;
+  SettleUntil([&] { return (differ = ScreenDiffers(top(), RectInTop(top(), view->m_hWnd))) == 0; });
+  EXPECT_EQ(differ, 0) << "the display shows the view's picture";
+}
+
 TEST(MdiAppGui, TheFrameShowsItsBarsAndTheViewOnTheDisplay) {
   ASSERT_FALSE(kest::IsHeadless());
   auto app = std::make_unique<App>();
