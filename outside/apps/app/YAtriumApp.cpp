@@ -127,7 +127,13 @@ YAtriumApp::~YAtriumApp() {
   AfxOleUnlockApp();
 }
 
-CWnd* YAtriumApp::DialogParent() const { return AfxGetMainWnd(); }
+CWnd* YAtriumApp::DialogParent() const {
+  // Inside the plug-in's own module state there is no main window: the
+  // dialogs belong to the shell's window that is active.
+  if (CWnd* main = AfxGetMainWnd()) return main;
+  HWND active = ::GetActiveWindow();
+  return active != NULL ? CWnd::FromHandle(active) : NULL;
+}
 
 IModelView* YAtriumApp::ActiveModelView() const {
   IAtriumNotify* shell = m_session.Shell();
