@@ -141,7 +141,8 @@ class Receiver final : public kest::display::DropReceiver {
     } else if (over_) {
       if (FAILED(over_->DragOver(keys, p, &effect))) effect = DROPEFFECT_NONE;
     }
-    return effect & ok;
+    last_ = effect & ok;
+    return last_;
   }
   void Leave() override {
     if (over_) {
@@ -160,7 +161,8 @@ class Receiver final : public kest::display::DropReceiver {
     IDropTarget* target = over_;
     OutsideData* data = data_;
     over_ = nullptr, overWnd_ = nullptr, data_ = nullptr;
-    DWORD effect = ok;
+    // As a drag of our own: the effect last chosen goes in.
+    DWORD effect = last_ & ok;
     POINTL p{pt.x, pt.y};
     if (FAILED(target->Drop(data, keys, p, &effect))) effect = DROPEFFECT_NONE;
     target->Release();
@@ -172,6 +174,7 @@ class Receiver final : public kest::display::DropReceiver {
   IDropTarget* over_ = nullptr;
   HWND overWnd_ = nullptr;
   OutsideData* data_ = nullptr;
+  DWORD last_ = DROPEFFECT_NONE;
 };
 
 Receiver& TheReceiver() {

@@ -211,7 +211,7 @@ class X11Backend : public Backend {
       }
     }
     if (cursorId_ >= 0) XDefineCursor(dpy_, w.xid, CursorFor(cursorId_));
-    if (w.managed && dnd_) dnd_->MakeAware(w.xid);
+    if (dnd_) dnd_->MakeAware(w.xid);
     byXid_[w.xid] = h;
     XWin& kept = wins_[h] = std::move(w);
     SetTitle(kept, title);
