@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "YModelComObjRep.h"
 #include "YModelCxnRep.h"
 #include "YModelFFTRep.h"
 #include "YModelObjRep.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr long kKindObj = 10009;
 constexpr long kKindCxn = 10008;
 constexpr long kKindText = 10012;
+constexpr long kKindComObj = 10010;
 
 // Whatever way the build leaves, the document lock of kind 0, IAttr and the
 // wait cursor are given back: a lock left behind would refuse every later one.
@@ -61,6 +63,7 @@ void YModelView::CreateRepPrototypes() {
   m_cxnProtos.push_back(new YModelCxnRep(this, method, m_pModelDoc));
   m_txtProtos.push_back(new YModelTxtRep(this, method, m_pModelDoc, m_fScreenFactor, model));
   m_fftProtos.push_back(new YModelFFTRep(this, m_pModelDoc));
+  m_comObjProtos.push_back(new YModelComObjRep(this, m_pModelDoc, dynamic_cast<COleDocument*>(m_pDocument)));
 }
 
 void YModelView::DeletePrototypes() {
@@ -68,6 +71,8 @@ void YModelView::DeletePrototypes() {
   for (auto* p : m_cxnProtos) delete p;
   for (auto* p : m_txtProtos) delete p;
   for (auto* p : m_fftProtos) delete p;
+  for (auto* p : m_comObjProtos) delete p;
+  m_comObjProtos.clear();
   m_objProtos.clear();
   m_cxnProtos.clear();
   m_txtProtos.clear();
@@ -120,7 +125,12 @@ void YModelView::ConvertGraph() {
     B_CxnOcc cxnOcc;
     B_TextOcc textOcc;
     if (comObj.transform(obj)) {
-      continue;  // embedded objects are shown once their prototype is in place
+      if (m_comObjProtos.empty()) continue;
+      auto* r = m_comObjProtos.back()->CreateFromPrototype(comObj);
+      r->SetGraphElem(m_pGraph->AddNode(r));
+      rep = r;
+      kind = kKindComObj;
+      occ = comObj;
     } else if (objOcc.transform(obj) && !m_objProtos.empty()) {
       auto* r = m_objProtos.back()->CreateFromPrototype(objOcc);
       r->SetGraphElem(m_pGraph->AddNode(r));
