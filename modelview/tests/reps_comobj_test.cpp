@@ -5,37 +5,21 @@
 #include <YModelComObjRep.h>
 
 #include <kest/gdiinternal.h>
-#include <testpicture.h>
 
 #include <random>
 
 #include "RepsFixture.h"
+#include "TestPictureRecord.h"
 
 namespace repstest {
 namespace {
 
-using kest::oletest::CLSID_TestPicture;
 
 class ComObjTest : public RepsTest {
  protected:
   static void SetUpTestSuite() { cookie = kest::oletest::RegisterTestPicture(); }
   static void TearDownTestSuite() { CoRevokeClassObject(cookie); }
 
-  // The record a client item of the test picture writes.
-  static std::vector<BYTE> PictureRecord() {
-    COleClientItem item;
-    EXPECT_TRUE(item.CreateNewItem(CLSID_TestPicture));
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      item.Serialize(ar);
-      ar.Close();
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-  }
   B_ComObjOcc NewComObj(const std::vector<BYTE>& block, bPosition_t at = {1000, 800}) {
     B_ComObjDef def = db->CreateComObjDef(group);
     if (!block.empty()) {
