@@ -119,7 +119,8 @@ int YLinkTarget::SetTarget(CString text, CString parameters, CString displayName
   }
   CString extension = ExtensionOf(text);
   // 2. an existing folder or file: a status query, nothing opened
-  if (!text.IsEmpty() && text.GetLength() < MAX_PATH) {
+  // (wildcards would make the query a listing that matches other names)
+  if (!text.IsEmpty() && text.GetLength() < MAX_PATH && text.FindOneOf("*?") < 0) {
     CFileFind find;
     if (find.FindFile(text)) {
       find.FindNextFile();

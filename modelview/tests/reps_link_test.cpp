@@ -76,6 +76,7 @@ TEST_F(LinkTargetTest, ClassifiesByTheTextAndAStatusQueryOnly) {
       {dir + "/long.klong", YLinkTarget::kNone, dir + "/long.klong", ""},
       {"/" + std::string(300, 'd'), YLinkTarget::kNone, "/" + std::string(300, 'd'), ""},
       {"just words", YLinkTarget::kNone, "just words", ""},
+      {dir + "/*", YLinkTarget::kNone, dir + "/*", ""},  // never a listing
   };
   for (const auto& c : cases) {
     YLinkTarget t;
