@@ -22,9 +22,8 @@ using kest::shell::Launch;
 
 struct HookScope {
   std::vector<Launch> seen;
-  int answer = 42;
-  HookScope() {
-    kest::shell::SetExecuteHook([this](const Launch& l) {
+  explicit HookScope(int answer = 42) {
+    kest::shell::SetExecuteHook([this, answer](const Launch& l) {
       seen.push_back(l);
       return answer;
     });
@@ -85,8 +84,7 @@ TEST(ShellExecute, RefusesWhatItCannotOpen) {
     EXPECT_TRUE(hook.seen.empty()) << c.file;
   }
   // A handler that answers failure is reported as the failure.
-  HookScope hook;
-  hook.answer = SE_ERR_NOASSOC;
+  HookScope hook(SE_ERR_NOASSOC);
   EXPECT_EQ(Result(ShellExecuteA(nullptr, "open", "https://example.org", nullptr, nullptr, SW_SHOWDEFAULT)),
             SE_ERR_NOASSOC);
 }

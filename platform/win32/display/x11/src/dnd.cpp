@@ -204,8 +204,10 @@ class Dnd : public XDragDrop, public DragBridge {
     return 0;
   }
   Atom ActionOf(DWORD effect) const {
-    return effect & kCopy ? actCopy_ : effect & kMove ? actMove_ : effect & kLink ? actLink_ : None;
+    return (effect & kCopy) ? actCopy_ : (effect & kMove) ? actMove_ : (effect & kLink) ? actLink_ : None;
   }
+  // The action the receiver took: the one proposed when it is among them.
+  Atom Taken(DWORD effect) const { return (EffectOf(in_.proposed) & effect) ? in_.proposed : ActionOf(effect); }
   DWORD EffectOf(Atom a) const { return a == actCopy_ ? kCopy : a == actMove_ ? kMove : a == actLink_ ? kLink : 0; }
 
   bool IsText(Atom a) const {
@@ -413,7 +415,7 @@ class Dnd : public XDragDrop, public DragBridge {
       in_.over = true;
     }
     in_.effect = effect;
-    Atom action = EffectOf(in_.proposed) & effect ? in_.proposed : ActionOf(effect);
+    Atom action = Taken(effect);
     SendClient(in_.source, status_, {static_cast<long>(in_.window), effect ? 3 : 2, 0, 0,
                                      static_cast<long>(effect ? action : None)});
   }
@@ -438,7 +440,7 @@ class Dnd : public XDragDrop, public DragBridge {
       effect = r->Drop(in_.pt, KeysNow(), in_.ok) & in_.ok;
       in_.over = false;
     }
-    Atom action = EffectOf(in_.proposed) & effect ? in_.proposed : ActionOf(effect);
+    Atom action = Taken(effect);
     EndIncoming();
     SendClient(source, finished_, {static_cast<long>(window), effect ? 1 : 0, static_cast<long>(effect ? action : None), 0, 0});
   }
