@@ -80,28 +80,30 @@ void YModelComObjRep::RectsFromOcc() {
   BoundsChanged();
 }
 
+// Without a window (off-screen drawing) client and logical units are the
+// same, as the client item takes them.
 CRect YModelComObjRep::ToClient(CRect r) const {
+  if (m_pView == nullptr || m_pView->GetSafeHwnd() == nullptr) return r;
   reps::WithViewDC(m_pView, [&](CDC* dc) { dc->LPtoDP(&r); });
   r.NormalizeRect();
   return r;
 }
 
 void YModelComObjRep::CreateClientItem() {
-  m_pClientItem = static_cast<YOleClientItem*>(
-      AfxMakeClientItem(kOleClientItemClass, m_pDocument, m_pView, static_cast<YOleItemRepresentation*>(this)));
+  m_pClientItem =
+      AfxMakeClientItem(kOleClientItemClass, m_pDocument, m_pView, static_cast<YOleItemRepresentation*>(this));
   LoadItem();
   RectsFromOcc();
-  if (m_pClientItem) m_pClientItem->m_rectLogical = m_rcBounding;
+  // The item's logical rectangle becomes the bounding rectangle (by way of
+  // the client rectangle, which the item converts back).
+  if (m_pClientItem) m_pClientItem->OnChangeItemPosition(ToClient(m_rcBounding));
 }
 
 void YModelComObjRep::UpdateFromDb(long mask) {
   if ((mask & 0x20) && mask != -1) {
     LoadItem();
     RectsFromOcc();
-    if (m_pClientItem) {
-      CRect device = ToClient(m_rcBounding);
-      m_pClientItem->SetPosition(device);
-    }
+    if (m_pClientItem) m_pClientItem->OnChangeItemPosition(ToClient(m_rcBounding));
   }
   if (mask & 0x3) {
     RectsFromOcc();

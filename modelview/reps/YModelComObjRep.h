@@ -4,8 +4,8 @@
 //
 // The client item's class lives in the OLE document plug-in, which this
 // library cannot link: items are made through the framework by the class's
-// name (AfxMakeClientItem), and only the framework's item operations and the
-// item's inline members are used here. Without the plug-in, or with a block
+// name (AfxMakeClientItem), and only the framework's item operations are used
+// here (the item places itself through OnChangeItemPosition). Without the plug-in, or with a block
 // that cannot be read (it comes from the shared database), the object shows
 // as a placeholder frame.
 #pragma once
@@ -38,7 +38,7 @@ class YModelComObjRep : public YComObjOccRepresentation, public YOleItemRepresen
   void Draw(CDC* pDC, ZNVDrawParam* param) override;
   B_ComObjOcc& GetOcc() override { return m_occ; }
 
-  YOleClientItem* GetClientItem() const { return m_pClientItem; }
+  COleClientItem* GetClientItem() const { return m_pClientItem; }
   // No object to draw: the placeholder frame shows instead.
   bool IsPlaceholder() const;
 

@@ -61,7 +61,7 @@ TEST_F(ComObjTest, AValidBlockLoadsTheObjectWhichDrawsItself) {
   ASSERT_NE(rep->GetClientItem(), nullptr);
   EXPECT_FALSE(rep->IsPlaceholder());
   EXPECT_EQ(rep->GetBoundingRect(), CRect(10, 20, 510, 320));
-  EXPECT_EQ(rep->GetClientItem()->m_rectLogical, CRect(10, 20, 510, 320));
+  EXPECT_EQ(static_cast<YOleClientItem*>(rep->GetClientItem())->m_rectLogical, CRect(10, 20, 510, 320));
   // The picture's light inside shows, not a placeholder's white.
   auto px = Pixels(rep.get(), 600, 400);
   EXPECT_EQ(px[100 * 600 + 100], RGB(255, 255, 224));
