@@ -126,6 +126,10 @@ class OutsideData final : public kest::BlockDataObject {
 // a drag of our own would be.
 class Receiver final : public kest::display::DropReceiver {
  public:
+  // This library may be unloaded with a plug-in that brought it.
+  ~Receiver() override {
+    if (kest::display::GetDropReceiver() == this) kest::display::SetDropReceiver(nullptr);
+  }
   DWORD Over(POINT pt, DWORD keys, DWORD ok, const std::vector<UINT>& formats) override {
     IDropTarget* target = nullptr;
     HWND h = TargetWindowAt(pt, &target);
@@ -178,8 +182,8 @@ class Receiver final : public kest::display::DropReceiver {
 };
 
 Receiver& TheReceiver() {
-  static auto* r = new Receiver;
-  return *r;
+  static Receiver r;
+  return r;
 }
 
 }  // namespace

@@ -131,9 +131,11 @@ BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DWORD nDrawAspect) {
 
 namespace {
 std::mutex g_makersLock;
+// An object of this library, not a leaked one: a plug-in that brought this
+// library along may unload both, and its makers go first.
 std::map<std::string, AFX_CLIENTITEM_MAKER>& Makers() {
-  static auto* m = new std::map<std::string, AFX_CLIENTITEM_MAKER>;
-  return *m;
+  static std::map<std::string, AFX_CLIENTITEM_MAKER> m;
+  return m;
 }
 }  // namespace
 
