@@ -24,6 +24,19 @@ bool SameObject(const B_DbObject& a, const B_DbObject& b) {
   if (da == nullptr || db == nullptr) return da == db;
   return std::string(da->SrvName()) == db->SrvName() && std::string(da->DbName()) == db->DbName();
 }
+
+// The model view's representations cannot link this plug-in: they make their
+// items through the framework under this class's name, for as long as the
+// plug-in is loaded.
+COleClientItem* MakeItem(COleDocument* doc, CView* view, void* owner) {
+  YOleDoc* ours = doc ? dynamic_cast<YOleDoc*>(doc) : nullptr;
+  if (doc && !ours) return nullptr;
+  return new YOleClientItem(ours, view, static_cast<YOleItemRepresentation*>(owner));
+}
+struct MakerRegistration {
+  MakerRegistration() { AfxRegisterClientItemMaker(kOleClientItemClass, &MakeItem); }
+  ~MakerRegistration() { AfxRegisterClientItemMaker(kOleClientItemClass, nullptr); }
+} g_maker;
 }  // namespace
 
 YOleClientItem::YOleClientItem()

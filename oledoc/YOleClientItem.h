@@ -31,6 +31,11 @@ enum : UINT {
   IDS_OLE_NOT_STORED = 3403,
 };
 
+// The name the item class is made by (AfxMakeClientItem) where this plug-in
+// cannot be linked; the owner passed is the item's YOleItemRepresentation*,
+// the document a YOleDoc or none.
+inline constexpr const char* kOleClientItemClass = "YOleClientItem";
+
 class YOleClientItem : public COleClientItem {
   DECLARE_DYNCREATE(YOleClientItem)
  public:

@@ -3,6 +3,7 @@
 // there, and both programs read the names from the database themselves.
 #include <gtest/gtest.h>
 
+#include <DataServiceNames.h>
 #include <displaytest.h>
 
 #include <afxoledata.h>
@@ -38,23 +39,8 @@ using Refs = ostk::list<DbObjectRef>;
 using kest::x11test::OnDisplay;
 using kest::x11test::Settle;
 
-IDataSource* DataService() {
-  CLSID clsid;
-  IDataSource* svc = nullptr;
-  if (CLSIDFromProgID(u"KEST.DATASOURCE", &clsid) != S_OK) return nullptr;
-  if (CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IDataSource, reinterpret_cast<void**>(&svc)) != S_OK)
-    return nullptr;
-  return svc;
-}
-
-std::string NameOf(B_Database& db, const B_OID& oid) {
-  B_AttrDefObject holder;
-  if (!holder.transform(db.GetObject(oid))) return "<none>";
-  B_Language en = B_KestRoot::GetKestRoot(db, 0).GetLanguage(kLocale, 0);
-  B_AttrDef value = holder.FindAttrDef(kNameAttr, en);
-  if (!value.IsValid()) return "<unnamed>";
-  return B_AttrTextDef(value).String();
-}
+using kest::testing::DataService;
+using kest::testing::NameOf;
 
 // Every named model and definition of the database, by name, as this program
 // reads it: class number and id.
@@ -105,19 +91,9 @@ class ObjectListBetweenPrograms : public ::testing::Test {
     if (!OnDisplay()) GTEST_SKIP() << "needs the display";
     CoInitialize(NULL);
     server_ = "clip" + std::to_string(getpid());
-    B_Database::CreateSrv(server_.c_str(), "Clip-Test-Admin-Passphrase");
-    B_Database db;
-    db.CreateDb(server_.c_str(), "models");
-    db.InitializeDatabase(0, 0);
-    B_KestRoot root = B_KestRoot::GetKestRoot(db, 0);
-    B_Language en = root.GetLanguage(kLocale, 0);
-    B_Group group = root.RootGroup(0);
-    B_ObjDef order = db.CreateObjDef(1, group);
-    B_ObjDef invoice = db.CreateObjDef(2, group);
-    order.CreateAttrTextDef(kNameAttr, en, "Order");
-    invoice.CreateAttrTextDef(kNameAttr, en, "Invoice");
-    db.CreateCxnDef(7, order, invoice, group).CreateAttrTextDef(kNameAttr, en, "is billed by");
-    db.CreateModel(1, group).CreateAttrTextDef(kNameAttr, en, "Sales");
+    auto m = kest::testing::NewNamedModels(server_, "Clip-Test-Admin-Passphrase", kNameAttr, kLocale);
+    m.db->CreateCxnDef(7, m.order, m.invoice, m.group).CreateAttrTextDef(kNameAttr, m.language, "is billed by");
+    m.db->CreateModel(1, m.group).CreateAttrTextDef(kNameAttr, m.language, "Sales");
     frame_ = CreateWindowExA(0, "STATIC", "paster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 150, nullptr,
                              nullptr, nullptr, nullptr);
     ASSERT_NE(frame_, nullptr);

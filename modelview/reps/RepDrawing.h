@@ -28,4 +28,18 @@ void ForEachPlaced(YHasPlacingRep::PlaceMap const& placed, F f) {
     for (auto& [order, item] : orders) f(item);
 }
 
+// Runs f with a device context of the view's window prepared by the view (a
+// view without a window: a memory DC); nothing when none can be had.
+template <class F>
+bool WithViewDC(CView* view, F f) {
+  CWnd* wnd = view && view->GetSafeHwnd() ? view : nullptr;
+  CDC memory;
+  CDC* dc = wnd ? wnd->GetDC() : (memory.CreateCompatibleDC(nullptr) ? &memory : nullptr);
+  if (dc == nullptr) return false;
+  if (view) view->OnPrepareDC(dc, nullptr);
+  f(dc);
+  if (wnd) wnd->ReleaseDC(dc);
+  return true;
+}
+
 }  // namespace reps

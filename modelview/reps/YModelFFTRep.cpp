@@ -38,21 +38,14 @@ void YModelFFTRep::UpdatePlacedItems(short, int, CDC*) {
   m_rcUpdate = m_rcBounding;
   YPlaceableRep* text = m_placed.begin()->second.begin()->second;
   // A view without a window (off-screen drawing) measures in a memory DC.
-  CWnd* wnd = m_pView && m_pView->GetSafeHwnd() ? m_pView : nullptr;
-  CDC memory;
-  CDC* dc = wnd ? wnd->GetDC() : (memory.CreateCompatibleDC(nullptr) ? &memory : nullptr);
-  if (dc == nullptr) {
-    BoundsChanged();
-    return;
-  }
-  if (m_pView) m_pView->OnPrepareDC(dc, nullptr);
-  m_placingRects.clear();
-  const CSize s = text->GetSize(dc);
-  CRect r(c.x - s.cx / 2, c.y - s.cy / 2, c.x + s.cx / 2, c.y + s.cy / 2);
-  text->SetNewRect(r);
-  m_rcUpdate = text->GetUpdateRect();
-  m_rcBounding = text->GetUpdateRect();
-  if (wnd) wnd->ReleaseDC(dc);
+  reps::WithViewDC(m_pView, [&](CDC* dc) {
+    m_placingRects.clear();
+    const CSize s = text->GetSize(dc);
+    CRect r(c.x - s.cx / 2, c.y - s.cy / 2, c.x + s.cx / 2, c.y + s.cy / 2);
+    text->SetNewRect(r);
+    m_rcUpdate = text->GetUpdateRect();
+    m_rcBounding = text->GetUpdateRect();
+  });
   BoundsChanged();
 }
 

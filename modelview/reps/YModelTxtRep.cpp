@@ -1,6 +1,7 @@
 #include "YModelTxtRep.h"
 
 #include "RepDrawing.h"
+#include "YLinkTarget.h"
 
 #include <YHasPlacingRep.h>
 #include <YResourceCache.h>
@@ -18,6 +19,17 @@ IMPLEMENT_DYNAMIC(YModelTxtRep, YTxtOccRepresentation)
 
 namespace {
 constexpr long kWrapAtWords = 2;  // the model's attribute handling that wraps texts
+
+// Link attribute types and the attribute types of their titles.
+long TitleTypeOf(long linkType) {
+  switch (linkType) {
+    case 152: return 942;
+    case 153: return 943;
+    case 154: return 944;
+    case 872: return 945;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -40,7 +52,7 @@ YModelTxtRep::YModelTxtRep(CView* view, IUnknown* method, IModelDoc* model, floa
       m_nIconSize(static_cast<int>(screenFactor * 36)),
       m_nIconGap(static_cast<int>(screenFactor * 10)) {}
 
-YModelTxtRep::~YModelTxtRep() = default;
+YModelTxtRep::~YModelTxtRep() = default;  // the link target goes with the text
 
 YModelTxtRep* YModelTxtRep::CreateFromPrototype(B_AttrOcc* occ) {
   auto* rep = new YModelTxtRep(m_pView, *occ, m_pMethod, m_pModelDoc, m_fScreenFactor, m_model);
@@ -77,7 +89,9 @@ bool YModelTxtRep::ReadValue() {
       const long flags = m_occ.Flags();
       m_bSymbol = (flags & 0x1) ? 1 : 0;
       m_pValueSymbol = nullptr;
-      if (typeRecord.passFlag3 != 0 && m_bSymbol) {
+      if (TitleTypeOf(type) != 0) {
+        ReadLink(type, value, ctx);
+      } else if (typeRecord.passFlag3 != 0 && m_bSymbol) {
         B_AttrLongDef longValue(value);
         AttrTypeValueRecord row{};
         if (attr->GetAttrTypeValue(type, longValue.Value(), &row) == S_OK)
@@ -92,6 +106,24 @@ bool YModelTxtRep::ReadValue() {
   if (ctx) ctx->Release();
   if (attr) attr->Release();
   return go_on;
+}
+
+void YModelTxtRep::ReadLink(long type, B_AttrDef& value, IDocContext* ctx) {
+  m_bSymbol = 0;
+  m_strValue = value.ValueAsString().c_str();
+  if (!m_pLinkTarget) m_pLinkTarget = std::make_unique<YLinkTarget>();
+  m_pLinkTarget->SetTarget(m_strValue, CString(), CString());
+  m_hLinkIcon = m_pLinkTarget->GetIcon();
+  m_bLinkIcon = m_hLinkIcon != nullptr ? 1 : 0;
+  B_Database* db = nullptr;
+  if (ctx->GetDatabase(&db) != 0 || db == nullptr) return;
+  B_Language language = B_KestRoot::GetKestRoot(*db, 0).GetLanguage(0, 0);
+  B_AttrDefObject holder;
+  B_Definition definition = m_occ.Occ(0).Definition(0);
+  if (!holder.transform(definition)) return;
+  std::list<B_AttrDef> titles;
+  holder.GetAttrDefs(titles, {TitleTypeOf(type)}, {language}, 0);
+  if (!titles.empty() && !titles.front().ValueAsString().empty()) m_strValue = titles.front().ValueAsString().c_str();
 }
 
 void YModelTxtRep::ReadFont() {

@@ -8,7 +8,11 @@
 
 #include "YOccRepresentation.h"
 
+#include <memory>
+
 class YSymbol;
+class YLinkTarget;
+struct IDocContext;
 
 class YModelTxtRep : public YTxtOccRepresentation {
   DECLARE_DYNAMIC(YModelTxtRep)
@@ -34,10 +38,14 @@ class YModelTxtRep : public YTxtOccRepresentation {
   CFont* GetFont() const { return m_pFont; }
   COLORREF GetTextColor() const { return m_crText; }
   void SetAlign(short align) { m_nAlign = align; }
+  HICON GetLinkIcon() const { return m_hLinkIcon; }
+  int ShowsLinkIcon() const { return m_bLinkIcon; }
 
  protected:
   UINT Format() const;
   bool ReadValue();
+  // A link's target icon, and its title in place of the stored link text.
+  void ReadLink(long type, B_AttrDef& value, IDocContext* ctx);
   void ReadFont();
 
   IModelDoc* m_pModelDoc = nullptr;  // borrowed
@@ -52,7 +60,10 @@ class YModelTxtRep : public YTxtOccRepresentation {
   int m_bLinkIcon = 0;
   int m_bValue = 0;
   B_Model m_model;
-  HICON m_hLinkIcon = nullptr;
+  HICON m_hLinkIcon = nullptr;  // the link target's, valid while it lives
+  // Kept with the text, so its icon lives as long as the text shows it, and
+  // each new reading replaces (and frees) the icons of the one before.
+  std::unique_ptr<YLinkTarget> m_pLinkTarget;
   CString m_strName;
   int m_nIconSize = 0;
   int m_nIconGap = 0;

@@ -11,7 +11,7 @@
 #include <YPlaceableRep.h>
 #include <modeldb.h>
 
-class YOleClientItem;
+class COleClientItem;
 
 class YObjOccRepresentation : public YNodeRepresentation {
   DECLARE_DYNAMIC(YObjOccRepresentation)
@@ -67,7 +67,10 @@ class YComObjOccRepresentation : public YNodeRepresentation {
   virtual B_ComObjOcc& GetOcc() { return m_occ; }
 
  protected:
-  YOleClientItem* m_pClientItem = nullptr;  // set and owned by the concrete class
+  // Set and owned by the concrete class. Its own class lives in the OLE
+  // document plug-in, which is not linked here: only the framework's item
+  // operations are used.
+  COleClientItem* m_pClientItem = nullptr;
   B_ComObjOcc m_occ;
 };
 

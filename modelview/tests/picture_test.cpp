@@ -1,6 +1,6 @@
 // A model of the demonstration method drawn as a user sees it: symbols of
 // several kinds, a shaded one, connections with end arrows, names above and
-// below, a free text; into an off-screen bitmap and through an enhanced
+// below, a free text, an embedded test picture; into an off-screen bitmap and through an enhanced
 // metafile, each compared with the checked-in reference within a tolerance.
 #include <cairo.h>
 
@@ -13,6 +13,7 @@
 
 #include "RepsFixture.h"
 #include "Raster.h"
+#include "TestPictureRecord.h"
 
 namespace repstest {
 namespace {
@@ -91,7 +92,19 @@ class PictureTest : public RepsTest {
     ASSERT_NE(nullptr, shipped);
     for (long n : {1L, 2L, 3L, kArrow, 405L}) YSymbol::GetSymbolStatic(n, shipped);
     shipped->Release();
+    pictureClass = kest::oletest::RegisterTestPicture();
   }
+  static void TearDownTestSuite() { CoRevokeClassObject(pictureClass); }
+
+  // An embedded test picture.
+  void NewEmbedded(bPosition_t at, bPosition_t size) {
+    std::vector<BYTE> bytes = PictureRecord();
+    B_ComObjDef def = db->CreateComObjDef(group);
+    def.Blob(bytes.data(), static_cast<long>(bytes.size()));
+    def.Store();
+    db->CreateComObjOcc(model, def, at, size);
+  }
+  static inline DWORD pictureClass = 0;
 
   void BuildModel() {
     method.targetMark = kArrow;
@@ -109,6 +122,7 @@ class PictureTest : public RepsTest {
     ASSERT_TRUE(noteValues.transform(note));
     noteValues.CreateAttrTextDef(kest::testing::kText, language, "Orders above 500 need a second check");
     db->CreateAttrOcc(note, kest::testing::kText, fss, 0, 5, 0, 0);
+    NewEmbedded({2400, 1000}, {600, 400});
     view.ConvertGraph();
   }
 
@@ -131,7 +145,7 @@ TEST_F(PictureTest, ModelDrawnOffScreenAndThroughAMetafileMatchesTheReference) {
                              nullptr, 0));
   ASSERT_TRUE(view.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 320), &frame, 1));
   BuildModel();
-  ASSERT_EQ(6u, view.m_reps.size());
+  ASSERT_EQ(7u, view.m_reps.size());
   Raster bitmap(kW, kH);
   DrawModel(bitmap.Dc());
   GdiFlush();

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "YModelComObjRep.h"
 #include "YModelCxnRep.h"
 #include "YModelFFTRep.h"
 #include "YModelObjRep.h"
@@ -64,6 +65,7 @@ constexpr long kKindCxn = 10008;
 constexpr long kKindText = 10012;
 constexpr const char* kProfile = "KEST-Atrium";
 constexpr const char* kSection = "ModelApp";
+constexpr long kKindComObj = 10010;
 
 // Whatever way the build leaves, the document lock of kind 0, IAttr and the
 // wait cursor are given back: a lock left behind would refuse every later one.
@@ -179,6 +181,7 @@ void YModelView::CreateRepPrototypes() {
   m_cxnProtos.push_back(new YModelCxnRep(this, method, m_pModelDoc));
   m_txtProtos.push_back(new YModelTxtRep(this, method, m_pModelDoc, m_fScreenFactor, model));
   m_fftProtos.push_back(new YModelFFTRep(this, m_pModelDoc));
+  m_comObjProtos.push_back(new YModelComObjRep(this, m_pModelDoc, dynamic_cast<COleDocument*>(m_pDocument)));
 }
 
 void YModelView::DestroyRepPrototypes() {
@@ -191,7 +194,7 @@ void YModelView::DestroyRepPrototypes() {
   };
   drain(m_objProtos);
   drain(m_cxnProtos);
-  m_comObjProtos.clear();  // no OLE object prototype is made by this view yet
+  drain(m_comObjProtos);
   drain(m_txtProtos);
   drain(m_fftProtos);
 }
@@ -379,7 +382,12 @@ void YModelView::ConvertGraph() {
     B_CxnOcc cxnOcc;
     B_TextOcc textOcc;
     if (comObj.transform(obj)) {
-      continue;  // embedded objects are shown once their prototype is in place
+      if (m_comObjProtos.empty()) continue;
+      auto* r = m_comObjProtos.back()->CreateFromPrototype(comObj);
+      r->SetGraphElem(m_pGraph->AddNode(r));
+      rep = r;
+      kind = kKindComObj;
+      occ = comObj;
     } else if (objOcc.transform(obj) && !m_objProtos.empty()) {
       auto* r = m_objProtos.back()->CreateFromPrototype(objOcc);
       r->SetGraphElem(m_pGraph->AddNode(r));

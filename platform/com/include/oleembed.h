@@ -84,7 +84,21 @@ interface IPersistMemory : public IUnknown {
   STDMETHOD(InitNew)() PURE;
 };
 
+// Drawing an object's picture into a device context (bounds in its units).
+interface IViewObject : public IUnknown {
+  STDMETHOD(Draw)(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcTargetDev,
+                  HDC hdcDraw, const RECTL* lprcBounds, const RECTL* lprcWBounds, BOOL (*pfnContinue)(ULONG_PTR),
+                  ULONG_PTR dwContinue) PURE;
+  STDMETHOD(GetColorSet)(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hicTargetDev,
+                         void** ppColorSet) PURE;
+  STDMETHOD(Freeze)(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DWORD* pdwFreeze) PURE;
+  STDMETHOD(Unfreeze)(DWORD dwFreeze) PURE;
+  STDMETHOD(SetAdvise)(DWORD aspects, DWORD advf, IAdviseSink* pAdvSink) PURE;
+  STDMETHOD(GetAdvise)(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) PURE;
+};
+
 DEFINE_OLEGUID(IID_IOleObject, 0x00000112, 0, 0);
+DEFINE_OLEGUID(IID_IViewObject, 0x0000010D, 0, 0);
 DEFINE_OLEGUID(IID_IOleClientSite, 0x00000118, 0, 0);
 DEFINE_OLEGUID(IID_IAdviseSink, 0x0000010F, 0, 0);
 DEFINE_OLEGUID(IID_IRunnableObject, 0x00000126, 0, 0);

@@ -1,10 +1,16 @@
-// OLE drag and drop within the program: windows register a drop target, and
-// DoDragDrop runs the modal loop that follows the mouse over them, asking the
-// source whether to go on and what to show, and the target what it would do.
+// OLE drag and drop: windows register a drop target, and DoDragDrop runs the
+// modal loop that follows the mouse over them, asking the source whether to
+// go on and what to show, and the target what it would do. Over another
+// program's window the display's drag bridge carries the drag there; another
+// program's drag reaches the registered targets through the drop receiver.
+#include <kest/blockdataobject.h>
+#include <kest/dragbridge.h>
 #include <oleidl.h>
 #include <windows.h>
 
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -42,6 +48,144 @@ DWORD KeyState() {
   return k;
 }
 
+// What we drag, as another program asks for it: the data object's
+// global-memory formats and their bytes.
+class SourceData final : public kest::display::DragSourceData {
+ public:
+  explicit SourceData(IDataObject* data) : data_(data) {}
+  std::vector<UINT> Formats() override {
+    std::vector<UINT> out;
+    IEnumFORMATETC* e = nullptr;
+    if (FAILED(data_->EnumFormatEtc(DATADIR_GET, &e)) || !e) return out;
+    FORMATETC fe;
+    ULONG got = 0;
+    while (e->Next(1, &fe, &got) == S_OK && got == 1)
+      if (fe.tymed & TYMED_HGLOBAL) out.push_back(fe.cfFormat);
+    e->Release();
+    return out;
+  }
+  bool Bytes(UINT format, std::string* out) override {
+    FORMATETC fe{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{};
+    if (FAILED(data_->GetData(&fe, &m))) return false;
+    bool ok = false;
+    if (m.tymed == TYMED_HGLOBAL && m.hGlobal) {
+      SIZE_T n = GlobalSize(m.hGlobal);
+      if (const char* p = static_cast<const char*>(GlobalLock(m.hGlobal))) {
+        out->assign(p, format == CF_TEXT ? strnlen(p, n) : n);
+        GlobalUnlock(m.hGlobal);
+        ok = true;
+      }
+    }
+    ReleaseStgMedium(&m);
+    return ok;
+  }
+
+ private:
+  IDataObject* data_;
+};
+
+// Another program's drag as a data object: its formats, each fetched when asked.
+class OutsideData final : public kest::BlockDataObject {
+ public:
+  explicit OutsideData(std::vector<UINT> formats) : formats_(std::move(formats)) {}
+
+ protected:
+  HRESULT Formats(std::vector<CLIPFORMAT>* out) override {
+    for (UINT f : formats_) out->push_back(static_cast<CLIPFORMAT>(f));
+    return S_OK;
+  }
+  HRESULT Has(CLIPFORMAT format) override {
+    for (UINT f : formats_)
+      if (f == format) return S_OK;
+    return DV_E_FORMATETC;
+  }
+  HRESULT Block(CLIPFORMAT format, STGMEDIUM* m) override {
+    if (Has(format) != S_OK) return DV_E_FORMATETC;
+    auto* bridge = kest::display::GetDragBridge();
+    std::string bytes;
+    if (!bridge || !bridge->TargetFetch(format, &bytes)) return DV_E_FORMATETC;
+    if (format == CF_TEXT) bytes.push_back(0);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!h) return E_OUTOFMEMORY;
+    if (void* p = GlobalLock(h)) {
+      if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+      GlobalUnlock(h);
+    }
+    *m = STGMEDIUM{};
+    m->tymed = TYMED_HGLOBAL;
+    m->hGlobal = h;
+    return S_OK;
+  }
+
+ private:
+  std::vector<UINT> formats_;
+};
+
+// Another program's drag over this one, handed to the registered targets as
+// a drag of our own would be.
+class Receiver final : public kest::display::DropReceiver {
+ public:
+  // This library may be unloaded with a plug-in that brought it.
+  ~Receiver() override {
+    if (kest::display::GetDropReceiver() == this) kest::display::SetDropReceiver(nullptr);
+  }
+  DWORD Over(POINT pt, DWORD keys, DWORD ok, const std::vector<UINT>& formats) override {
+    IDropTarget* target = nullptr;
+    HWND h = TargetWindowAt(pt, &target);
+    POINTL p{pt.x, pt.y};
+    DWORD effect = ok;
+    if (h != overWnd_ || target != over_) {
+      Leave();
+      if (!target) return DROPEFFECT_NONE;
+      if (!data_) data_ = new OutsideData(formats);
+      target->AddRef();
+      over_ = target, overWnd_ = h;
+      if (FAILED(target->DragEnter(data_, keys, p, &effect))) effect = DROPEFFECT_NONE;
+    } else if (over_) {
+      if (FAILED(over_->DragOver(keys, p, &effect))) effect = DROPEFFECT_NONE;
+    }
+    last_ = effect & ok;
+    return last_;
+  }
+  void Leave() override {
+    if (over_) {
+      over_->DragLeave();
+      over_->Release();
+    }
+    over_ = nullptr, overWnd_ = nullptr;
+    if (data_) data_->Release();
+    data_ = nullptr;
+  }
+  DWORD Drop(POINT pt, DWORD keys, DWORD ok) override {
+    if (!over_ || !data_) {
+      Leave();
+      return DROPEFFECT_NONE;
+    }
+    IDropTarget* target = over_;
+    OutsideData* data = data_;
+    over_ = nullptr, overWnd_ = nullptr, data_ = nullptr;
+    // As a drag of our own: the effect last chosen goes in.
+    DWORD effect = last_ & ok;
+    POINTL p{pt.x, pt.y};
+    if (FAILED(target->Drop(data, keys, p, &effect))) effect = DROPEFFECT_NONE;
+    target->Release();
+    data->Release();
+    return effect & ok;
+  }
+
+ private:
+  IDropTarget* over_ = nullptr;
+  HWND overWnd_ = nullptr;
+  OutsideData* data_ = nullptr;
+  DWORD last_ = DROPEFFECT_NONE;
+};
+
+Receiver& TheReceiver() {
+  static Receiver r;
+  return r;
+}
+
 }  // namespace
 
 STDAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget) {
@@ -56,6 +200,7 @@ STDAPI RegisterDragDrop(HWND hwnd, LPDROPTARGET pDropTarget) {
   }
   pDropTarget->AddRef();
   t[hwnd] = pDropTarget;
+  kest::display::SetDropReceiver(&TheReceiver());
   return S_OK;
 }
 
@@ -79,6 +224,16 @@ STDAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEff
   // the pointer has got to since.
   DWORD at = GetMessagePos();
   POINT pt{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  // The pointer's messages come here wherever it goes, other programs'
+  // windows included.
+  HWND captured = nullptr;
+  if (!GetCapture()) {
+    captured = WindowFromPoint(pt);
+    if (captured) SetCapture(captured);
+  }
+  auto* bridge = kest::display::GetDragBridge();
+  SourceData outsideData(pDataObj);
+  bool outside = false;  // over another program's window that takes drops
   bool escape = false;
   HRESULT result = S_OK;
   auto leave = [&] {
@@ -88,25 +243,39 @@ STDAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEff
     }
     over = nullptr, overWnd = nullptr;
   };
+  auto leaveOutside = [&] {
+    if (outside && bridge) bridge->SourceLeave();
+    outside = false;
+  };
   auto step = [&] {
     DWORD keys = KeyState();
     HRESULT go = pDropSource->QueryContinueDrag(escape ? TRUE : FALSE, keys);
     if (go != S_OK) return go;
-    IDropTarget* target = nullptr;
-    HWND h = TargetWindowAt(pt, &target);
-    POINTL p{pt.x, pt.y};
-    if (h != overWnd || target != over) {
+    DWORD there = DROPEFFECT_NONE;
+    auto where = bridge ? bridge->SourceOver(pt, keys, dwOKEffects, &outsideData, &there)
+                        : kest::display::OutsideOver::OwnWindow;
+    if (where != kest::display::OutsideOver::OwnWindow) {
       leave();
-      effect = DROPEFFECT_NONE;
-      if (target) {
-        target->AddRef();
-        over = target, overWnd = h;
+      outside = where == kest::display::OutsideOver::Target;
+      effect = there;
+    } else {
+      outside = false;
+      IDropTarget* target = nullptr;
+      HWND h = TargetWindowAt(pt, &target);
+      POINTL p{pt.x, pt.y};
+      if (h != overWnd || target != over) {
+        leave();
+        effect = DROPEFFECT_NONE;
+        if (target) {
+          target->AddRef();
+          over = target, overWnd = h;
+          effect = dwOKEffects;
+          if (FAILED(target->DragEnter(pDataObj, keys, p, &effect))) effect = DROPEFFECT_NONE;
+        }
+      } else if (over) {
         effect = dwOKEffects;
-        if (FAILED(target->DragEnter(pDataObj, keys, p, &effect))) effect = DROPEFFECT_NONE;
+        if (FAILED(over->DragOver(keys, p, &effect))) effect = DROPEFFECT_NONE;
       }
-    } else if (over) {
-      effect = dwOKEffects;
-      if (FAILED(over->DragOver(keys, p, &effect))) effect = DROPEFFECT_NONE;
     }
     effect &= dwOKEffects | DROPEFFECT_SCROLL;
     if (pDropSource->GiveFeedback(effect & ~DROPEFFECT_SCROLL) == DRAGDROP_S_USEDEFAULTCURSORS)
@@ -136,7 +305,11 @@ STDAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEff
       DispatchMessageA(&msg);
     }
   }
-  if (go == DRAGDROP_S_DROP && over && (effect & ~DROPEFFECT_SCROLL) != DROPEFFECT_NONE) {
+  if (go == DRAGDROP_S_DROP && outside && (effect & ~DROPEFFECT_SCROLL) != DROPEFFECT_NONE) {
+    outside = false;
+    *pdwEffect = bridge->SourceDrop() & dwOKEffects;
+    result = DRAGDROP_S_DROP;
+  } else if (go == DRAGDROP_S_DROP && over && (effect & ~DROPEFFECT_SCROLL) != DROPEFFECT_NONE) {
     DWORD dropped = effect & ~DROPEFFECT_SCROLL;
     POINTL p{pt.x, pt.y};
     IDropTarget* target = over;
@@ -147,8 +320,10 @@ STDAPI DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEff
     result = DRAGDROP_S_DROP;
   } else {
     leave();
+    leaveOutside();
     result = go == DRAGDROP_S_DROP ? DRAGDROP_S_DROP : DRAGDROP_S_CANCEL;
     if (FAILED(go)) result = go;
   }
+  if (captured && GetCapture() == captured) ReleaseCapture();
   return result;
 }

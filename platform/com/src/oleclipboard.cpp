@@ -1,6 +1,7 @@
 // The OLE clipboard: a data object's global-memory formats announced on the
 // process clipboard and rendered from the object when someone asks, and a
 // data object over whatever the clipboard holds.
+#include <kest/blockdataobject.h>
 #include <kest/clipboard.h>
 #include <oleidl.h>
 #include <winbase.h>
@@ -44,50 +45,21 @@ OleClipboard& Ole() {
   return *o;
 }
 
-bool Acceptable(const FORMATETC* fe, HRESULT* why) {
-  if (!fe) {
-    *why = E_INVALIDARG;
-    return false;
-  }
-  if (!(fe->tymed & TYMED_HGLOBAL)) {
-    *why = DV_E_TYMED;
-    return false;
-  }
-  if (fe->dwAspect != DVASPECT_CONTENT) {
-    *why = DV_E_DVASPECT;
-    return false;
-  }
-  return true;
-}
-
 // A data object that reads the clipboard at each call; every block it hands
 // out is a copy the caller owns.
-class ClipboardDataObject final : public IDataObject {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDataObject) {
-      *ppv = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+class ClipboardDataObject final : public kest::BlockDataObject {
+ protected:
+  HRESULT Formats(std::vector<CLIPFORMAT>* out) override {
+    if (!OpenClipboard(nullptr)) return CLIPBRD_E_CANT_OPEN;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) out->push_back(static_cast<CLIPFORMAT>(f));
+    CloseClipboard();
+    return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++m_ref; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --m_ref;
-    if (n == 0) delete this;
-    return n;
-  }
-
-  STDMETHODIMP GetData(FORMATETC* fe, STGMEDIUM* m) override {
-    HRESULT why = S_OK;
-    if (!m) return E_POINTER;
-    if (!Acceptable(fe, &why)) return why;
+  HRESULT Has(CLIPFORMAT format) override { return IsClipboardFormatAvailable(format) ? S_OK : DV_E_FORMATETC; }
+  HRESULT Block(CLIPFORMAT format, STGMEDIUM* m) override {
     if (!OpenClipboard(nullptr)) return CLIPBRD_E_CANT_OPEN;
     HRESULT hr = DV_E_FORMATETC;
-    if (HANDLE h = GetClipboardData(fe->cfFormat)) {
+    if (HANDLE h = GetClipboardData(format)) {
       STGMEDIUM from = {};
       from.tymed = TYMED_HGLOBAL;
       from.hGlobal = h;
@@ -96,36 +68,6 @@ class ClipboardDataObject final : public IDataObject {
     CloseClipboard();
     return hr;
   }
-  STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  STDMETHODIMP QueryGetData(FORMATETC* fe) override {
-    HRESULT why = S_OK;
-    if (!Acceptable(fe, &why)) return why;
-    return IsClipboardFormatAvailable(fe->cfFormat) ? S_OK : DV_E_FORMATETC;
-  }
-  STDMETHODIMP GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override {
-    if (!in || !out) return E_INVALIDARG;
-    *out = *in;
-    out->ptd = nullptr;
-    return DATA_S_SAMEFORMATETC;
-  }
-  STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  STDMETHODIMP EnumFormatEtc(DWORD dir, IEnumFORMATETC** ppenum) override {
-    if (!ppenum) return E_POINTER;
-    *ppenum = nullptr;
-    if (dir != DATADIR_GET) return E_NOTIMPL;
-    if (!OpenClipboard(nullptr)) return CLIPBRD_E_CANT_OPEN;
-    std::vector<FORMATETC> formats;
-    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
-      formats.push_back({static_cast<CLIPFORMAT>(f), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
-    CloseClipboard();
-    return kest::CreateFormatEnumerator(static_cast<ULONG>(formats.size()), formats.data(), ppenum);
-  }
-  STDMETHODIMP DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  STDMETHODIMP DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  STDMETHODIMP EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
- private:
-  std::atomic<ULONG> m_ref{1};
 };
 
 }  // namespace

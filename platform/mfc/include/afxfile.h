@@ -103,3 +103,37 @@ class CMemFile : public CFile {
   BYTE* m_lpBuffer;
   BOOL m_bAutoDelete;
 };
+
+// Files matching a name with wildcards, one at a time. After FindFile, each
+// FindNextFile steps to the next match; it answers FALSE when the match it
+// stepped to is the last one (which can still be read).
+class CFileFind : public CObject {
+ public:
+  CFileFind();
+  ~CFileFind() override;
+
+  // NULL looks for "*.*" in the current folder.
+  virtual BOOL FindFile(LPCSTR pstrName = NULL, DWORD dwUnused = 0);
+  virtual BOOL FindNextFile();
+  void Close();
+
+  CString GetFileName() const;
+  // The folder searched, "/" separated, then the file name.
+  CString GetFilePath() const;
+  // The file name without its extension.
+  CString GetFileTitle() const;
+  CString GetRoot() const;
+  ULONGLONG GetLength() const;
+  BOOL IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
+  BOOL IsReadOnly() const { return MatchesMask(FILE_ATTRIBUTE_READONLY); }
+  BOOL IsDots() const;
+  BOOL MatchesMask(DWORD dwMask) const;
+
+ private:
+  HANDLE m_hFind;
+  BOOL m_bFound;     // m_found holds a match
+  BOOL m_bHaveNext;  // m_next holds the one after it
+  WIN32_FIND_DATAA m_found;
+  WIN32_FIND_DATAA m_next;
+  CString m_strRoot;
+};

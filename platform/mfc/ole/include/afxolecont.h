@@ -31,6 +31,16 @@ class COleDocument : public CDocument {
   DWORD m_dwNextItemNumber;
 };
 
+// Client items of a class that the code which makes them cannot link (the
+// class lives in a plug-in): the plug-in registers a maker under the class's
+// name, and the code that shows the items asks for one by that name. What
+// `pOwner` points to is the item class's own business (each maker says).
+typedef COleClientItem* (*AFX_CLIENTITEM_MAKER)(COleDocument* pDoc, CView* pView, void* pOwner);
+void AFXAPI AfxRegisterClientItemMaker(LPCSTR lpszClassName, AFX_CLIENTITEM_MAKER pfnMaker);
+// A new item of the named class, or NULL when no maker is registered or it
+// refuses (for example a document of another kind).
+COleClientItem* AFXAPI AfxMakeClientItem(LPCSTR lpszClassName, COleDocument* pDoc, CView* pView, void* pOwner);
+
 class COleClientItem : public CCmdTarget {
   DECLARE_DYNAMIC(COleClientItem)
  public:
@@ -55,6 +65,9 @@ class COleClientItem : public CCmdTarget {
   IOleClientSite* GetClientSite() { return &m_xOleClientSite; }
   // The object's extent in HIMETRIC for the aspect (-1: the item's own).
   BOOL GetCachedExtent(LPSIZE lpSize, DWORD nDrawAspect = static_cast<DWORD>(-1));
+  // Draws the object's picture into the rectangle (the DC's logical units);
+  // FALSE when there is no object or it cannot draw itself.
+  BOOL Draw(CDC* pDC, LPCRECT lpBounds, DWORD nDrawAspect = static_cast<DWORD>(-1));
 
   // Called on every change the object reports; by default marks the document
   // modified for a change, a save and a close.

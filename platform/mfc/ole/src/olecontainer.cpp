@@ -1,6 +1,9 @@
 #include <afxolecont.h>
 #include <objbase.h>
 
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
@@ -110,6 +113,50 @@ BOOL COleClientItem::GetCachedExtent(LPSIZE lpSize, DWORD nDrawAspect) {
   if (FAILED(m_lpObject->GetExtent(aspect, &size)) || size.cx <= 0 || size.cy <= 0) return FALSE;
   *lpSize = size;
   return TRUE;
+}
+
+BOOL COleClientItem::Draw(CDC* pDC, LPCRECT lpBounds, DWORD nDrawAspect) {
+  if (m_lpObject == NULL || pDC == NULL || lpBounds == NULL || m_bBlank) return FALSE;
+  IViewObject* view = NULL;
+  if (FAILED(m_lpObject->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) || view == NULL)
+    return FALSE;
+  DWORD aspect = nDrawAspect == static_cast<DWORD>(-1) ? m_nDrawAspect : nDrawAspect;
+  RECTL bounds{lpBounds->left, lpBounds->top, lpBounds->right, lpBounds->bottom};
+  HRESULT hr = view->Draw(aspect, -1, NULL, NULL, NULL, pDC->GetSafeHdc(), &bounds, NULL, NULL, 0);
+  view->Release();
+  return SUCCEEDED(hr);
+}
+
+// --- makers of item classes that live in plug-ins -----------------------------------------
+
+namespace {
+std::mutex g_makersLock;
+// An object of this library, not a leaked one: a plug-in that brought this
+// library along may unload both, and its makers go first.
+std::map<std::string, AFX_CLIENTITEM_MAKER>& Makers() {
+  static std::map<std::string, AFX_CLIENTITEM_MAKER> m;
+  return m;
+}
+}  // namespace
+
+void AFXAPI AfxRegisterClientItemMaker(LPCSTR lpszClassName, AFX_CLIENTITEM_MAKER pfnMaker) {
+  if (lpszClassName == NULL) return;
+  std::lock_guard<std::mutex> g(g_makersLock);
+  if (pfnMaker)
+    Makers()[lpszClassName] = pfnMaker;
+  else
+    Makers().erase(lpszClassName);
+}
+
+COleClientItem* AFXAPI AfxMakeClientItem(LPCSTR lpszClassName, COleDocument* pDoc, CView* pView, void* pOwner) {
+  if (lpszClassName == NULL) return NULL;
+  AFX_CLIENTITEM_MAKER maker = NULL;
+  {
+    std::lock_guard<std::mutex> g(g_makersLock);
+    auto it = Makers().find(lpszClassName);
+    if (it != Makers().end()) maker = it->second;
+  }
+  return maker ? maker(pDoc, pView, pOwner) : NULL;
 }
 
 void COleClientItem::OnChange(OLE_NOTIFICATION nCode, DWORD dwParam) {

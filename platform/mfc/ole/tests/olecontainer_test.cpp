@@ -148,3 +148,46 @@ TEST_F(Container, DamagedRecordsGiveAnExceptionOrABlankItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Container, ItemDrawsItsObjectAndAnEmptyOneDrawsNothing) {
+  CClientDC screen(nullptr);
+  CDC dc;
+  dc.CreateCompatibleDC(&screen);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&screen, 100, 60);
+  CBitmap* old = dc.SelectObject(&bm);
+  dc.FillSolidRect(0, 0, 100, 60, RGB(255, 255, 255));
+  {
+    COleClientItem item(&doc);
+    CRect r(10, 10, 90, 50);
+    EXPECT_FALSE(item.Draw(&dc, r));
+    ASSERT_TRUE(item.CreateNewItem(CLSID_TestPicture));
+    EXPECT_TRUE(item.Draw(&dc, r));
+    EXPECT_EQ(dc.GetPixel(12, 12), RGB(255, 255, 224));  // the picture's inside
+    EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 255, 255));    // nothing outside the rectangle
+    item.Release();
+  }
+  dc.SelectObject(old);
+}
+
+COleClientItem* MakeRecorded(COleDocument* doc, CView*, void* owner) {
+  auto* item = new RecordingItem(doc);
+  item->m_nItemNumber = static_cast<DWORD>(reinterpret_cast<uintptr_t>(owner));
+  return item;
+}
+
+TEST_F(Container, ItemsOfARegisteredClassAreMadeByItsName) {
+  EXPECT_EQ(AfxMakeClientItem("KestTestItem", &doc, nullptr, nullptr), nullptr);
+  AfxRegisterClientItemMaker("KestTestItem", &MakeRecorded);
+  COleClientItem* item = AfxMakeClientItem("KestTestItem", &doc, nullptr, reinterpret_cast<void*>(uintptr_t{77}));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->m_nItemNumber, 77u);  // the owner reached the maker
+  EXPECT_EQ(item->GetDocument(), &doc);
+  delete item;
+  AfxRegisterClientItemMaker("KestTestItem", nullptr);
+  EXPECT_EQ(AfxMakeClientItem("KestTestItem", &doc, nullptr, nullptr), nullptr);
+}
+
+}  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 long g_live = 0;
 
-class Picture final : public IOleObject, public IRunnableObject, public IPersistMemory, public ITestPicture {
+class Picture final : public IOleObject, public IRunnableObject, public IPersistMemory, public ITestPicture,
+                      public IViewObject {
  public:
   Picture() { ++g_live; }
   ~Picture() {
@@ -28,6 +29,8 @@ class Picture final : public IOleObject, public IRunnableObject, public IPersist
       *ppv = static_cast<IRunnableObject*>(this);
     else if (IsEqualGUID(iid, IID_IPersistMemory))
       *ppv = static_cast<IPersistMemory*>(this);
+    else if (IsEqualGUID(iid, IID_IViewObject))
+      *ppv = static_cast<IViewObject*>(this);
     else if (IsEqualGUID(iid, IID_ITestPicture))
       *ppv = static_cast<ITestPicture*>(this);
     else
@@ -183,6 +186,30 @@ class Picture final : public IOleObject, public IRunnableObject, public IPersist
     m_dirty = false;
     return S_OK;
   }
+
+  // IViewObject: the frame in its colour, a light inside and the caption centred.
+  STDMETHOD(Draw)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, const RECTL* bounds, const RECTL*,
+                  BOOL (*)(ULONG_PTR), ULONG_PTR) override {
+    if (!dc || !bounds) return E_INVALIDARG;
+    RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
+    HBRUSH inside = CreateSolidBrush(RGB(255, 255, 224));
+    HPEN frame = CreatePen(PS_SOLID, 0, static_cast<COLORREF>(m_frame));
+    HGDIOBJ oldBrush = SelectObject(dc, inside), oldPen = SelectObject(dc, frame);
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    int mode = SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, m_caption.c_str(), static_cast<int>(m_caption.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetBkMode(dc, mode);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(frame);
+    DeleteObject(inside);
+    return S_OK;
+  }
+  STDMETHOD(GetColorSet)(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, void**) override { return E_NOTIMPL; }
+  STDMETHOD(Freeze)(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+  STDMETHOD(Unfreeze)(DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(SetAdvise)(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
+  STDMETHOD(GetAdvise)(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
 
   // ITestPicture
   STDMETHOD(SetCaption)(const char* caption) override {

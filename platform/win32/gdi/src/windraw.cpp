@@ -453,6 +453,10 @@ HICON WINAPI CreateIconIndirect(PICONINFO ii) {
   return kest::HandleTable<IconObj>::ToHandle<HICON>(g_icons.Add(ic));
 }
 
+namespace kest {
+size_t LiveIconCount() { return g_icons.Count(); }
+}  // namespace kest
+
 BOOL WINAPI DestroyIcon(HICON h) {
   if (!g_icons.Remove(h)) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -6,6 +6,7 @@
 // clipboard announces that program's formats here, and each is fetched when
 // first asked for.
 #include "clipboard.h"
+#include "selection.h"
 
 #include <winbase.h>
 #include <winclipboard.h>
@@ -14,9 +15,8 @@
 
 #include <X11/Xatom.h>
 
-#include <poll.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -26,38 +26,6 @@ namespace kest::display::x11 {
 namespace {
 
 constexpr size_t kPart = 64 * 1024;  // bytes per property write, and where INCR starts
-constexpr int kWaitMs = 3000;        // for an answer of the other program
-
-// UTF-8 to Latin-1 for STRING: characters beyond it become '?'.
-std::string ToLatin1(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c), ++i;
-      continue;
-    }
-    int n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    unsigned cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out += (n == 2 && cp < 0x100) ? static_cast<char>(cp) : '?';
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
-
-std::string FromLatin1(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 class Clip : public XClipboard, public kest::clip::Bridge, public kest::clip::Renderer {
  public:
@@ -70,6 +38,7 @@ class Clip : public XClipboard, public kest::clip::Bridge, public kest::clip::Re
     XInternAtoms(dpy_, const_cast<char**>(names), 11, False, a);
     clipboard_ = a[0], targets_ = a[1], timestamp_ = a[2], multiple_ = a[3], utf8_ = a[4], text_ = a[5];
     incr_ = a[6], data_ = a[7], timeProp_ = a[8], saveTargets_ = a[9], delete_ = a[10];
+    reader_ = std::make_unique<SelectionReader>(dpy_, win_, data_);
     kest::clip::SetBridge(this);
   }
   ~Clip() override {
@@ -184,17 +153,9 @@ class Clip : public XClipboard, public kest::clip::Bridge, public kest::clip::Re
   };
 
   void OnRequest(const XSelectionRequestEvent& r) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = r.requestor;
-    reply.selection = r.selection;
-    reply.target = r.target;
-    reply.time = r.time;
-    Atom property = r.property != None ? r.property : r.target;  // obsolete clients name none
-    reply.property = None;
-    if (r.selection == clipboard_ && owning_ && Answer(r.requestor, property, r.target)) reply.property = property;
-    XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(dpy_);
+    ReplyToRequest(dpy_, r, [&](Atom property) {
+      return r.selection == clipboard_ && owning_ && Answer(r.requestor, property, r.target);
+    });
   }
 
   // What we offer: TARGETS and TIMESTAMP, the text forms, then each registered format.
@@ -287,89 +248,8 @@ class Clip : public XClipboard, public kest::clip::Bridge, public kest::clip::Re
 
   // ---- asking the owner ----
 
-  // Waits for an event on our window of the type (SelectionNotify, or a new
-  // value of the data property); other events stay queued for the back end.
-  bool WaitFor(int type, XEvent* out) {
-    struct Want {
-      ::Window w;
-      int type;
-      Atom prop;
-    } want{win_, type, data_};
-    auto match = [](Display*, XEvent* e, XPointer arg) -> Bool {
-      auto* w = reinterpret_cast<Want*>(arg);
-      if (e->xany.window != w->w || e->type != w->type) return False;
-      if (e->type == PropertyNotify) return e->xproperty.atom == w->prop && e->xproperty.state == PropertyNewValue;
-      return True;
-    };
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    XFlush(dpy_);
-    for (;;) {
-      if (XCheckIfEvent(dpy_, out, match, reinterpret_cast<XPointer>(&want))) return true;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-      if (left <= 0) return false;
-      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-      poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
-    }
-  }
-
-  // Reads and deletes our data property; type None when it is missing.
-  std::string TakeProperty(Atom* type, int* format) {
-    std::string bytes;
-    *type = None;
-    long offset = 0;
-    for (;;) {
-      Atom t = None;
-      int f = 0;
-      unsigned long n = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(dpy_, win_, data_, offset, 1 << 20, False, AnyPropertyType, &t, &f, &n, &after, &data) !=
-          Success)
-        break;
-      *type = t, *format = f;
-      size_t unit = f == 32 ? sizeof(long) : static_cast<size_t>(f / 8);
-      if (data) {
-        bytes.append(reinterpret_cast<char*>(data), n * unit);
-        XFree(data);
-      }
-      if (after == 0 || t == None) break;
-      offset += static_cast<long>(n * unit / 4);
-    }
-    XDeleteProperty(dpy_, win_, data_);
-    return bytes;
-  }
-
-  // The owner's content as target; type None when it refused or did not answer.
-  std::string Convert(Atom target, Atom* typeOut = nullptr) {
-    Atom type = None;
-    int format = 0;
-    if (typeOut) *typeOut = None;
-    XDeleteProperty(dpy_, win_, data_);
-    XConvertSelection(dpy_, clipboard_, target, data_, win_, CurrentTime);
-    XEvent ev;
-    if (!WaitFor(SelectionNotify, &ev) || ev.xselection.property == None) return {};
-    std::string bytes = TakeProperty(&type, &format);
-    if (type == incr_) {
-      bytes.clear();
-      for (;;) {
-        if (!WaitFor(PropertyNotify, &ev)) return {};
-        std::string part = TakeProperty(&type, &format);
-        if (part.empty()) break;
-        bytes += part;
-      }
-    }
-    if (typeOut) *typeOut = type;
-    return bytes;
-  }
-
-  std::vector<Atom> AtomsOf(const std::string& bytes) {
-    std::vector<Atom> out;
-    for (size_t i = 0; i + sizeof(long) <= bytes.size(); i += sizeof(long)) {
-      long v;
-      std::memcpy(&v, bytes.data() + i, sizeof v);
-      out.push_back(static_cast<Atom>(v));
-    }
-    return out;
-  }
+  std::string Convert(Atom target, Atom* typeOut = nullptr) { return reader_->Convert(clipboard_, target, CurrentTime, typeOut); }
+  static std::vector<Atom> AtomsOf(const std::string& bytes) { return SelectionReader::AtomsOf(bytes); }
 
   // A server timestamp: the time of a property change on our window.
   Time ServerTime() {
@@ -392,6 +272,7 @@ class Clip : public XClipboard, public kest::clip::Bridge, public kest::clip::Re
   ::Window win_;
   Atom clipboard_, targets_, timestamp_, multiple_, utf8_, text_, incr_, data_, timeProp_, saveTargets_, delete_;
   const bool* lost_;
+  std::unique_ptr<SelectionReader> reader_;
   bool owning_ = false, importing_ = false, gone_ = false;
   Time ownedTime_ = CurrentTime;
   std::map<std::pair<::Window, Atom>, Outgoing> outgoing_;

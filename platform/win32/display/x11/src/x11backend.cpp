@@ -8,7 +8,9 @@
 
 #include "clipboard.h"
 #include "cursors.h"
+#include "dnd.h"
 #include "keys.h"
+#include "selection.h"
 
 #include <cairo-xlib.h>
 
@@ -109,6 +111,7 @@ class X11Backend : public Backend {
     netWmState_ = atoms[4], maxVert_ = atoms[5], maxHorz_ = atoms[6], netSupported_ = atoms[7];
     framed_ = WindowManagerRunning(dpy_, root_);
     clip_ = MakeClipboard(dpy_, &lost_);
+    dnd_ = MakeDragDrop(dpy_, &lost_, [this](::Window w) { return byXid_.count(w) > 0; });
     g_live = this;
   }
 
@@ -117,10 +120,13 @@ class X11Backend : public Backend {
     for (auto& [hw, pic] : pictures_) cairo_surface_destroy(pic);
     if (lost_) {  // nothing can be said to a server that is gone
       if (clip_) clip_->ServerGone();
+      if (dnd_) dnd_->ServerGone();
       clip_.reset();
+      dnd_.reset();
       return;
     }
     clip_.reset();
+    dnd_.reset();
     for (auto& [h, w] : wins_) {
       if (w.target) cairo_surface_destroy(w.target);
       XDestroyWindow(dpy_, w.xid);
@@ -205,6 +211,7 @@ class X11Backend : public Backend {
       }
     }
     if (cursorId_ >= 0) XDefineCursor(dpy_, w.xid, CursorFor(cursorId_));
+    if (dnd_) dnd_->MakeAware(w.xid);
     byXid_[w.xid] = h;
     XWin& kept = wins_[h] = std::move(w);
     SetTitle(kept, title);
@@ -398,6 +405,7 @@ class X11Backend : public Backend {
       return;
     }
     if (clip_ && clip_->Handle(ev)) return;
+    if (dnd_ && dnd_->Handle(ev)) return;
     HWND h = HwndOf(ev.xany.window);
     if (!h) return;
     switch (ev.type) {
@@ -543,21 +551,7 @@ class X11Backend : public Backend {
   }
 
   // The window manager's record of the window's state (extended hints).
-  std::vector<Atom> AtomList(::Window xid, Atom property) {
-    std::vector<Atom> out;
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, xid, property, 0, 1024, False, XA_ATOM, &type, &format, &n, &after, &data) ==
-            Success &&
-        data && format == 32) {
-      const long* v = reinterpret_cast<const long*>(data);
-      for (unsigned long i = 0; i < n; ++i) out.push_back(static_cast<Atom>(v[i]));
-    }
-    if (data) XFree(data);
-    return out;
-  }
+  std::vector<Atom> AtomList(::Window xid, Atom property) { return x11::AtomList(dpy_, xid, property); }
 
   bool Supports(Atom a) {
     if (!supportedRead_) {
@@ -588,6 +582,7 @@ class X11Backend : public Backend {
   }
 
   std::unique_ptr<XClipboard> clip_;
+  std::unique_ptr<XDragDrop> dnd_;
   Display* dpy_;
   BackendSink* sink_;
   int screen_ = 0;

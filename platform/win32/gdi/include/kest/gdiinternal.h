@@ -23,6 +23,9 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const RECT& clip);
 BOOL SetSurfaceDCArea(HDC hdc, POINT origin, const RECT& clip);
 // The raster surface of a bitmap (owned by the bitmap; valid while it lives).
 cairo_surface_t* GetBitmapSurface(HBITMAP hbm);
+// Icons and cursors made and not yet destroyed (shared ones included), so a
+// test can see that what a component makes it also frees.
+size_t LiveIconCount();
 
 // Device metrics. The screen is 96 dpi, 1280 x 1024 unless set here; the printer is
 // A4 at 600 dpi (4960 x 7016, 210 x 297 mm) with no physical offset unless set here.
