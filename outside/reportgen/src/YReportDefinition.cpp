@@ -37,8 +37,8 @@ void YReportDefinition::ClearAll() {
 IMPLEMENT_SERVER_IUNKNOWN(YReportDefinition, ReportDefinition)
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::Reserved3() {}
-STDMETHODIMP_(void) YReportDefinition::XReportDefinition::Reserved15() {}
-STDMETHODIMP_(void) YReportDefinition::XReportDefinition::Reserved16() {}
+STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetContext(B_Database*, long, IUnknown*) {}
+STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetStatementBudget(long) {}
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::GetScript(CString* out) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)

@@ -33,8 +33,8 @@ class YReportDefinition : public CCmdTarget {
     STDMETHOD_(void, RemoveObjectsFrom)(long section, long first);
     STDMETHOD_(void, GetHeaderObjects)(ostk::vector<IReportObject*>* out);
     STDMETHOD_(void, GetFooterObjects)(ostk::vector<IReportObject*>* out);
-    STDMETHOD_(void, Reserved15)();
-    STDMETHOD_(void, Reserved16)();
+    STDMETHOD_(void, SetContext)(B_Database* database, long localeId, IUnknown* method);
+    STDMETHOD_(void, SetStatementBudget)(long statements);
     STDMETHOD_(IUnknown*, GetStyleSheet)(CString name);
   END_INTERFACE_PART(ReportDefinition)
 

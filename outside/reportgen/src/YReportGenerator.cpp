@@ -154,8 +154,10 @@ STDMETHODIMP_(void) YReportGenerator::XReportGenerator::BeginRun() {
   AfxServerBoundaryVoid([&] { pThis->MarkRunStart(); });
 }
 
-STDMETHODIMP_(void) YReportGenerator::XReportGenerator::Reserved6() {}
-STDMETHODIMP_(void) YReportGenerator::XReportGenerator::Reserved7() {}
+STDMETHODIMP_(void) YReportGenerator::XReportGenerator::SetContext(B_Database*, long, IUnknown*) {}
+STDMETHODIMP_(void) YReportGenerator::XReportGenerator::GetCallRecord(CString* out) {
+  if (out) out->Empty();
+}
 STDMETHODIMP_(void) YReportGenerator::XReportGenerator::Reserved8() {}
 STDMETHODIMP_(void) YReportGenerator::XReportGenerator::Reserved9() {}
 STDMETHODIMP_(void) YReportGenerator::XReportGenerator::Reserved10() {}

@@ -44,8 +44,8 @@ class YReportGenerator : public CCmdTarget {
     STDMETHOD_(void, SetDefinition)(IReportDefinition* definition);
     STDMETHOD_(IReportDefinition*, GetDefinition)();
     STDMETHOD_(void, BeginRun)();
-    STDMETHOD_(void, Reserved6)();
-    STDMETHOD_(void, Reserved7)();
+    STDMETHOD_(void, SetContext)(B_Database* database, long localeId, IUnknown* method);
+    STDMETHOD_(void, GetCallRecord)(CString* out);
     STDMETHOD_(void, Reserved8)();
     STDMETHOD_(void, Reserved9)();
     STDMETHOD_(void, Reserved10)();
