@@ -11,6 +11,9 @@ namespace kest::basic {
 
 enum class DeclType : int32_t { Variant, Long, Double, String, Bool, Date, Object };
 
+// The value a variable of that type starts with.
+Value DefaultOf(DeclType t);
+
 struct SourceModule {
   std::string name;
   std::vector<Token> tokens;
