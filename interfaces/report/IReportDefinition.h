@@ -10,9 +10,12 @@ class B_Database;
 constexpr long kReportHeader = 0;
 constexpr long kReportBody = 1;
 constexpr long kReportFooter = 2;
+// The style sheets a run defined (found by GetStyleSheet, not rendered).
+constexpr long kReportStyleSheets = 3;
 
 interface IReportDefinition : public IUnknown {
-  STDMETHOD_(void, Reserved3)() PURE;                          // 3
+  // The login user name the scripts of SetScript read.
+  STDMETHOD_(void, SetLogin)(CString user) PURE;               // 3
   STDMETHOD_(void, GetScript)(CString* out) PURE;              // 4
   // Stores the text and runs it, so that afterwards the objects are those of
   // the new script.

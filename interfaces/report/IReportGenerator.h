@@ -22,7 +22,8 @@ interface IReportGenerator : public IUnknown {
   // The names of the script calls received since the last BeginRun, one a
   // line, in order (a test hook).
   STDMETHOD_(void, GetCallRecord)(CString* out) PURE;                   // 7
-  STDMETHOD_(void, Reserved8)() PURE;                                   // 8
+  // The user name of the current login, as scripts read it (never a password).
+  STDMETHOD_(void, SetLogin)(CString user) PURE;                        // 8
   STDMETHOD_(void, Reserved9)() PURE;                                   // 9
   STDMETHOD_(void, Reserved10)() PURE;                                  // 10
   STDMETHOD_(void, Reserved11)() PURE;                                  // 11

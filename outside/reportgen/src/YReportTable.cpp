@@ -2,7 +2,7 @@
 
 #include <afxserver.h>
 
-BEGIN_INTERFACE_MAP(YReportTableCell, YReportItem)
+BEGIN_INTERFACE_MAP(YReportTableCell, YReportText)
   INTERFACE_PART(YReportTableCell, IID_IReportTableCell, ReportTableCell)
 END_INTERFACE_MAP()
 
@@ -22,7 +22,7 @@ I* Part(YReportItem* item, REFIID iid) {
 }  // namespace
 
 void YReportTableCell::SetOwner(IReportDefinition* owner) {
-  YReportItem::SetOwner(owner);
+  YReportText::SetOwner(owner);
   m_contents.SetOwner(owner);
 }
 

@@ -2,9 +2,11 @@
 // graphics in order.
 #pragma once
 
-#include "YReportItem.h"
+#include "YReportText.h"
 
-class YReportTableCell : public YReportItem {
+// A cell is also a text (its own, empty unless set), as callers render its
+// text part before its contents.
+class YReportTableCell : public YReportText {
  public:
   const char* ClassName() const override { return KEST_REPORT_CELL_CLASS; }
   void SetOwner(IReportDefinition* owner) override;

@@ -50,7 +50,8 @@ struct Var {
 
 class Compiler {
  public:
-  Compiler(Program& p) : P(p) {}
+  Compiler(Program& p, std::function<bool(const std::string&)> isMember) : P(p), isMember_(std::move(isMember)) {}
+  bool IsObjectMember(const std::string& name) const { return isMember_ && isMember_(name); }
 
   void Run(const std::vector<SourceModule>& mods) {
     // Globals and procedure names of every module first, so that each module
@@ -88,7 +89,8 @@ class Compiler {
     std::vector<size_t> exits;
   };
   std::vector<Loop> loops_;
-  std::vector<int> withSlots_;  // the hidden locals of the open With blocks
+  std::vector<int> withSlots_;
+  std::function<bool(const std::string&)> isMember_;  // the hidden locals of the open With blocks
   std::map<std::string, size_t> labels_;
   std::vector<std::pair<size_t, std::pair<std::string, int>>> gotoFix_;  // ins, (label, line)
 
@@ -270,6 +272,7 @@ class Compiler {
     std::string k = Lower(name);
     if (kReserved.count(k) || locals_.count(k) || P.globalIndex.count(k) || k == fnKey_ || P.procIndex.count(k)) return;
     if (explicit_) return;  // reported where it is used
+    if (IsObjectMember(name)) return;  // the extension object's property
     locals_[k] = {nlocals_++, DeclType::Variant};
   }
   int Declare(const std::string& name, DeclType type, bool set) {
@@ -737,7 +740,7 @@ class Compiler {
       isVar = true;
       v = {0, DeclType::Variant};
     }
-    if (!withStart && !isVar && explicit_ && AtOp("=") && !P.procIndex.count(key))
+    if (!withStart && !isVar && explicit_ && AtOp("=") && !P.procIndex.count(key) && !IsObjectMember(name))
       throw SyntaxError{line, "Variable not defined: " + name};
     // Plain assignment to a variable.
     if (isVar && AcceptOp("=")) {
@@ -788,6 +791,11 @@ class Compiler {
     }
     if (AcceptOp("=")) {
       if (isCall) Fail("Expected: end of statement");
+      if (!haveObj && lastName >= 0 && IsObjectMember(name) && !P.procIndex.count(key)) {
+        Expr();
+        Emit(Op::NamePut, lastName, argc, isSet ? 1 : 0);
+        return;
+      }
       if (!haveObj) Fail("Expected: variable");  // f(x) = 1 on a procedure
       Expr();
       if (lastName == -2 && isVar) Emit(Op::ElemStore, v.slot, argc, isSet ? 1 : 0);
@@ -1255,8 +1263,9 @@ class Compiler {
 
 }  // namespace
 
-void Compile(const std::vector<SourceModule>& modules, Program& out) {
-  Compiler c(out);
+void Compile(const std::vector<SourceModule>& modules, Program& out,
+             const std::function<bool(const std::string&)>& isObjectMember) {
+  Compiler c(out, isObjectMember);
   c.Run(modules);
   for (auto& [name, index] : out.procIndex)
     if (index < 0) index = -1;

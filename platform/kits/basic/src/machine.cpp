@@ -11,6 +11,8 @@
 
 namespace kest::basic {
 
+static bool LookUp(IDispatch* obj, const std::string& name, DISPID& id);
+
 namespace {
 constexpr size_t kMaxString = 16u << 20;  // a runaway concatenation fails instead of eating memory
 
@@ -263,7 +265,12 @@ bool Engine::Impl::Prepare(const std::string& text, const std::string& entry, co
   if (ok) ok = add(name, text, mainDir, 0);
   if (ok) {
     try {
-      Compile(mods, prog);
+      Compile(mods, prog, [this](const std::string& name) {
+        DISPID id;
+        for (auto& [objName, obj] : objects)
+          if (objName.empty() && obj && LookUp(obj, name, id)) return true;
+        return false;
+      });
     } catch (const CompileError& e) {
       ok = false;
       failModule = mods[size_t(e.module)].name;
@@ -481,18 +488,22 @@ void Engine::Impl::Member(const Ins& in, int pc) {
   size_t base = stack.size() - size_t(in.b) - 1;
   IDispatch* obj = ObjectOf(stack[base]);
   DISPID id = in.a < 0 ? DISPID_VALUE : IdOf(obj, in.a, pc);
+  Value r = Get(obj, id, stack.data() + base + 1, in.b, in.a >= 0);
+  stack.resize(base);
+  stack.push_back(std::move(r));
+}
+
+Value Engine::Impl::Get(IDispatch* obj, DISPID id, Value* args, int argc, bool mayIndexResult) {
   bool badCount = false;
-  Value r = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b, nullptr,
-                   in.b > 0 && in.a >= 0 ? &badCount : nullptr);
+  Value r = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, argc, nullptr,
+                   argc > 0 && mayIndexResult ? &badCount : nullptr);
   if (badCount) {
     // "obj.Items(2)" on a property without parameters: the arguments go to
     // the default member of what the property answers.
     Value coll = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, nullptr);
-    r = Invoke(ObjectOf(coll), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b,
-               nullptr);
+    r = Invoke(ObjectOf(coll), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, argc, nullptr);
   }
-  stack.resize(base);
-  stack.push_back(std::move(r));
+  return r;
 }
 
 void Engine::Impl::MemberPut(const Ins& in, int pc, bool byRef) {
@@ -556,8 +567,7 @@ void Engine::Impl::CallName(const Ins& in, int pc) {
     }
     case 4: {
       size_t base = stack.size() - size_t(in.b);
-      Value r = Invoke(objects[size_t(c.index)].second, c.dispid, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                       stack.data() + base, in.b, nullptr);
+      Value r = Get(objects[size_t(c.index)].second, c.dispid, stack.data() + base, in.b, true);
       stack.resize(base);
       stack.push_back(std::move(r));
       return;
@@ -804,6 +814,25 @@ void Engine::Impl::Exec(int budget) {
             } else {
               MemberPut({Op::MemberPut, -1, in.b}, pc, in.c != 0);
             }
+            break;
+          }
+          case Op::NamePut: {
+            CallCache& c = callCache[size_t(pc)];
+            if (c.kind == 0) {
+              for (size_t i = 0; i < objects.size() && !c.kind; ++i) {
+                DISPID id;
+                if (objects[i].first.empty() && objects[i].second &&
+                    LookUp(objects[i].second, prog.nameText[size_t(in.a)], id))
+                  c = {4, int(i), id};
+              }
+              if (!c.kind) Raise(438, DefaultMessage(438) + ": " + prog.nameText[size_t(in.a)]);
+            }
+            size_t base = stack.size() - size_t(in.b) - 1;
+            Value val = stack.back().Deref();
+            if (in.c && val.t != VT::Object) Raise(424);
+            Invoke(objects[size_t(c.index)].second, c.dispid, in.c ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT,
+                   stack.data() + base, in.b, &val);
+            stack.resize(base);
             break;
           }
           case Op::MemberPut: MemberPut(in, pc, false); break;

@@ -75,6 +75,9 @@ struct Engine::Impl {
                bool* badCount = nullptr);
   DISPID IdOf(IDispatch* obj, int name, int pc);
   void Member(const Ins& in, int pc);
+  // A get or call; arguments that a member without parameters refuses go
+  // to the default member of its result when mayIndexResult.
+  Value Get(IDispatch* obj, DISPID id, Value* args, int argc, bool mayIndexResult);
   void MemberPut(const Ins& in, int pc, bool byRef);
   IDispatch* Enumerator(IDispatch* collection);
   bool NextOf(IDispatch* enumHolder, Value& out);

@@ -46,6 +46,7 @@ enum class Op : uint8_t {
   DimArr,     // a: slot, b: dimensions, c: explicit-lower bits | element type << 16; pops the bounds
   ReDim,      // as DimArr, c bit 15: Preserve
   ElemStore,  // a: slot, b: argc, c: 1 for Set: the loaded variable, the indices and the value on the stack
+  NamePut,    // a: name index, b: argc, c: 1 for Set: a property of an extension object reached by its bare name
 };
 
 struct Ins {

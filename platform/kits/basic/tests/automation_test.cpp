@@ -74,6 +74,7 @@ class ReportModel {
       return S_OK;
     });
     gen->Prop("Report", report);
+    gen->Prop("Level", 1L);
   }
   ~ReportModel() {
     gen->Release();
@@ -110,6 +111,8 @@ const Case kCases[] = {
     {"with blocks nest and put", "With Rep\n.Title = \"Y\"\nWith .Sections(1)\nAddLine .Name\nEnd With\nAddLine .Title\nEnd With", "North|Y"},
     {"an array of objects", "Dim objs(1)\nSet objs(0) = Rep.Sections(2)\nSet objs(1) = Rep.Sections(1)\nFor Each o In objs\nAddLine o.Name\nNext", "South|North"},
     {"set of an array element needs an object", "Dim objs(1)\nSet objs(0) = 5", "error 424 line 2"},
+    {"a bare property of the unnamed object is put, not a new variable", "Level = 5\nAddLine Level + 1", "6"},
+    {"a declared variable hides the object's property", "Dim level\nlevel = 9\nAddLine level, Report.Title", "9,Quarter"},
     {"unknown member", "x = Rep.NoSuchThing", "error 438 line 1"},
     {"member of Nothing", "Dim o As Object\nx = o.Name", "error 91 line 2"},
     {"member of a number", "n = 5\nx = n.Name", "error 424 line 2"},
