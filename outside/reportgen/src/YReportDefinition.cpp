@@ -1,6 +1,7 @@
 #include "YReportDefinition.h"
 
 #include <afxserver.h>
+#include <kest/paths.h>
 
 #include <cstdio>
 #include <fstream>
@@ -110,23 +111,8 @@ STDMETHODIMP_(void) YReportDefinition::XReportDefinition::ClearObjects() {
 STDMETHODIMP_(BOOL) YReportDefinition::XReportDefinition::Save(CString path) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
   return AfxServerBoundary(AfxServerResults<BOOL>{FALSE, FALSE}, [&]() -> BOOL {
-    // Written beside and renamed over, so a failed save leaves the old file.
-    const std::string target = static_cast<LPCTSTR>(path);
-    const std::string temp = target + ".saving";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out << reportfile::Write(static_cast<LPCTSTR>(pThis->m_strScript));
-      out.flush();
-      if (!out.good()) {
-        std::remove(temp.c_str());
-        return FALSE;
-      }
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return FALSE;
-    }
-    return TRUE;
+    // Replaced all at once, so a failed save leaves the old file.
+    return kest::WriteFileAtomically(static_cast<LPCTSTR>(path), reportfile::Write(static_cast<LPCTSTR>(pThis->m_strScript)));
   });
 }
 
