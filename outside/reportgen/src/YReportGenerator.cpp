@@ -347,6 +347,7 @@ STDMETHODIMP_(void) YReportGenerator::XReportGenerator::BeginRun() {
     pThis->m_lSection = kReportBody;
     pThis->m_strStyle.Empty();
     pThis->m_strCalls.Empty();
+    pThis->m_lTables = 0;  // numbered per run, as the layout control numbers the tables it is given
     pThis->MarkRunStart();
   });
 }

@@ -54,7 +54,13 @@ class YReportTable : public YReportItem {
   const char* ClassName() const override { return KEST_REPORT_TABLE_CLASS; }
   void SetOwner(IReportDefinition* owner) override;
 
+  YReportTable();
+  ~YReportTable() override;
+
   YReportItemList m_rows;
+  // What follows the table: an empty cell of its own, never one of the rows',
+  // so writing it after the rows repeats nothing.
+  YReportTableCell* m_pTrailing;
   long m_lNumber = 0;
   long m_lWidthPercent = 100;
   long m_lAlignment = kReportAlignLeft;

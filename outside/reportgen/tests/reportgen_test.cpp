@@ -285,7 +285,20 @@ TEST_F(ReportGen, TablesHoldRowsOfCellsWithTheirTextsInOrder) {
       asObject->Release();
     }
   }
-  EXPECT_EQ(table->GetRow(1)->GetCell(1), table->GetTrailingCell());
+  // The trailing cell is none of the rows' cells: empty, with no contents, owned like them.
+  IReportTableCell* trailing = table->GetTrailingCell();
+  ASSERT_NE(trailing, nullptr);
+  EXPECT_NE(table->GetRow(1)->GetCell(1), trailing);
+  ostk::vector<IReportObject*> none;
+  trailing->GetContents(&none);
+  EXPECT_TRUE(none.empty());
+  IReportText* trailingText = Query<IReportText>(trailing, IID_IReportText);
+  ASSERT_NE(trailingText, nullptr);
+  EXPECT_STREQ("", trailingText->GetText(0));
+  trailingText->Release();
+  IReportObject* trailingObj = Query<IReportObject>(trailing, IID_IReportObject);
+  EXPECT_EQ(def, trailingObj->GetOwner());
+  trailingObj->Release();
   table->Release();
 
   // A run that fails drops its table with everything in it.

@@ -12,11 +12,11 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "comhelpers.h"
+#include "reportseed.h"
 
 namespace {
 
@@ -62,33 +62,13 @@ std::string Describe(IReportObject* obj) {
   return s;
 }
 
-// A database with two models in the group "Processes" and one elsewhere.
 class ReportRun : public ::testing::Test {
  protected:
   void SetUp() override {
     CoInitialize(NULL);
     static int n = 0;
     server = "rsrv" + std::to_string(++n);
-    B_Database::CreateSrv(server.c_str(), "Report-Admin-Passphrase-1");
-    db = std::make_unique<B_Database>();
-    db->CreateDb(server.c_str(), "Demo");
-    db->InitializeDatabase(0, 0);
-    B_KestRoot root = B_KestRoot::GetKestRoot(*db, 0);
-    en = root.GetLanguage(1033, 0);
-    B_Group top = root.RootGroup(0);
-    B_Group processes = db->CreateGroup("Processes", top);
-    B_Group other = db->CreateGroup("Other", top);
-    B_Model orders = Model(processes, "Order handling");
-    B_ObjOcc receive = Object(orders, processes, "Receive order", {100, 100});
-    B_ObjOcc check = Object(orders, processes, "Check stock", {600, 100});
-    B_ObjDef rd, cd;
-    rd.transform(receive.Definition(0));
-    cd.transform(check.Definition(0));
-    B_CxnDef flow = db->CreateCxnDef(50, rd, cd, processes);
-    db->CreateCxnOcc(orders, flow, receive, check, {{400, 175}, {600, 175}});
-    B_Model billing = Model(processes, "Billing");
-    Object(billing, processes, "Write invoice", {100, 100});
-    Model(other, "Elsewhere");
+    db = reporttest::SeededDatabase(server);
 
     def = Create<IReportDefinition>(u"KEST.RGEN.Definition", IID_IReportDefinition);
     ASSERT_NE(def, nullptr);
@@ -99,17 +79,6 @@ class ReportRun : public ::testing::Test {
     if (def) def->Release();
     db.reset();
     CoUninitialize();
-  }
-  B_Model Model(const B_Group& group, const char* name) {
-    B_Model m = db->CreateModel(1, group);
-    m.CreateAttrTextDef(1, en, name);
-    return m;
-  }
-  B_ObjOcc Object(const B_Model& model, const B_Group& group, const char* name, bPosition_t at) {
-    B_ObjDef def = db->CreateObjDef(7, group);
-    def.CreateAttrTextDef(1, en, name);
-    def.CreateAttrTextDef(9, en, std::string(name) + " (description)");
-    return db->CreateObjOcc(model, def, 12, at, {300, 150});
   }
   std::vector<std::string> Section(long section) {
     ostk::vector<IReportObject*> list;
@@ -130,7 +99,6 @@ class ReportRun : public ::testing::Test {
 
   std::string server;
   std::unique_ptr<B_Database> db;
-  B_Language en;
   IReportDefinition* def = nullptr;
 };
 
