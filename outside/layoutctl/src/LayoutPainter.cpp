@@ -32,7 +32,7 @@ Painter::Painter(const Doc& doc, HDC measure, int dpi, int width)
         one.top = m_lines[li].y;
         one.bottom = m_lines[li].y + m_lines[li].h;
         one.lines = {li};
-        one.section = g.section;
+        one.section = m_lines[li].section;
         m_groups.push_back(one);
         y = one.bottom;
       }
@@ -167,6 +167,7 @@ void Painter::LayoutPara(const Para& para, const Where& at, long startPos, int l
     l.ascent = h;
     y += l.h;
     if (lineSection >= 0) g.section = lineSection;
+    l.section = std::max(lineSection, 0);
     m_lines.push_back(std::move(l));
     g.lines.push_back(m_lines.size() - 1);
     first = false;

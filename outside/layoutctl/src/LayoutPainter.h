@@ -23,6 +23,7 @@ struct Line {
   int y = 0, h = 0, ascent = 0;
   int left = 0;      // where an empty line's caret stands
   long start = 0;    // the position at its start
+  int section = 0;   // the band of its shown atoms
   std::vector<Box> boxes;
 };
 

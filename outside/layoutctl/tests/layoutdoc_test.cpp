@@ -15,18 +15,11 @@
 using layout::CharFormat;
 using layout::Doc;
 
+#include "shell.h"
+
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using layouttest::Shell;
 
 // The view's way of writing a text: its mark when it ends a paragraph, then
 // the text; the range it then formats.

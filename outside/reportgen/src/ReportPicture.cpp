@@ -1,5 +1,7 @@
 #include "ReportPicture.h"
 
+#include <kest/utf.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -54,7 +56,11 @@ HMETAFILE DrawModelPicture(const YReportContext& context, const B_Model& model, 
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
-  SetTextAlign(dc, TA_CENTER | TA_TOP);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  // Advances measured at one pixel a unit, since a metafile DC in a scaled
+  // mapping would measure in the wrong units.
+  HDC ref = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldRefFont = SelectObject(ref, font);
 
   for (const B_DbObject& o : occs) {
     B_CxnOcc cxn;
@@ -77,12 +83,23 @@ HMETAFILE DrawModelPicture(const YReportContext& context, const B_Model& model, 
     if (!occ.transform(o)) continue;
     Box b{occ.Position(), occ.Size()};
     Rectangle(dc, b.at.x, b.at.y, b.at.x + b.size.x, b.at.y + b.size.y);
-    CString name = ReportDbName(context, occ);
-    TextOutA(dc, b.Centre().x, b.Centre().y - kNameHeight / 2, name, name.GetLength());
+    std::u16string name = kest::Utf8ToUtf16(static_cast<LPCTSTR>(ReportDbName(context, occ)));
+    std::vector<INT> dx;
+    int total = 0;
+    for (char16_t ch : name) {
+      SIZE sz{0, 0};
+      GetTextExtentPoint32W(ref, reinterpret_cast<LPCWSTR>(&ch), 1, &sz);
+      dx.push_back(sz.cx);
+      total += sz.cx;
+    }
+    ExtTextOutW(dc, b.Centre().x - total / 2, b.Centre().y - kNameHeight / 2, 0, nullptr,
+                reinterpret_cast<LPCWSTR>(name.c_str()), UINT(name.size()), dx.data());
   }
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
+  SelectObject(ref, oldRefFont);
+  DeleteDC(ref);
   HMETAFILE picture = CloseMetaFile(dc);
   DeleteObject(pen);
   DeleteObject(fill);
