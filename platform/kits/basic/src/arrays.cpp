@@ -3,11 +3,22 @@
 #include "machine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace kest::basic {
 
+std::atomic<int64_t> g_arrayElements{0};
+
 namespace {
-constexpr int64_t kMaxElements = 1 << 24;  // a mistyped bound fails instead of eating memory
+// Elements of all arrays alive in the process: a mistyped bound, or arrays
+// made in a loop, fail with Out of memory instead of eating memory.
+constexpr int64_t kMaxElements = 1 << 24;
+
+void Claim(int64_t n) {
+  if (n > kMaxElements - g_arrayElements) Raise(7);
+  g_arrayElements += n;
+}
 
 int64_t FlatIndex(const SharedArr& a, const Value* idx, int argc) {
   if (argc != int(a.dims.size())) Raise(9);
@@ -22,23 +33,23 @@ int64_t FlatIndex(const SharedArr& a, const Value* idx, int argc) {
 }  // namespace
 
 SharedArr* NewArray(const std::vector<std::pair<int64_t, int64_t>>& bounds, const Value& init) {
-  auto* a = new SharedArr;
-  int64_t total = 1;
+  auto a = std::make_unique<SharedArr>();
+  int64_t total = bounds.empty() ? 0 : 1;
+  for (auto [lo, hi] : bounds) {
+    if (hi < lo - 1) Raise(9);
+    int64_t n = hi - lo + 1;
+    if (n > 0 && total > kMaxElements / n) Raise(7);
+    total *= n;
+    a->dims.push_back({lo, n});
+  }
+  Claim(total);
   try {
-    for (auto [lo, hi] : bounds) {
-      if (hi < lo - 1) Raise(9);
-      int64_t n = hi - lo + 1;
-      if (n > 0 && total > kMaxElements / n) Raise(7);
-      total *= n;
-      a->dims.push_back({lo, n});
-    }
-    if (bounds.empty()) total = 0;
     a->items.assign(size_t(total), init);
   } catch (...) {
-    delete a;
+    g_arrayElements -= total;
     throw;
   }
-  return a;
+  return a.release();
 }
 
 // Bounds come as lower and upper per dimension, or only the upper (lower 0)
@@ -95,6 +106,7 @@ void ArraySet(Value& arr, const Value* idx, int argc, Value v) {
   int64_t flat = FlatIndex(*arr.arr, idx, argc);
   if (arr.arr->refs > 1) {
     // Shared with another variable: this one gets its own copy first.
+    Claim(int64_t(arr.arr->items.size()));
     auto* copy = new SharedArr{1, arr.arr->dims, arr.arr->items};
     arr = Value::Array(copy);
   }

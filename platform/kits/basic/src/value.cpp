@@ -229,6 +229,9 @@ Value FromVariant(const VARIANT* in) {
 namespace kest::basic {
 void HoldArr(SharedArr* a) { ++a->refs; }
 void DropArr(SharedArr* a) {
-  if (--a->refs == 0) delete a;
+  if (--a->refs == 0) {
+    g_arrayElements -= int64_t(a->items.size());
+    delete a;
+  }
 }
 }  // namespace kest::basic

@@ -4,6 +4,7 @@
 #pragma once
 #include <oaidl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct SharedStr {
 };
 
 struct SharedArr;
+// Elements of the arrays alive in the process, kept within a bound.
+extern std::atomic<int64_t> g_arrayElements;
 void HoldArr(SharedArr* a);
 void DropArr(SharedArr* a);
 

@@ -163,6 +163,8 @@ const Case kArrays[] = {
     {"ubound of a dynamic array not sized", "Dim a()\nx = UBound(a)", "error 9 line 2"},
     {"redim of a number", "x = 5\nReDim x(2)", "error 13 line 2"},
     {"a runaway bound", "Dim a()\nReDim a(100000, 100000)", "error 7 line 2"},
+    {"arrays kept in a loop run out of memory", "Dim big()\nDim all(40)\nFor i = 0 To 40\nReDim big(1999999)\nall(i) = big\nNext", "error 7 line 4"},
+    {"the arrays of a run are given back at its end", "ReDim x(9999999)\nPrint UBound(x)", "9999999"},
 };
 
 class Language : public ::testing::TestWithParam<Case> {};
