@@ -167,8 +167,8 @@ void Doc::SetSelection(long start, long end) {
   long n = Length();
   start = std::clamp(start, 0L, n);
   end = std::clamp(end, 0L, n);
+  m_caret = WhereOf(end);  // the caret stands at the end that moved last
   if (start > end) std::swap(start, end);
-  m_caret = WhereOf(end);
   m_selStart = start;
   m_selEnd = end;
   m_breakPending = false;

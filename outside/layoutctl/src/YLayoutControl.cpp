@@ -86,11 +86,12 @@ layout::Painter& YLayoutControl::Layout() {
   return *m_painter;
 }
 
+// The layout is made again when next needed, so a report written call by
+// call is laid out once, at its paint.
 void YLayoutControl::Changed(BOOL repaint) {
   m_painter.reset();
-  if (!GetSafeHwnd()) return;
-  UpdateScrollBar();
-  if (repaint || m_bAutoRepaint) Invalidate(FALSE);
+  m_bScrollStale = true;
+  if (GetSafeHwnd() && (repaint || m_bAutoRepaint)) Invalidate(FALSE);
 }
 
 int YLayoutControl::ViewHeight() {
@@ -110,6 +111,7 @@ void YLayoutControl::UpdateScrollBar() {
   m_scroll = std::clamp(m_scroll, 0, std::max(0, si.nMax - ViewHeight()));
   si.nPos = m_scroll;
   SetScrollInfo(SB_VERT, &si, TRUE);
+  m_bScrollStale = false;
 }
 
 void YLayoutControl::ScrollTo(int y) {
@@ -134,6 +136,7 @@ void YLayoutControl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInva
   HDC dc = pDC->GetSafeHdc();
   long s = 0, e = 0;
   m_doc.GetSelection(&s, &e);
+  if (m_bScrollStale) UpdateScrollBar();
   layout::Painter& p = Layout();
   int saved = SaveDC(dc);
   IntersectClipRect(dc, rcBounds.left, rcBounds.top, rcBounds.right, rcBounds.bottom);
@@ -356,11 +359,7 @@ void YLayoutControl::OnKeyDown(UINT nChar, UINT, UINT) {
   to = std::clamp(to, 0L, n);
   if (!shift) m_anchor = to;
   else if (s == e) m_anchor = caret;
-  m_doc.SetSelection(m_anchor, to);
-  // The caret goes where the key sent it, also when that is a selection's start.
-  if (to < m_anchor) {
-    m_doc.SetSelection(to, m_anchor);
-  }
+  m_doc.SetSelection(m_anchor, to);  // the caret goes where the key sent it
   ShowPos(to);
   Invalidate(FALSE);
 }

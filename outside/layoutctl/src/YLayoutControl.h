@@ -85,6 +85,7 @@ class YLayoutControl : public COleControl {
   int m_scroll = 0;
   long m_anchor = 0;  // where a mouse or shift selection started
   bool m_selecting = false;
+  bool m_bScrollStale = true;
 
   DECLARE_DISPATCH_MAP()
   DECLARE_MESSAGE_MAP()

@@ -300,6 +300,15 @@ TEST(LayoutControl, ShowsAGeneratedReportWithATableAndAPictureAndSavesAndPrintsI
   static const BYTE kSel[] = VTS_PI4 VTS_PI4;
   ctl.InvokeHelper(dispidLayoutGetSelection, DISPATCH_METHOD, VT_BOOL, &ok, kSel, &s, &e);
   EXPECT_LT(s, e);
+  // Keys move the caret and end the selection.
+  ctl.SendMessage(WM_KEYDOWN, VK_HOME, 0);
+  for (int i = 0; i < 3; ++i) ctl.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  ctl.InvokeHelper(dispidLayoutGetSelection, DISPATCH_METHOD, VT_BOOL, &ok, kSel, &s, &e);
+  EXPECT_EQ(3, s);
+  EXPECT_EQ(3, e);
+  long caret = 0;
+  ctl.InvokeHelper(dispidLayoutGetCaretPos, DISPATCH_METHOD, VT_I4, &caret, VTS_NONE);
+  EXPECT_EQ(3, caret);
 
   // Saved as RTF an independent reader opens; printed as a PDF a reader takes.
   const std::string out = kest::testing::MakeTempSubdir("out");

@@ -191,6 +191,7 @@ TEST(LayoutDoc, CharacterFormatsActOnTheSelectionAndReadBack) {
   d.GetSelection(&s, &e);
   EXPECT_EQ(0, s);
   EXPECT_EQ(8, e);
+  EXPECT_EQ(0, d.CaretPos());  // at the end given last, as a selection made backwards has it
   // With nothing selected a format goes to what is typed next.
   d.SetSelection(8, 8);
   d.SetCharStyle(1, true);

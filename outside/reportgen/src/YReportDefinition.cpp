@@ -35,6 +35,10 @@ constexpr long kDefaultBudget = 5000000;  // statements; an endless script stops
 }  // namespace
 
 void YReportDefinition::RunScript() {
+  // A report without a script yet has nothing to show and no error to tell.
+  CString text = m_strScript;
+  text.Trim();
+  if (text.IsEmpty()) return;
   auto* gen = new YReportGenerator;
   gen->m_context = m_context;
   gen->Attach(&m_xReportDefinition);

@@ -253,6 +253,9 @@ TEST_F(ReportRun, AnEndlessScriptStopsAtItsBudgetAndAnErrorEndsTheBodyWithItsTex
   got = Run("TextLine \"never\"\nIf");
   EXPECT_EQ("YReportText:Error", got.substr(0, 17));
   EXPECT_EQ(1, def->GetObjectCount());
+  // A report without a script shows nothing, and no error either.
+  def->SetScript(" \n\t\n");
+  EXPECT_EQ(0, def->GetObjectCount());
 }
 
 TEST_F(ReportRun, WithoutADatabaseTheDatabaseIsNothingAndItsCollectionsFail) {
