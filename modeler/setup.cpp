@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   char path[MAX_PATH + 1] = {};
   GetModuleFileNameA(NULL, path, MAX_PATH);
   std::string dir(path);
-  dir = dir.substr(0, dir.find_last_of('/') + 1);
+  dir.resize(dir.find_last_of('/') + 1);
   std::ifstream list(dir + "applications.txt");
   std::string line;
   int n = 0;

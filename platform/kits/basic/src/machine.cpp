@@ -920,10 +920,11 @@ void Engine::Impl::Exec(int budget) {
             Value& idx = f.locals[in.b + 1];
             int64_t n = f.locals[in.b + 2].i;
             Value got;
-            bool more;
+            bool more = false;
             if (n < 0) {
               more = NextOf(f.locals[in.b].o, got);
-            } else if ((more = idx.i < n)) {
+            } else if (idx.i < n) {
+              more = true;
               ++idx.i;
               const Value& coll = f.locals[in.b];
               if (coll.t == VT::Array) {
