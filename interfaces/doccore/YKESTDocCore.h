@@ -12,6 +12,8 @@ interface IAtriumNotify;
 interface IBaseDoc;
 interface IBaseDocKey;
 
+interface IDocManager;
+
 class YKESTDocCore {
  public:
   YKESTDocCore();
@@ -52,4 +54,5 @@ class YKESTDocCore {
   YDocObject* m_pObject;
   IBaseDocKey* m_pKey;  // one reference
   AtriumInfo m_info;
+  IDocManager* m_pDocManager = nullptr;  // registered with while open; one reference
 };

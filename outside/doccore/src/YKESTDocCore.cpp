@@ -3,6 +3,7 @@
 #include <afxdocview.h>
 #include <doccore/IBaseDoc.h>
 #include <dockey/IBaseDocKey.h>
+#include <docmanager/IDocManager.h>
 #include <shell/IAtriumNotify.h>
 
 #include "YDocObject.h"
@@ -77,6 +78,12 @@ BOOL YKESTDocCore::Start(IBaseDocKey* key, const AtriumInfo& info, bool create) 
   key->AddRef();
   m_info = info;
   if (m_info.pAtriumNotify == nullptr) m_info.pAtriumNotify = &theNoShell;
+  // The document manager keeps the open documents with their keys.
+  void* manager = nullptr;
+  if (info.pDocManager != nullptr && SUCCEEDED(info.pDocManager->QueryInterface(IID_IDocManager, &manager))) {
+    m_pDocManager = static_cast<IDocManager*>(manager);
+    m_pDocManager->RegisterDocument(m_pBaseDoc, key);
+  }
   if (m_pCoreDocument != nullptr) {
     CString title;
     if (m_pBaseDoc->GetPathName(title) == 0 && object->Kind() != DocKind::File) m_pCoreDocument->SetTitle(title);
@@ -85,6 +92,11 @@ BOOL YKESTDocCore::Start(IBaseDocKey* key, const AtriumInfo& info, bool create) 
 }
 
 void YKESTDocCore::Finish() {
+  if (m_pDocManager != nullptr) {
+    m_pDocManager->UnregisterDocument(m_pBaseDoc);
+    m_pDocManager->Release();
+    m_pDocManager = nullptr;
+  }
   if (m_pObject != nullptr) {
     m_pObject->Close();
     m_pObject->Release();

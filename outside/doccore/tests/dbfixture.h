@@ -3,6 +3,9 @@
 // change) and bob (read), two models, and ann logged in.
 #pragma once
 
+#include <map>
+#include <docmanager/IDocManager.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,19 +33,38 @@ I* Query(IUnknown* from, REFIID iid) {
   return static_cast<I*>(out);
 }
 
-// The document manager as the core sees it: it answers the process's connection service.
-class Manager final : public IUnknown {
+// The document manager as the core sees it: it answers the process's
+// connection service and keeps the open documents it is told of.
+class Manager final : public IDocManager {
  public:
   explicit Manager(IDatabaseConnect* dbc) : m_dbc(dbc) {}
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     if (IsEqualGUID(iid, IID_IDatabaseConnect)) return m_dbc->QueryInterface(iid, out);
     *out = nullptr;
-    if (!IsEqualGUID(iid, IID_IUnknown)) return E_NOINTERFACE;
+    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IDocManager)) return E_NOINTERFACE;
     *out = this;
     return S_OK;
   }
   STDMETHOD_(ULONG, AddRef)() override { return 2; }
   STDMETHOD_(ULONG, Release)() override { return 1; }
+  STDMETHOD(GetDatabaseConnect)(IDatabaseConnect** out) override {
+    return m_dbc->QueryInterface(IID_IDatabaseConnect, reinterpret_cast<void**>(out));
+  }
+  STDMETHOD(RegisterDocument)(IBaseDoc* document, IBaseDocKey* key) override {
+    open[document] = key;
+    return S_OK;
+  }
+  STDMETHOD(UnregisterDocument)(IBaseDoc* document) override { return open.erase(document) ? S_OK : 1; }
+  STDMETHOD(GetMethodManager)(IUnknown** out) override {
+    *out = nullptr;
+    return E_NOTIMPL;
+  }
+  STDMETHOD_(long, GetDocumentCount)() override { return static_cast<long>(open.size()); }
+  STDMETHOD(FindDocument)(IBaseDocKey*, IBaseDoc** out) override {
+    *out = nullptr;
+    return 1;
+  }
+  std::map<IBaseDoc*, IBaseDocKey*> open;
 
  private:
   IDatabaseConnect* m_dbc;

@@ -399,7 +399,11 @@ TEST_F(DocCore, ClosingKeepsAnOpenBracketAndReleasesEveryLock) {
   ASSERT_TRUE(doc->GetBaseDoc()->Lock(kDocLockChange, 0));
   ASSERT_EQ(0, doc->Model()->BeginChange());
   NewObj(doc);
+  // While open the document manager keeps it with its key; closing takes it out.
+  ASSERT_EQ(1u, manager->open.count(doc->GetBaseDoc()));
+  EXPECT_EQ(doc->GetBaseDocKey(), manager->open[doc->GetBaseDoc()]);
   doc->OnCloseDocument();
+  EXPECT_TRUE(manager->open.empty());
   EXPECT_EQ(nullptr, doc->GetBaseDoc());
   EXPECT_EQ(1, CountOccs(modelOid));
   B_Database h;
