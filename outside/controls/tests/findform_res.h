@@ -1,0 +1,6 @@
+#pragma once
+#define IDD_FINDFORM 3778
+#define IDC_FINDTEXT 1054
+#define IDC_FINDOBJECTS 1049
+#define IDC_FINDMODELS 1050
+#define IDC_FINDSCOPE 1147
