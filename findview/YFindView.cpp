@@ -266,6 +266,8 @@ void YFindView::OnDestroy() {
 }
 
 void YFindView::OnSelChange(long kind, LPUNKNOWN) {
+  // Events arrive in the control's module state; strings and menus are found through ours.
+  AFX_MANAGE_STATE(m_pModuleState)
   m_bScopeAllowed = kind == kExplDatabase ? 1 : 0;
   UpdateButtons();
 }
@@ -375,6 +377,7 @@ IViewSelection* YFindView::GetActiveSelectionInterface() {
 }
 
 void YFindView::OnExplorerEvent(long code, long value) {
+  AFX_MANAGE_STATE(m_pModuleState)
   if (code == kExplEvRename) {
     YExplorerRename notify(value);
     NotifyIA(&notify);
@@ -390,6 +393,7 @@ void YFindView::OnExplorerEvent(long code, long value) {
 }
 
 void YFindView::OnContextMenu(long x, long y, LPCTSTR menuName) {
+  AFX_MANAGE_STATE(m_pModuleState)
   CString name(menuName);
   ContextMenu(name, CPoint(static_cast<int>(x), static_cast<int>(y)), TRUE, nullptr);
 }
