@@ -7,7 +7,7 @@
 #include <afxdocview.h>
 #include <afxframe.h>
 #include <controls/IExplorerItem.h>
-#include <doubles.h>
+#include <hoststandins.h>
 #include <hostviews/HostViewNotify.h>
 #include <kest/comctl.h>
 #include <modelview/IViewSelection.h>
@@ -19,28 +19,8 @@
 namespace ctltest {
 namespace {
 
-// The base document the view hands its controls: the stand-in's document context.
-class ContextDoc : public viewtest::FakeBaseDoc {
- public:
-  ContextDoc(std::vector<std::string>* log, IDocContext* context) : FakeBaseDoc(log), context_(context) {}
-  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
-    if (IsEqualGUID(iid, IID_IDocContext)) return context_->QueryInterface(iid, out);
-    return FakeBaseDoc::QueryInterface(iid, out);
-  }
-
- private:
-  IDocContext* context_;
-};
-
-class Controller : public viewtest::FakeController {
- public:
-  explicit Controller(std::vector<std::string>* log) : FakeController(log) {}
-  std::vector<int> codes;
-  STDMETHOD(NotifyIA)(IBaseView*, YAbsNotifyIA* n) override {
-    codes.push_back(n->GetNotifyType());
-    return S_OK;
-  }
-};
+using hosttest::ContextDoc;
+using hosttest::Controller;
 
 class FindViewTest : public ControlFixture {
  public:
