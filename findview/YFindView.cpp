@@ -179,7 +179,7 @@ void YFindView::SetScopeFont() {
   CY points = {};
   points.Lo = dpi > 0 ? static_cast<ULONG>(static_cast<LONGLONG>(size) * 720000 / dpi) : 0;
   font.SetProperty(0, VT_BSTR, static_cast<LPCTSTR>(name));
-  font.SetProperty(2, VT_CY, &points);
+  font.SetProperty(2, VT_CY, points);
   for (DISPID flag : {3, 4, 5, 6}) font.SetProperty(flag, VT_BOOL, FALSE);
   font.SetProperty(7, VT_I2, static_cast<short>(400));
   font.SetProperty(8, VT_I2, static_cast<short>(charset));

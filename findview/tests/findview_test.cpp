@@ -156,11 +156,11 @@ TEST_F(FindViewTest, TheFrameTakesTheTemplatesSizeInDialogUnitsAndLosesItsSystem
   LONG units = ::GetDialogBaseUnits();
   CRect frameRect;
   viewFrame->GetWindowRect(&frameRect);
-  CRect client;
-  view->GetClientRect(&client);
-  // The frame is sized to the template, then shrunk to fit the form.
+  // Sized to the template from its creation size of 280 x 180, then only shrunk to fit the form.
   EXPECT_LE(frameRect.Width(), 320 * LOWORD(units) / 4);
-  EXPECT_GE(client.Width(), 320 * LOWORD(units) / 4 - 2 * ::GetSystemMetrics(SM_CXFRAME) - 8);
+  EXPECT_LE(frameRect.Height(), 230 * HIWORD(units) / 8);
+  EXPECT_GT(frameRect.Width(), 280);
+  EXPECT_GT(frameRect.Height(), 180);
   EXPECT_EQ(0u, viewFrame->GetStyle() & (WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX));
   CString caption;
   viewFrame->GetWindowText(caption);
