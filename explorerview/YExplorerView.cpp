@@ -1,6 +1,6 @@
 #include "YExplorerView.h"
 
-#include <afxdllx.h>
+#include <hostviews/HostViewPlugin.h>
 #include <afxres.h>
 #include <afxwnd.h>
 #include <controls/ControlIds.h>
@@ -20,23 +20,10 @@ constexpr UINT kCmdViewRefresh = 32867;
 constexpr long kHelpExplorer = 134302;
 constexpr long kAllTypesLo = -2147483647L - 1;
 constexpr long kAllTypesHi = 2147483647L;
-constexpr char kPlacementFormat[] = "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d";
-
-AFX_EXTENSION_MODULE g_explorerModule = {};
 
 }  // namespace
 
-extern "C" BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    if (!AfxInitExtensionModule(g_explorerModule, instance)) return FALSE;
-    new CDynLinkLibrary(g_explorerModule);
-  } else if (reason == DLL_PROCESS_DETACH) {
-    AfxTermExtensionModule(g_explorerModule);
-  }
-  return TRUE;
-}
-
-extern "C" CRuntimeClass* GetViewClass() { return RUNTIME_CLASS(YExplorerView); }
+KEST_VIEW_PLUGIN(YExplorerView)
 
 BEGIN_MESSAGE_MAP(YExplorerView, CView)
   ON_WM_CREATE()
@@ -173,29 +160,13 @@ void YExplorerView::OnInitialUpdate() {
 BOOL YExplorerView::ReadPlacement(WINDOWPLACEMENT* placement) {
   CWinApp* app = AfxGetApp();
   CString text = app != nullptr ? app->GetProfileString("Explorer", "WindowPos", "") : CString();
-  if (text.IsEmpty()) return FALSE;
-  WINDOWPLACEMENT wp = {};
-  wp.length = sizeof(WINDOWPLACEMENT);
-  if (std::sscanf(text, kPlacementFormat, &wp.flags, &wp.showCmd, &wp.ptMinPosition.x, &wp.ptMinPosition.y,
-                  &wp.ptMaxPosition.x, &wp.ptMaxPosition.y, &wp.rcNormalPosition.left, &wp.rcNormalPosition.top,
-                  &wp.rcNormalPosition.right, &wp.rcNormalPosition.bottom) != 10)
-    return FALSE;
-  *placement = wp;
-  return TRUE;
+  return hostview::ParseWindowPos(text, placement);
 }
 
 void YExplorerView::StorePlacement() {
   if (m_pParentFrame == nullptr || !::IsWindow(m_pParentFrame->m_hWnd)) return;
-  WINDOWPLACEMENT wp = {};
-  wp.length = sizeof(WINDOWPLACEMENT);
-  if (!m_pParentFrame->GetWindowPlacement(&wp)) return;
-  wp.flags = m_pParentFrame->IsZoomed() ? WPF_RESTORETOMAXIMIZED : 0;
   CString text;
-  text.Format(kPlacementFormat, wp.flags, wp.showCmd, static_cast<int>(wp.ptMinPosition.x),
-              static_cast<int>(wp.ptMinPosition.y), static_cast<int>(wp.ptMaxPosition.x),
-              static_cast<int>(wp.ptMaxPosition.y), static_cast<int>(wp.rcNormalPosition.left),
-              static_cast<int>(wp.rcNormalPosition.top), static_cast<int>(wp.rcNormalPosition.right),
-              static_cast<int>(wp.rcNormalPosition.bottom));
+  if (!hostview::FormatWindowPos(m_pParentFrame, text)) return;
   if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Explorer", "WindowPos", text);
 }
 

@@ -10,6 +10,7 @@
 #include <afxdocview.h>
 #include <hostviews/IExplorerView.h>
 #include <modelview/IViewSelection.h>
+#include <hostviews/HostViewPlugin.h>
 #include <view/IBaseView.h>
 
 #include "YExplorerPanes.h"
@@ -51,14 +52,7 @@ class YExplorerView : public CView, public YViewMixin {
   int m_bFocusOnTree;
   int m_bShowFullPath;
 
-  BEGIN_INTERFACE_PART(BaseView, IBaseView)
-    STDMETHOD_(IBaseDoc*, GetBaseDoc)() override;
-    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override;
-    STDMETHOD_(UINT, GetResourceID)() override;
-    STDMETHOD_(long, Close)() override;
-    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items) override;
-    STDMETHOD_(long, QuerySelectionType)(long* kind) override;
-  END_INTERFACE_PART(BaseView)
+  KEST_DECLARE_BASEVIEW_PART()
 
   BEGIN_INTERFACE_PART(ExplorerView, IExplorerView)
     STDMETHOD_(long, GetCurrentItem)(IExplorerItem** out) override;
@@ -73,11 +67,7 @@ class YExplorerView : public CView, public YViewMixin {
     STDMETHOD_(long, RefreshKind2)(void* data) override;
   END_INTERFACE_PART(ExplorerView)
 
-  BEGIN_INTERFACE_PART(ViewSelection, IViewSelection)
-    STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>& types) override;
-    STDMETHOD_(long, QuerySelectedObjects)(long lo, long hi, ostk::list<ISelectObject*>& items) override;
-    STDMETHOD_(long, QuerySelectedObjectsOfType)(long type, ostk::list<ISelectObject*>& items) override;
-  END_INTERFACE_PART(ViewSelection)
+  KEST_DECLARE_VIEWSELECTION_PART()
 
  protected:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

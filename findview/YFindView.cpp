@@ -1,6 +1,6 @@
 #include "YFindView.h"
 
-#include <afxdllx.h>
+#include <hostviews/HostViewPlugin.h>
 #include <afxres.h>
 #include <afxwnd.h>
 #include <commctrl.h>
@@ -54,21 +54,9 @@ constexpr char kLayoutName[] = "NavSearchCols";
 constexpr long kAllTypesLo = -2147483647L - 1;
 constexpr long kAllTypesHi = 2147483647L;
 
-AFX_EXTENSION_MODULE g_findModule = {};
-
 }  // namespace
 
-extern "C" BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    if (!AfxInitExtensionModule(g_findModule, instance)) return FALSE;
-    new CDynLinkLibrary(g_findModule);
-  } else if (reason == DLL_PROCESS_DETACH) {
-    AfxTermExtensionModule(g_findModule);
-  }
-  return TRUE;
-}
-
-extern "C" CRuntimeClass* GetViewClass() { return RUNTIME_CLASS(YFindView); }
+KEST_VIEW_PLUGIN(YFindView)
 
 YFindView::YFindView()
     : CFormView(IDD_FINDVIEW),

@@ -9,6 +9,7 @@
 #include <afxdocview.h>
 #include <controls/IFindView.h>
 #include <modelview/IViewSelection.h>
+#include <hostviews/HostViewPlugin.h>
 #include <view/IBaseView.h>
 
 #include "YFindControls.h"
@@ -46,20 +47,9 @@ class YFindView : public CFormView, public YViewMixin {
   // The selection of the result list the focus is in, or null (no reference added).
   IViewSelection* GetActiveSelectionInterface();
 
-  BEGIN_INTERFACE_PART(BaseView, IBaseView)
-    STDMETHOD_(IBaseDoc*, GetBaseDoc)() override;
-    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override;
-    STDMETHOD_(UINT, GetResourceID)() override;
-    STDMETHOD_(long, Close)() override;
-    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items) override;
-    STDMETHOD_(long, QuerySelectionType)(long* kind) override;
-  END_INTERFACE_PART(BaseView)
+  KEST_DECLARE_BASEVIEW_PART()
 
-  BEGIN_INTERFACE_PART(ViewSelection, IViewSelection)
-    STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>& types) override;
-    STDMETHOD_(long, QuerySelectedObjects)(long lo, long hi, ostk::list<ISelectObject*>& items) override;
-    STDMETHOD_(long, QuerySelectedObjectsOfType)(long type, ostk::list<ISelectObject*>& items) override;
-  END_INTERFACE_PART(ViewSelection)
+  KEST_DECLARE_VIEWSELECTION_PART()
 
   BEGIN_INTERFACE_PART(FindView, IFindView)
     STDMETHOD_(long, GetCriteria)(CString& text, long* option1, long* option2) override;

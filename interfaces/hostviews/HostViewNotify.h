@@ -29,8 +29,8 @@ class YFindNotify : public YAbsNotifyIA {
 
 // Codes of the attribute view's notifications: one per event of its controls.
 enum : int {
-  kNotifyAttrCellChange = 20001,
-  kNotifyAttrBeginEdit = 20002,
+  kNotifyAttrBeginEdit = 20001,
+  kNotifyAttrCellChange = 20002,
   kNotifyAttrEndEdit = 20003,
   kNotifyAttrSelChange = 20004,
   kNotifyAttrDragFirst = 20005,  // 20005-20009: drag and drop of attribute rows
