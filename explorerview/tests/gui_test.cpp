@@ -1,7 +1,6 @@
-// The explorer view, the find view and an attribute control through its
-// wrapper, side by side on the display over a seeded database: the explorer
-// open at the database, the find view holding two hits, the attribute
-// control showing two object definitions. Each frame's picture is written
+// The explorer view, the find view and the attribute view side by side on
+// the display over a seeded database: the explorer open at the database, the find view holding two hits, the attribute
+// view showing two object definitions. Each frame's picture is written
 // into the test's directory (explorer.png, find.png, attributes.png; kept
 // with KEST_KEEP_TESTDIR).
 #include "attrstandins.h"
@@ -12,6 +11,7 @@
 #include <kest/wmtest.h>
 
 #include "YAttrSave.h"
+#include "YAttrView.h"
 #include "YExplorerView.h"
 #include "YFindView.h"
 #include "hoststandins.h"
@@ -87,26 +87,30 @@ TEST_F(OnScreen, TheThreeViewsShowTheSeededDatabase) {
     find->SendMessage(WM_FIND_ADDRESULT, kExplObjDef, reinterpret_cast<LPARAM>(hit));
   find->SendMessage(WM_FIND_FINISH);
 
-  // The attribute control through its wrapper.
+  // The attribute view with the two object definitions, through the document's hint.
   customer.CreateAttrDef(kest::testing::kCount, english, kAttrLong);
   B_AttrLongDef count(customer.FindAttrDef(kest::testing::kCount, english));
   count.Value(1250);
   count.Store();
   Method method;
+  StandInDoc context(db.get(), english, method.Unknown());
+  hosttest::ContextDoc attrDoc(&log, &context);
   Item first(customer, english), second(invoice, english);
-  auto* attrFrame = new CFrameWnd;
-  frames.push_back(attrFrame);
-  ASSERT_TRUE(attrFrame->Create(NULL, "attributes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 430, 700, 680)));
-  CZNCAttr attr;
-  CRect client;
-  attrFrame->GetClientRect(&client);
-  ASSERT_TRUE(attr.Create(NULL, "", WS_CHILD | WS_VISIBLE, client, attrFrame, 1));
-  attr.SetMethod(method.Unknown());
-  attr.SetItemType(kExplObjDef, kObjType);
-  EXPECT_TRUE(attr.AddItem(&first, TRUE));
-  EXPECT_TRUE(attr.AddItem(&second, TRUE));
-  EXPECT_EQ(2, attr.GetItemCount());
-  EXPECT_TRUE(ReadSelectedRows(attr).empty());
+  auto* attr = OpenView<YAttrView>(RUNTIME_CLASS(YAttrView), "attributes", CRect(0, 430, 700, 680));
+  ASSERT_NE(attr, nullptr);
+  attr->m_pBaseDoc->Release();
+  attr->m_pBaseDoc = &attrDoc;
+  attrDoc.AddRef();
+  attr->SendMessage(WM_INITIALUPDATE);
+  ostk::list<std::pair<IItem*, long>> pairs{{&first, 0}, {&second, 0}};
+  static_cast<IBaseView*>(attr->GetInterface(&IID_IBaseView))->Update(nullptr, 1001, &pairs);
+  CZNCAttr* ctrl = attr->GetActiveAttrCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_EQ(2, ctrl->GetItemCount());
+  EXPECT_TRUE(ReadSelectedRows(*ctrl).empty());
+  CFrameWnd* attrFrame = frames.back();
+  // Without a full repaint of the frame the picture stays blank here, although every window is shown and placed.
+  attrFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
   for (CFrameWnd* f : frames) f->UpdateWindow();
   Pump();
@@ -116,7 +120,7 @@ TEST_F(OnScreen, TheThreeViewsShowTheSeededDatabase) {
   EXPECT_TRUE(kest::wm::WriteWindowPng(frames[0]->m_hWnd, dir + "/explorer.png"));
   EXPECT_TRUE(kest::wm::WriteWindowPng(frames[1]->m_hWnd, dir + "/find.png"));
   EXPECT_TRUE(kest::wm::WriteWindowPng(attrFrame->m_hWnd, dir + "/attributes.png"));
-  // The control lets go of the items and the method with its window, before they go.
+  // The view lets go of the items and the method with its window, before they go.
   attrFrame->DestroyWindow();
 }
 
