@@ -10,8 +10,10 @@
 #include <YRegistry.h>
 #include <hostviews/IAttrView.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "YAttrSave.h"
 #include "YAttrView.h"
 #include "hoststandins.h"
 
@@ -173,6 +175,40 @@ TEST_F(AttrViewTest, SelectionAndTabItemsComeFromTheActiveControl) {
   EXPECT_EQ(S_OK, Attr()->GetItem(1, &row));
   ASSERT_NE(row, nullptr);
   row->Release();
+}
+
+TEST_F(AttrViewTest, TheControlsEventsReachTheControllerAndSelectRows) {
+  Hint(1001, {{first.get(), 0}, {second.get(), 0}});
+  CZNCAttr* ctrl = view->GetActiveAttrCtrl();
+  ASSERT_NE(ctrl, nullptr);
+  IBaseView* base = static_cast<IBaseView*>(view->GetInterface(&IID_IBaseView));
+  long kind = 0;
+  // A click on the first row's header selects the row.
+  ::SendMessage(ctrl->m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(80, 30));
+  ::SendMessage(ctrl->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(80, 30));
+  ASSERT_FALSE(controller->codes.empty());
+  EXPECT_EQ(kNotifyAttrSelChange, controller->codes.back());
+  EXPECT_EQ(std::vector<long>{1}, ReadSelectedRows(*ctrl));
+  EXPECT_EQ(0, base->QuerySelectionType(&kind));
+  EXPECT_EQ(kExplObjDef, kind);
+  ostk::set<long> types;
+  IViewSelection* selection = static_cast<IViewSelection*>(view->GetInterface(&IID_IViewSelection));
+  EXPECT_EQ(0, selection->QuerySelectedTypes(types));
+  EXPECT_EQ(ostk::set<long>{kExplObjDef}, types);
+  ostk::list<ISelectObject*> none;
+  EXPECT_EQ(1, selection->QuerySelectedObjects(kExplModel, kExplModel, none));
+  // Editing a cell in place: begin and end reach the controller in order.
+  controller->codes.clear();
+  ::SendMessage(ctrl->m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(200, 30));
+  ::SendMessage(ctrl->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(200, 30));
+  ::SendMessage(ctrl->m_hWnd, WM_KEYDOWN, VK_F2, 0);
+  ASSERT_NE(std::find(controller->codes.begin(), controller->codes.end(), kNotifyAttrBeginEdit),
+            controller->codes.end());
+  YAttrCtrlCont* container = view->ActiveKey()->container;
+  EXPECT_TRUE(container->m_bEditing);
+  ::SendMessage(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(kNotifyAttrEndEdit, controller->codes.back());
+  EXPECT_FALSE(container->m_bEditing);
 }
 
 TEST_F(AttrViewTest, NextPaneWithTabsWrapsAroundBothWays) {
