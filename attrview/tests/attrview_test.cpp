@@ -69,6 +69,7 @@ class AttrViewTest : public ControlFixture {
     viewFrame = new CFrameWnd;
     ASSERT_TRUE(viewFrame->Create(NULL, "attributes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 610, 310), NULL,
                                   NULL, 0, &cc));
+    frameWnd = viewFrame->m_hWnd;
     view = dynamic_cast<YAttrView*>(CWnd::FromHandlePermanent(::GetDlgItem(viewFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
     ASSERT_NE(view, nullptr);
     view->m_pBaseDoc = baseDoc.get();
@@ -79,7 +80,8 @@ class AttrViewTest : public ControlFixture {
     view->SendMessage(WM_INITIALUPDATE);
   }
   void TearDown() override {
-    if (viewFrame != nullptr && ::IsWindow(viewFrame->m_hWnd)) viewFrame->DestroyWindow();
+    // The frame deletes itself with its window: only its handle is asked after a test closed it.
+    if (::IsWindow(frameWnd)) ::DestroyWindow(frameWnd);
     g_app.m_pMainWnd = nullptr;
     ControlFixture::TearDown();
   }
@@ -110,6 +112,7 @@ class AttrViewTest : public ControlFixture {
   std::unique_ptr<Item> first, second;
   OtherItem other;
   CFrameWnd* viewFrame = nullptr;
+  HWND frameWnd = nullptr;
   YAttrView* view = nullptr;
 };
 

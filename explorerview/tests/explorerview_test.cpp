@@ -55,6 +55,7 @@ class ExplorerViewTest : public ControlFixture {
     viewFrame = new CFrameWnd;
     ASSERT_TRUE(viewFrame->Create(NULL, "explorer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 710, 460), NULL,
                                   NULL, 0, &context));
+    frameWnd = viewFrame->m_hWnd;
     view = dynamic_cast<YExplorerView*>(CWnd::FromHandlePermanent(::GetDlgItem(viewFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
     ASSERT_NE(view, nullptr);
     view->m_pBaseDoc = baseDoc.get();
@@ -66,7 +67,8 @@ class ExplorerViewTest : public ControlFixture {
     ASSERT_NE(view->m_pPaneFrame, nullptr);
   }
   void TearDown() override {
-    if (viewFrame != nullptr && ::IsWindow(viewFrame->m_hWnd)) viewFrame->DestroyWindow();
+    // The frame deletes itself with its window: only its handle is asked after a test closed it.
+    if (::IsWindow(frameWnd)) ::DestroyWindow(frameWnd);
     g_app.m_pMainWnd = nullptr;
     ControlFixture::TearDown();
   }
@@ -84,6 +86,7 @@ class ExplorerViewTest : public ControlFixture {
   std::unique_ptr<ContextDoc> baseDoc;
   std::unique_ptr<Controller> controller;
   CFrameWnd* viewFrame = nullptr;
+  HWND frameWnd = nullptr;
   YExplorerView* view = nullptr;
 };
 

@@ -45,8 +45,9 @@ class OnScreen : public ControlFixture {
     baseDoc = std::make_unique<hosttest::ContextDoc>(&log, doc.get());
   }
   void TearDown() override {
-    for (CFrameWnd* f : frames)
-      if (::IsWindow(f->m_hWnd)) f->DestroyWindow();
+    // Frames delete themselves with their windows: only the handles are asked.
+    for (HWND h : handles)
+      if (::IsWindow(h)) ::DestroyWindow(h);
     g_app.m_pMainWnd = nullptr;
     ControlFixture::TearDown();
   }
@@ -57,6 +58,7 @@ class OnScreen : public ControlFixture {
     auto* f = new CFrameWnd;
     frames.push_back(f);
     EXPECT_TRUE(f->Create(NULL, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, NULL, NULL, 0, &context));
+    handles.push_back(f->m_hWnd);
     auto* view = dynamic_cast<View*>(CWnd::FromHandlePermanent(::GetDlgItem(f->m_hWnd, AFX_IDW_PANE_FIRST)));
     if (view == nullptr) return nullptr;
     view->m_pBaseDoc = baseDoc.get();
@@ -66,6 +68,7 @@ class OnScreen : public ControlFixture {
   std::vector<std::string> log;
   std::unique_ptr<hosttest::ContextDoc> baseDoc;
   std::vector<CFrameWnd*> frames;
+  std::vector<HWND> handles;
 };
 
 TEST_F(OnScreen, TheThreeViewsShowTheSeededDatabase) {

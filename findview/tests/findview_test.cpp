@@ -34,6 +34,7 @@ class FindViewTest : public ControlFixture {
     viewFrame = new CFrameWnd;
     ASSERT_TRUE(viewFrame->Create(NULL, "find", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(20, 20, 300, 200), NULL,
                                   NULL, 0, &context));
+    frameWnd = viewFrame->m_hWnd;
     view = dynamic_cast<YFindView*>(CWnd::FromHandlePermanent(::GetDlgItem(viewFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
     ASSERT_NE(view, nullptr);
     view->m_pBaseDoc = baseDoc.get();
@@ -44,7 +45,8 @@ class FindViewTest : public ControlFixture {
     view->m_scopeBox.SetPath(dbPath.c_str());
   }
   void TearDown() override {
-    if (viewFrame != nullptr && ::IsWindow(viewFrame->m_hWnd)) viewFrame->DestroyWindow();
+    // The frame deletes itself with its window: only its handle is asked after a test closed it.
+    if (::IsWindow(frameWnd)) ::DestroyWindow(frameWnd);
     ControlFixture::TearDown();
   }
   IFindView* Find() { return static_cast<IFindView*>(view->GetInterface(&IID_IFindView)); }
@@ -65,6 +67,7 @@ class FindViewTest : public ControlFixture {
   std::unique_ptr<ContextDoc> baseDoc;
   std::unique_ptr<Controller> controller;
   CFrameWnd* viewFrame = nullptr;
+  HWND frameWnd = nullptr;
   YFindView* view = nullptr;
 };
 
@@ -148,7 +151,7 @@ TEST_F(FindViewTest, ClosingTheViewDuringASearchStopsTheSearcher) {
 
 TEST_F(FindViewTest, ClosingTheIdleViewSendsNothingAndStopClosesIt) {
   view->SendMessage(WM_COMMAND, IDC_FIND_STOP);
-  EXPECT_FALSE(::IsWindow(viewFrame->m_hWnd));
+  EXPECT_FALSE(::IsWindow(frameWnd));
   EXPECT_TRUE(controller->codes.empty());
 }
 
