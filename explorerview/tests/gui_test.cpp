@@ -112,8 +112,6 @@ TEST_F(OnScreen, TheThreeViewsShowTheSeededDatabase) {
   EXPECT_EQ(2, ctrl->GetItemCount());
   EXPECT_TRUE(ReadSelectedRows(*ctrl).empty());
   CFrameWnd* attrFrame = frames.back();
-  // Without a full repaint of the frame the picture stays blank here, although every window is shown and placed.
-  attrFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
   for (CFrameWnd* f : frames) f->UpdateWindow();
   Pump();

@@ -199,14 +199,11 @@ void DropWindowDCs(HWND h) {
   }
 }
 
-void InvalidateClient(HWND h, const RECT* rc, bool erase, bool children) {
-  auto w = W(h);
-  if (!w || w->redrawOff) return;
-  RECT r = rc ? *rc : ClientRectOf(*w);
-  if (Empty(r)) return;
-  AddUpdate(*w, r, erase);
-  if (!children) return;
-  for (HWND c : w->children) {
+namespace {
+// The visible children under a part of a window's client area get it as
+// their own update, and their children in turn.
+void InvalidateChildrenUnder(Wnd& w, const RECT& r, bool erase) {
+  for (HWND c : w.children) {
     auto cw = W(c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
     RECT x;
@@ -218,6 +215,16 @@ void InvalidateClient(HWND h, const RECT* rc, bool erase, bool children) {
     if (!IntersectRect(&inside, &x, &cc) || !EqualRect(&inside, &x)) cw->ncPending = true;
     InvalidateClient(c, &x, erase, !(cw->style & WS_CLIPCHILDREN) || true);
   }
+}
+}  // namespace
+
+void InvalidateClient(HWND h, const RECT* rc, bool erase, bool children) {
+  auto w = W(h);
+  if (!w || w->redrawOff) return;
+  RECT r = rc ? *rc : ClientRectOf(*w);
+  if (Empty(r)) return;
+  AddUpdate(*w, r, erase);
+  if (children) InvalidateChildrenUnder(*w, r, erase);
 }
 
 void InvalidateFrame(HWND h) {
@@ -442,6 +449,9 @@ HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
   RECT upd = w->updatePending ? w->update : RECT{0, 0, 0, 0};
   bool erase = w->erasePending;
   w->updatePending = false, w->erasePending = false, w->internalPaint = false;
+  // A window that does not clip its children paints over them: they paint
+  // again after it, also those that were frozen when the area was invalidated.
+  if (!(w->style & WS_CLIPCHILDREN) && !Empty(upd)) InvalidateChildrenUnder(*w, upd, true);
   HDC hdc = MakeDc(h, false, &upd);
   memset(ps, 0, sizeof *ps);
   ps->hdc = hdc;

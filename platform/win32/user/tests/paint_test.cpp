@@ -116,3 +116,18 @@ TEST_F(Painting, ChildrenPaintAfterTheirParent) {
   EXPECT_EQ(kest::wm::ClientPixel(child, {15, 15}), RGB(255, 0, 0));
   EXPECT_EQ(kest::wm::ClientPixel(h, {45, 45}), RGB(255, 255, 255));
 }
+
+// A child frozen (WM_SETREDRAW) while its parent's area was invalidated, then
+// unfrozen and drawn at once, is painted over by its parent, which does not
+// clip its children: it paints again after the parent.
+TEST_F(Painting, AChildFrozenWhenItsParentWasInvalidatedPaintsAgainAfterIt) {
+  HWND child = CreateWindowExA(0, "Painter", "", WS_CHILD | WS_VISIBLE, 40, 40, 40, 30, h, nullptr, nullptr, nullptr);
+  kest::wm::PumpMessages();
+  SendMessageA(child, WM_SETREDRAW, FALSE, 0);
+  InvalidateRect(h, nullptr, TRUE);
+  SendMessageA(child, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  kest::wm::PumpMessages();
+  EXPECT_EQ(kest::wm::ClientPixel(child, {15, 15}), RGB(255, 0, 0)) << "the child's own picture, not the parent's";
+  EXPECT_EQ(kest::wm::ClientPixel(child, {2, 2}), RGB(255, 255, 255));
+}
