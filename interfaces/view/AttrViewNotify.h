@@ -7,10 +7,21 @@
 
 #include <YAbsNotifyIA.h>
 #include <oaidl.h>
+#include <ostk/containers.h>
 #include <unknwn.h>
 #include <view/NotifyCodes.h>
 
 class COleDataSource;
+interface IItem;
+
+// Hints to an attribute document's views (IBaseView::Update): the data is a
+// list of (item, mode) pairs, the sender's, read during the call.
+enum : long {
+  kHintAttrItemsAdded = 1001,    // mode 0 adds, 2 adds with its flag
+  kHintAttrItemsRemoved = 1002,
+  kHintAttrItemsChanged = 1003,  // the items' values changed: re-read them
+};
+using AttrItemList = ostk::list<ostk::pair<IItem*, long>>;
 
 // The codes whose meaning the controller acts on; the others of 20001-20015
 // are the attribute control's own and are acknowledged.
