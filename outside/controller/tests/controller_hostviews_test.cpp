@@ -204,6 +204,16 @@ class HintView final : public IBaseView {
   std::vector<long> hints;
 };
 
+// COM stays initialised for the whole program, so the servers stay loaded
+// between tests: the find engine's window class, registered once per process,
+// names a window procedure of the engine's library, which must not move.
+class ComForTheProgram : public ::testing::Environment {
+ public:
+  void SetUp() override { CoInitialize(NULL); }
+  void TearDown() override { CoUninitialize(); }
+};
+const auto* const g_com = ::testing::AddGlobalTestEnvironment(new ComForTheProgram);
+
 // The doc tests' server ("models", ann may change, bob may read) with two
 // object definitions, "Used" shown in the first model and "Free" shown nowhere.
 class ControllerHostViews : public doctest::DbFixture {
