@@ -36,3 +36,17 @@ class YExplorerDelete : public YAbsNotifyIA {
   YExplorerDelete() : YAbsNotifyIA(kNotifyExplorerDelete) {}
   ostk::list<ISelectObject*> m_items;
 };
+
+// The explorer's value notifications by name.
+class YExplorerDragOver : public YExplorerValueNotify {
+ public:
+  explicit YExplorerDragOver(long value) : YExplorerValueNotify(kNotifyExplorerDragOver, value) {}
+};
+class YExplorerDrop : public YExplorerValueNotify {
+ public:
+  explicit YExplorerDrop(long value) : YExplorerValueNotify(kNotifyExplorerDrop, value) {}
+};
+class YExplorerRename : public YExplorerValueNotify {
+ public:
+  explicit YExplorerRename(long value) : YExplorerValueNotify(kNotifyExplorerRename, value) {}
+};

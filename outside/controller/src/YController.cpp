@@ -5,15 +5,23 @@
 #include <controller/ControllerIds.h>
 #include <modelview/ModelViewNotify.h>
 #include <shell/IAtriumNotify.h>
+#include <modeldoc/IDocContext.h>
+#include <view/AttrViewNotify.h>
+#include <view/FindNotify.h>
 #include <view/NotifyCodes.h>
 #include <view/YNameUniqueCheck.h>
 
 #include <algorithm>
 
+#include "YAttrEdit.h"
+#include "YExplorerChange.h"
 #include "YExplorerOpen.h"
+#include "YFinder.h"
+#include "YHub.h"
 #include "YNameCheck.h"
 #include "YRef.h"
 #include "YSelectIA.h"
+#include "YViewAccess.h"
 
 IMPLEMENT_DYNCREATE(YController, CCmdTarget)
 
@@ -24,7 +32,14 @@ COleObjectFactory YController::factory(CLSID_Controller, RUNTIME_CLASS(YControll
 BEGIN_INTERFACE_MAP(YController, CCmdTarget)
   INTERFACE_PART(YController, IID_IViewInteraction, ViewInteraction)
   INTERFACE_PART(YController, IID_IInteractionTools, InteractionTools)
+  INTERFACE_PART(YController, IID_IDatabaseWatch, DatabaseWatch)
 END_INTERFACE_MAP()
+
+YController::ViewEntry::ViewEntry() = default;
+YController::ViewEntry::~ViewEntry() {
+  // A search must not post to a window of a view that has gone.
+  if (finder) finder->Abandon();
+}
 
 YController::YController() { AfxOleLockApp(); }
 
@@ -71,6 +86,9 @@ void YController::Unregister(IBaseView* view) {
   ViewEntry* entry = Find(view);
   if (!entry) return;
   if (m_pActiveView == view) m_pActiveView = nullptr;
+  // Its search ends without a word and its edit gives its locks back, even while a gesture runs.
+  if (entry->finder) entry->finder->Abandon();
+  entry->attr.reset();
   if (entry->dispatching) {
     // A slot of the running gesture closed the view: its stack goes once the gesture returns.
     entry->closing = true;
@@ -149,8 +167,47 @@ void YController::HandleOwn(IBaseView* view, YAbsNotifyIA* notify) {
     case kNotifyNameUnique:
       if (auto* check = dynamic_cast<YNameUniqueCheck*>(notify)) ctrl::CheckNewName(m_tools, view, *check);
       break;
+    case kNotifyExplorerRename:
+      ctrl::AnnounceRename(m_tools, view);
+      break;
+    case kNotifyExplorerDelete:
+      if (auto* request = dynamic_cast<YExplorerDelete*>(notify)) ctrl::DeleteExplorerItems(m_tools, view, *request);
+      break;
     default:
       break;
+  }
+}
+
+namespace {
+
+// The data language of the view's document; 0 lets the engine take the database's first.
+long LanguageOf(IBaseView* view) {
+  YRef<IDocContext> context(ctrl::BaseDocOf(view), IID_IDocContext);
+  B_Language language;
+  try {
+    if (context && context->GetLanguage(language) == 0 && language.IsValid()) return language.LocaleId();
+  } catch (const ex_Db&) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+void YController::HandleViewState(ViewEntry* entry, YAbsNotifyIA* notify) {
+  const int code = notify->GetNotifyType();
+  if (code == kNotifyFindStart) {
+    if (!entry->finder) entry->finder = std::make_unique<YFinder>(LanguageOf(entry->view));
+    // A start while one runs begins anew.
+    if (entry->finder->IsRunning()) entry->finder->Stop();
+    entry->finder->Start(entry->view);
+  } else if (code == kNotifyFindStop) {
+    if (entry->finder) entry->finder->Stop();
+  } else if (code >= kNotifyAttrFirst && code <= kNotifyAttrLast) {
+    if (!entry->attr) entry->attr = std::make_unique<ctrl::YAttrEdit>(m_tools, entry->view);
+    if (auto* dnd = dynamic_cast<YAttrViewDNDNotify*>(notify))
+      entry->attr->Handle(*dnd);
+    else if (auto* attr = dynamic_cast<YAttrViewNotify*>(notify))
+      entry->attr->Handle(*attr);
   }
 }
 
@@ -159,6 +216,9 @@ void YController::Notify(IBaseView* view, YAbsNotifyIA* notify) {
   HandleOwn(view, notify);
   const int code = notify->GetNotifyType();
   ViewEntry* entry = Find(view);
+  if (!entry) return;
+  HandleViewState(entry, notify);
+  entry = Find(view);
   if (!entry) return;
   // What a running gesture must hear; sent from inside a slot it waits until the stack is free.
   if (entry->dispatching) {
@@ -182,6 +242,7 @@ void YController::CancelAll() {
 
 IMPLEMENT_SERVER_IUNKNOWN(YController, ViewInteraction)
 IMPLEMENT_SERVER_IUNKNOWN(YController, InteractionTools)
+IMPLEMENT_SERVER_IUNKNOWN(YController, DatabaseWatch)
 
 #define KEST_MOUSE_SLOT(Name)                                                           \
   STDMETHODIMP YController::XViewInteraction::Name(IBaseView* view, UINT flags, LONG x, LONG y) { \
@@ -338,4 +399,43 @@ STDMETHODIMP_(long) YController::XInteractionTools::CancelGesture() {
     pThis->CancelAll();
     return 0;
   });
+}
+
+// Every call goes to the connection service's hub, which keeps the registrations.
+#define KEST_HUB_CALL(call)                               \
+  METHOD_PROLOGUE(YController, DatabaseWatch)             \
+  return AfxServerCall([&]() -> HRESULT {                 \
+    YRef<IDatabaseWatch> hub;                             \
+    ctrl::HubOf(pThis->m_tools, hub);                     \
+    return hub ? hub->call : E_FAIL;                      \
+  });
+
+STDMETHODIMP YController::XDatabaseWatch::AdviseObjects(IUnknown* sink, const CString* keyB, const CString* keyA,
+                                                        DWORD mask, ostk::list<B_OID>* objects) {
+  KEST_HUB_CALL(AdviseObjects(sink, keyB, keyA, mask, objects))
+}
+STDMETHODIMP YController::XDatabaseWatch::AdviseObject(IUnknown* sink, const CString* keyB, const CString* keyA,
+                                                       DWORD mask, const B_OID* object) {
+  KEST_HUB_CALL(AdviseObject(sink, keyB, keyA, mask, object))
+}
+STDMETHODIMP YController::XDatabaseWatch::AdviseDatabase(IUnknown* sink, const CString* keyB, const CString* keyA,
+                                                         DWORD mask) {
+  KEST_HUB_CALL(AdviseDatabase(sink, keyB, keyA, mask))
+}
+STDMETHODIMP YController::XDatabaseWatch::UnadviseObjects(IUnknown* sink, const CString* keyB, const CString* keyA,
+                                                          ostk::list<B_OID>* objects) {
+  KEST_HUB_CALL(UnadviseObjects(sink, keyB, keyA, objects))
+}
+STDMETHODIMP YController::XDatabaseWatch::UnadviseObject(IUnknown* sink, const CString* keyB, const CString* keyA,
+                                                         const B_OID* object) {
+  KEST_HUB_CALL(UnadviseObject(sink, keyB, keyA, object))
+}
+STDMETHODIMP YController::XDatabaseWatch::UnadviseAll(IUnknown* sink) { KEST_HUB_CALL(UnadviseAll(sink)) }
+STDMETHODIMP YController::XDatabaseWatch::UnadviseDatabase(IUnknown* sink, const CString* keyB,
+                                                           const CString* keyA) {
+  KEST_HUB_CALL(UnadviseDatabase(sink, keyB, keyA))
+}
+STDMETHODIMP YController::XDatabaseWatch::NotifyChange(IUnknown* sender, CString* keyB, CString* keyA,
+                                                       ostk::list<DbChangeRecord>* changes) {
+  KEST_HUB_CALL(NotifyChange(sender, keyB, keyA, changes))
 }

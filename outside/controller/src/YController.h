@@ -5,6 +5,7 @@
 
 #include <afxdisp.h>
 #include <controller/IInteractionTools.h>
+#include <dbconnect/IDatabaseWatch.h>
 #include <modelview/IModelView.h>
 #include <view/IViewInteraction.h>
 
@@ -14,6 +15,10 @@
 #include "YTools.h"
 
 class YViewIAStack;
+class YFinder;
+namespace ctrl {
+class YAttrEdit;
+}
 
 class YController : public CCmdTarget {
   DECLARE_DYNCREATE(YController)
@@ -30,6 +35,10 @@ class YController : public CCmdTarget {
     int dispatching = 0;
     bool closing = false;      // unregistered while its stack ran: deleted once it is free
     std::vector<int> pending;  // notifications that arrived while the stack ran
+    std::unique_ptr<YFinder> finder;       // a find view's search, made on its first start
+    std::unique_ptr<ctrl::YAttrEdit> attr;  // an attribute view's edits
+    ViewEntry();
+    ~ViewEntry();
   };
 
   ViewEntry* Find(IBaseView* view);
@@ -83,10 +92,28 @@ class YController : public CCmdTarget {
     STDMETHOD_(long, CancelGesture)();
   END_INTERFACE_PART(InteractionTools)
 
+  // The change hub, passed on from the connection service, so that controls
+  // handed the controller hear every document's changes. Without a shell the
+  // calls fail (E_FAIL).
+  BEGIN_INTERFACE_PART(DatabaseWatch, IDatabaseWatch)
+    STDMETHOD(AdviseObjects)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask,
+                             ostk::list<B_OID>* objects);
+    STDMETHOD(AdviseObject)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask,
+                            const B_OID* object);
+    STDMETHOD(AdviseDatabase)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask);
+    STDMETHOD(UnadviseObjects)(IUnknown* sink, const CString* keyB, const CString* keyA, ostk::list<B_OID>* objects);
+    STDMETHOD(UnadviseObject)(IUnknown* sink, const CString* keyB, const CString* keyA, const B_OID* object);
+    STDMETHOD(UnadviseAll)(IUnknown* sink);
+    STDMETHOD(UnadviseDatabase)(IUnknown* sink, const CString* keyB, const CString* keyA);
+    STDMETHOD(NotifyChange)(IUnknown* sender, CString* keyB, CString* keyA, ostk::list<DbChangeRecord>* changes);
+  END_INTERFACE_PART(DatabaseWatch)
+
   DECLARE_INTERFACE_MAP()
 
  private:
   void RunPending(ViewEntry* entry);
   void Erase(ViewEntry* entry);
   void HandleOwn(IBaseView* view, YAbsNotifyIA* notify);
+  // The notifications of the find and attribute views, which keep state per view.
+  void HandleViewState(ViewEntry* entry, YAbsNotifyIA* notify);
 };

@@ -12,13 +12,12 @@
 
 namespace ctrl {
 
-namespace {
-
-// A key of the server and database of the sender's document naming one object.
-bool MakeKey(IBaseView* sender, const B_OID& oid, YRef<IBaseDocKey>& key) {
+bool DatabaseOf(IBaseView* sender, CString& server, CString& database) {
   YRef<IDocContext> context(BaseDocOf(sender), IID_IDocContext);
-  CString server, database;
-  if (!context || context->GetServerName(server) != 0 || context->GetDatabaseName(database) != 0) return false;
+  return context && context->GetServerName(server) == 0 && context->GetDatabaseName(database) == 0;
+}
+
+bool MakeKey(const CString& server, const CString& database, const B_OID& oid, YRef<IBaseDocKey>& key) {
   CLSID clsid;
   if (CLSIDFromProgID(u"" KEST_MULTIDOCKEY_PROGID, &clsid) != S_OK ||
       CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IBaseDocKey, reinterpret_cast<void**>(key.Out())) != S_OK)
@@ -32,8 +31,6 @@ bool MakeKey(IBaseView* sender, const B_OID& oid, YRef<IBaseDocKey>& key) {
   return true;
 }
 
-}  // namespace
-
 void OpenExplorerItem(const YTools& tools, IBaseView* sender, YExplorerOpen& open) {
   if (!tools.m_pShell || !sender) return;
   long kind = 0;
@@ -43,8 +40,10 @@ void OpenExplorerItem(const YTools& tools, IBaseView* sender, YExplorerOpen& ope
   const long cls = ClassOf(item);
   const long docType = cls == kSelModel ? tools.m_lModelDocType : cls == kSelObjDef ? tools.m_lAttrDocType : 0;
   B_DbObject obj;
+  CString server, database;
   YRef<IBaseDocKey> key;
-  if (docType && DbObjectOf(item, obj) && MakeKey(sender, obj.GetOID(), key)) {
+  if (docType && DbObjectOf(item, obj) && DatabaseOf(sender, server, database) &&
+      MakeKey(server, database, obj.GetOID(), key)) {
     IBaseDoc* doc = nullptr;
     IBaseView* view = nullptr;
     BOOL created = FALSE;

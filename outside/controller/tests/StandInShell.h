@@ -2,6 +2,8 @@
 // hiding noted, and a name check that reports chosen names taken.
 #pragma once
 
+#include <dbconnect/IDatabaseConnect.h>
+#include <doccore/IBaseDoc.h>
 #include <docmanager/IDocManager.h>
 #include <docmanager/INameCheck.h>
 #include <dockey/IBaseDocKey.h>
@@ -45,17 +47,37 @@ class DocManager final : public IDocManager, public IDocManagerExt {
   }
   STDMETHOD_(ULONG, AddRef)() override { return 2; }
   STDMETHOD_(ULONG, Release)() override { return 1; }
-  STDMETHOD(GetDatabaseConnect)(IDatabaseConnect**) override { return E_NOTIMPL; }
+  // The connection service when a test gives one.
+  STDMETHOD(GetDatabaseConnect)(IDatabaseConnect** out) override {
+    *out = connect;
+    if (!connect) return E_NOTIMPL;
+    reinterpret_cast<IUnknown*>(connect)->AddRef();
+    return S_OK;
+  }
   STDMETHOD(RegisterDocument)(IBaseDoc*, IBaseDocKey*) override { return 1; }
   STDMETHOD(UnregisterDocument)(IBaseDoc*) override { return 1; }
   STDMETHOD(GetMethodManager)(IUnknown**) override { return E_NOTIMPL; }
   STDMETHOD_(long, GetDocumentCount)() override { return 0; }
-  STDMETHOD(FindDocument)(IBaseDocKey*, IBaseDoc**) override { return 1; }
+  // A document is open for every id in openIds (answered by a stand-in document).
+  STDMETHOD(FindDocument)(IBaseDocKey* key, IBaseDoc** out) override {
+    *out = nullptr;
+    ISingleDocKey* id = nullptr;
+    if (!openDoc || FAILED(key->QueryInterface(IID_ISingleDocKey, reinterpret_cast<void**>(&id)))) return 1;
+    const bool open = openIds.count(id->GetOid().Value()) != 0;
+    id->Release();
+    if (!open) return 1;
+    *out = openDoc;
+    openDoc->AddRef();
+    return S_OK;
+  }
   STDMETHOD(GetDocumentObject)(IBaseDoc*, IUnknown** out) override {
     *out = &names;
     return S_OK;
   }
   NameCheck names;
+  IDatabaseConnect* connect = nullptr;  // borrowed
+  std::set<uint32_t> openIds;
+  IBaseDoc* openDoc = nullptr;  // borrowed
 };
 
 class Shell final : public IAtriumNotify {
