@@ -47,7 +47,7 @@ void YAttrCtrlCont::OnEvent2(BOOL flag, long number, LPUNKNOWN item, long fourth
   BOOL shown = m_pView->OnAttrCtrlRButtonClk(this, flag, number, item, fourth, CPoint(static_cast<int>(x), static_cast<int>(y)));
   if (result != nullptr) *result = shown;
 }
-void YAttrCtrlCont::OnEvent3() { m_pView->OnAttrCtrlEvent(this, kNotifyAttrSelChange, 0, nullptr, nullptr, nullptr); }
+void YAttrCtrlCont::OnEvent3() { m_pView->OnAttrCtrlEvent(this, kNotifyAttrSelection, 0, nullptr, nullptr, nullptr); }
 void YAttrCtrlCont::OnEvent4(LPUNKNOWN item, long* a, long* b, BOOL* result) {
   m_pView->OnAttrCtrlDnD(this, 20005, item, nullptr, a, b, nullptr, result);
 }
@@ -64,7 +64,7 @@ void YAttrCtrlCont::OnEvent6(long a, long b, LPUNKNOWN item, BOOL* result) {
   m_pView->OnAttrCtrlDnD(this, 20006, item, nullptr, &a, &b, nullptr, result);
 }
 void YAttrCtrlCont::OnEvent7(long value, LPUNKNOWN item, BOOL* result) {
-  m_pView->OnAttrCtrlEvent(this, kNotifyAttrCellChange, value, item, result, nullptr);
+  m_pView->OnAttrCtrlEvent(this, kNotifyAttrCurrent, value, item, result, nullptr);
 }
 void YAttrCtrlCont::OnEvent8(long value, LPUNKNOWN item, BOOL* result) {
   m_pView->OnAttrCtrlEvent(this, kNotifyAttrBeginEdit, value, item, result, nullptr);

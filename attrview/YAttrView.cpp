@@ -441,7 +441,7 @@ void YAttrView::OnAttrCtrlDnD(CWnd*, long code, IUnknown* item, COleDataSource* 
   notify.m_plFirst = first;
   notify.m_plSecond = second;
   notify.m_pbstrText = text;
-  notify.m_pbResult = result;
+  notify.m_pbResult = static_cast<BOOL*>(result);  // a BOOL* or a long*, both 32 bits
   NotifyIA(&notify);
 }
 

@@ -190,7 +190,7 @@ TEST_F(AttrViewTest, TheControlsEventsReachTheControllerAndSelectRows) {
   ::SendMessage(ctrl->m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(80, 30));
   ::SendMessage(ctrl->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(80, 30));
   ASSERT_FALSE(controller->codes.empty());
-  EXPECT_EQ(kNotifyAttrSelChange, controller->codes.back());
+  EXPECT_EQ(kNotifyAttrSelection, controller->codes.back());
   EXPECT_EQ(std::vector<long>{1}, ReadSelectedRows(*ctrl));
   EXPECT_EQ(0, base->QuerySelectionType(&kind));
   EXPECT_EQ(kExplObjDef, kind);

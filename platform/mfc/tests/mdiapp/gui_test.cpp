@@ -71,7 +71,12 @@ class WindowManagerEnv : public ::testing::Environment {
       execlp(wm, wm, static_cast<char*>(nullptr));
       _exit(127);
     }
-    Display* d = XOpenDisplay(nullptr);
+    // A loaded machine may take a moment to let the first client in.
+    Display* d = nullptr;
+    for (int i = 0; i < 50 && d == nullptr; ++i) {
+      d = XOpenDisplay(nullptr);
+      if (d == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_NE(d, nullptr);
     bool up = false;
     for (int i = 0; i < 100 && !up; ++i) {  // it takes the root when it is ready
