@@ -4,13 +4,18 @@
 
 #include <report/IReportObject.h>
 
+class B_Database;
+
 // The three object lists.
 constexpr long kReportHeader = 0;
 constexpr long kReportBody = 1;
 constexpr long kReportFooter = 2;
+// The style sheets a run defined (found by GetStyleSheet, not rendered).
+constexpr long kReportStyleSheets = 3;
 
 interface IReportDefinition : public IUnknown {
-  STDMETHOD_(void, Reserved3)() PURE;                          // 3
+  // The login user name the scripts of SetScript read.
+  STDMETHOD_(void, SetLogin)(CString user) PURE;               // 3
   STDMETHOD_(void, GetScript)(CString* out) PURE;              // 4
   // Stores the text and runs it, so that afterwards the objects are those of
   // the new script.
@@ -29,8 +34,11 @@ interface IReportDefinition : public IUnknown {
   STDMETHOD_(void, RemoveObjectsFrom)(long section, long first) PURE;  // 12
   STDMETHOD_(void, GetHeaderObjects)(ostk::vector<IReportObject*>* out) PURE;  // 13: appended
   STDMETHOD_(void, GetFooterObjects)(ostk::vector<IReportObject*>* out) PURE;  // 14: appended
-  STDMETHOD_(void, Reserved15)() PURE;                         // 15
-  STDMETHOD_(void, Reserved16)() PURE;                         // 16
+  // The context SetScript runs its script in (as IReportGenerator::SetContext).
+  STDMETHOD_(void, SetContext)(B_Database* database, long localeId, IUnknown* method) PURE;  // 15
+  // The most statements a run of SetScript may take (0: the default); past
+  // it the run ends with an error text at the end of the body.
+  STDMETHOD_(void, SetStatementBudget)(long statements) PURE;  // 16
   // The style sheet of that name (compared without regard to case), or 0.
   STDMETHOD_(IUnknown*, GetStyleSheet)(CString name) PURE;     // 17
 };

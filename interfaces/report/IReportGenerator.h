@@ -4,6 +4,8 @@
 
 #include <report/IReportDefinition.h>
 
+class B_Database;
+
 interface IReportGenerator : public IUnknown {
   // The definition the output goes to (the generator keeps a reference), or
   // 0; a run starts with it.
@@ -11,9 +13,17 @@ interface IReportGenerator : public IUnknown {
   STDMETHOD_(IReportDefinition*, GetDefinition)() PURE;                 // 4: borrowed
   // A run starts: what is output from here on is what EndRun keeps or drops.
   STDMETHOD_(void, BeginRun)() PURE;                                    // 5
-  STDMETHOD_(void, Reserved6)() PURE;                                   // 6
-  STDMETHOD_(void, Reserved7)() PURE;                                   // 7
-  STDMETHOD_(void, Reserved8)() PURE;                                   // 8
+  // The document context the database calls of a script read: an open
+  // database (borrowed: the caller keeps it open while the generator uses
+  // it), the locale id of the data language, and the method (an object
+  // answering IObj and IModel for type names; may be 0). 0 for the database
+  // leaves the scripts without one.
+  STDMETHOD_(void, SetContext)(B_Database* database, long localeId, IUnknown* method) PURE;  // 6
+  // The names of the script calls received since the last BeginRun, one a
+  // line, in order (a test hook).
+  STDMETHOD_(void, GetCallRecord)(CString* out) PURE;                   // 7
+  // The user name of the current login, as scripts read it (never a password).
+  STDMETHOD_(void, SetLogin)(CString user) PURE;                        // 8
   STDMETHOD_(void, Reserved9)() PURE;                                   // 9
   STDMETHOD_(void, Reserved10)() PURE;                                  // 10
   STDMETHOD_(void, Reserved11)() PURE;                                  // 11

@@ -1,6 +1,7 @@
 #include "YReportDefinition.h"
 
 #include <afxserver.h>
+#include <kest/paths.h>
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +9,10 @@
 #include <string>
 
 #include "ReportFile.h"
+#include "YReportGenerator.h"
+#include "YReportStyleSheet.h"
+
+#include <basic/engine.h>
 
 IMPLEMENT_DYNCREATE(YReportDefinition, CCmdTarget)
 
@@ -19,7 +24,42 @@ BEGIN_INTERFACE_MAP(YReportDefinition, CCmdTarget)
   INTERFACE_PART(YReportDefinition, IID_IReportDefinition, ReportDefinition)
 END_INTERFACE_MAP()
 
-YReportDefinition::YReportDefinition() { AfxOleLockApp(); }
+// Automation lets the generator recognise definitions of this server.
+YReportDefinition::YReportDefinition() {
+  EnableAutomation();
+  AfxOleLockApp();
+}
+
+namespace {
+constexpr long kDefaultBudget = 5000000;  // statements; an endless script stops well within a second
+}  // namespace
+
+void YReportDefinition::RunScript() {
+  // A report without a script yet has nothing to show and no error to tell.
+  CString text = m_strScript;
+  text.Trim();
+  if (text.IsEmpty()) return;
+  auto* gen = new YReportGenerator;
+  gen->m_context = m_context;
+  gen->Attach(&m_xReportDefinition);
+  {
+    kest::basic::Engine engine;
+    engine.AddObject("", gen->GetIDispatch(FALSE));
+    long budget = m_lBudget > 0 ? m_lBudget : kDefaultBudget;
+    if (!engine.Run(static_cast<LPCTSTR>(m_strScript), budget)) {
+      const kest::basic::RunError& e = engine.LastError();
+      CString text;
+      if (e.number == 0)
+        text = "The report script was stopped: it ran longer than its statement budget.";
+      else
+        text.Format("Error %d in line %d: %s", e.number, e.line, e.message.c_str());
+      gen->OutputError(text);
+    }
+    engine.ClearObjects();
+  }
+  gen->Attach(nullptr);
+  gen->InternalRelease();
+}
 
 YReportDefinition::~YReportDefinition() {
   ClearAll();
@@ -27,7 +67,7 @@ YReportDefinition::~YReportDefinition() {
 }
 
 YReportItemList* YReportDefinition::Section(long section) {
-  return section >= kReportHeader && section <= kReportFooter ? &m_sections[section] : nullptr;
+  return section >= kReportHeader && section <= kReportStyleSheets ? &m_sections[section] : nullptr;
 }
 
 void YReportDefinition::ClearAll() {
@@ -36,22 +76,34 @@ void YReportDefinition::ClearAll() {
 
 IMPLEMENT_SERVER_IUNKNOWN(YReportDefinition, ReportDefinition)
 
-STDMETHODIMP_(void) YReportDefinition::XReportDefinition::Reserved3() {}
-STDMETHODIMP_(void) YReportDefinition::XReportDefinition::Reserved15() {}
-STDMETHODIMP_(void) YReportDefinition::XReportDefinition::Reserved16() {}
+STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetLogin(CString user) {
+  METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
+  AfxServerBoundaryVoid([&] { pThis->m_context->m_strLogin = user; });
+}
+STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetContext(B_Database* database, long localeId,
+                                                                      IUnknown* method) {
+  METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
+  pThis->m_context->Set(database, localeId, method);
+}
+
+STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetStatementBudget(long statements) {
+  METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
+  pThis->m_lBudget = statements;
+}
 
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::GetScript(CString* out) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
   if (out) AfxServerBoundaryVoid([&] { *out = pThis->m_strScript; });
 }
 
-// The script engine is not attached yet: the text is stored and the old
-// objects go, so none outlives the script that made it.
+// The old objects go, so none outlives the script that made it, and the new
+// script's run makes the new ones.
 STDMETHODIMP_(void) YReportDefinition::XReportDefinition::SetScript(CString script) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
   AfxServerBoundaryVoid([&] {
     pThis->m_strScript = script;
     pThis->ClearAll();
+    pThis->RunScript();
   });
 }
 
@@ -63,23 +115,8 @@ STDMETHODIMP_(void) YReportDefinition::XReportDefinition::ClearObjects() {
 STDMETHODIMP_(BOOL) YReportDefinition::XReportDefinition::Save(CString path) {
   METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
   return AfxServerBoundary(AfxServerResults<BOOL>{FALSE, FALSE}, [&]() -> BOOL {
-    // Written beside and renamed over, so a failed save leaves the old file.
-    const std::string target = static_cast<LPCTSTR>(path);
-    const std::string temp = target + ".saving";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out << reportfile::Write(static_cast<LPCTSTR>(pThis->m_strScript));
-      out.flush();
-      if (!out.good()) {
-        std::remove(temp.c_str());
-        return FALSE;
-      }
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return FALSE;
-    }
-    return TRUE;
+    // Replaced all at once, so a failed save leaves the old file.
+    return kest::WriteFileAtomically(static_cast<LPCTSTR>(path), reportfile::Write(static_cast<LPCTSTR>(pThis->m_strScript)));
   });
 }
 
@@ -119,6 +156,7 @@ STDMETHODIMP YReportDefinition::XReportDefinition::AppendObject(long section, IU
     auto* item = dynamic_cast<YReportItem*>(CCmdTarget::FromIDispatch(disp));
     disp->Release();
     if (!item) return E_NOINTERFACE;
+    if (section == kReportStyleSheets && !dynamic_cast<YReportStyleSheet*>(item)) return E_INVALIDARG;
     list->Append(item);
     item->SetOwner(&pThis->m_xReportDefinition);
     return S_OK;
@@ -141,5 +179,13 @@ STDMETHODIMP_(void) YReportDefinition::XReportDefinition::GetFooterObjects(ostk:
   AfxServerBoundaryVoid([&] { pThis->m_sections[kReportFooter].Fill(out); });
 }
 
-// Style sheets are not produced yet.
-STDMETHODIMP_(IUnknown*) YReportDefinition::XReportDefinition::GetStyleSheet(CString) { return nullptr; }
+// The last style sheet of that name, since a later definition replaces an earlier one.
+STDMETHODIMP_(IUnknown*) YReportDefinition::XReportDefinition::GetStyleSheet(CString name) {
+  METHOD_PROLOGUE(YReportDefinition, ReportDefinition)
+  const YReportItemList& styles = pThis->m_sections[kReportStyleSheets];
+  for (long i = static_cast<long>(styles.size()) - 1; i >= 0; --i) {
+    auto* style = static_cast<YReportStyleSheet*>(styles.at(i));
+    if (style->m_strName.CompareNoCase(name) == 0) return style->AsObject();
+  }
+  return nullptr;
+}

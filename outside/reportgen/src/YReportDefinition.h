@@ -5,6 +5,7 @@
 #include <afxdisp.h>
 #include <report/IReportDefinition.h>
 
+#include "YReportDb.h"
 #include "YReportItem.h"
 
 class YReportDefinition : public CCmdTarget {
@@ -16,12 +17,17 @@ class YReportDefinition : public CCmdTarget {
 
   YReportItemList* Section(long section);
   void ClearAll();
+  // Runs the script on a generator of this definition within the budget;
+  // an error or an exhausted budget ends the body with an error text.
+  void RunScript();
 
   CString m_strScript;
-  YReportItemList m_sections[3];
+  YReportItemList m_sections[4];  // header, body, footer, style sheets
+  YReportContextPtr m_context = std::make_shared<YReportContext>();
+  long m_lBudget = 0;
 
   BEGIN_INTERFACE_PART(ReportDefinition, IReportDefinition)
-    STDMETHOD_(void, Reserved3)();
+    STDMETHOD_(void, SetLogin)(CString user);
     STDMETHOD_(void, GetScript)(CString* out);
     STDMETHOD_(void, SetScript)(CString script);
     STDMETHOD_(void, ClearObjects)();
@@ -33,8 +39,8 @@ class YReportDefinition : public CCmdTarget {
     STDMETHOD_(void, RemoveObjectsFrom)(long section, long first);
     STDMETHOD_(void, GetHeaderObjects)(ostk::vector<IReportObject*>* out);
     STDMETHOD_(void, GetFooterObjects)(ostk::vector<IReportObject*>* out);
-    STDMETHOD_(void, Reserved15)();
-    STDMETHOD_(void, Reserved16)();
+    STDMETHOD_(void, SetContext)(B_Database* database, long localeId, IUnknown* method);
+    STDMETHOD_(void, SetStatementBudget)(long statements);
     STDMETHOD_(IUnknown*, GetStyleSheet)(CString name);
   END_INTERFACE_PART(ReportDefinition)
 

@@ -2,7 +2,7 @@
 
 #include <afxserver.h>
 
-BEGIN_INTERFACE_MAP(YReportTableCell, YReportItem)
+BEGIN_INTERFACE_MAP(YReportTableCell, YReportText)
   INTERFACE_PART(YReportTableCell, IID_IReportTableCell, ReportTableCell)
 END_INTERFACE_MAP()
 
@@ -22,7 +22,7 @@ I* Part(YReportItem* item, REFIID iid) {
 }  // namespace
 
 void YReportTableCell::SetOwner(IReportDefinition* owner) {
-  YReportItem::SetOwner(owner);
+  YReportText::SetOwner(owner);
   m_contents.SetOwner(owner);
 }
 
@@ -31,8 +31,12 @@ void YReportTableRow::SetOwner(IReportDefinition* owner) {
   m_cells.SetOwner(owner);
 }
 
+YReportTable::YReportTable() : m_pTrailing(new YReportTableCell) {}
+YReportTable::~YReportTable() { m_pTrailing->InternalRelease(); }
+
 void YReportTable::SetOwner(IReportDefinition* owner) {
   YReportItem::SetOwner(owner);
+  m_pTrailing->SetOwner(owner);
   m_rows.SetOwner(owner);
 }
 
@@ -118,7 +122,5 @@ STDMETHODIMP_(COLORREF) YReportTable::XReportTable::GetBorderColor() {
 
 STDMETHODIMP_(IReportTableCell*) YReportTable::XReportTable::GetTrailingCell() {
   METHOD_PROLOGUE(YReportTable, ReportTable)
-  auto* row = static_cast<YReportTableRow*>(pThis->m_rows.at(static_cast<long>(pThis->m_rows.size()) - 1));
-  if (!row) return nullptr;
-  return Part<IReportTableCell>(row->m_cells.at(static_cast<long>(row->m_cells.size()) - 1), IID_IReportTableCell);
+  return Part<IReportTableCell>(pThis->m_pTrailing, IID_IReportTableCell);
 }

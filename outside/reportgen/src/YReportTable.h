@@ -2,9 +2,11 @@
 // graphics in order.
 #pragma once
 
-#include "YReportItem.h"
+#include "YReportText.h"
 
-class YReportTableCell : public YReportItem {
+// A cell is also a text (its own, empty unless set), as callers render its
+// text part before its contents.
+class YReportTableCell : public YReportText {
  public:
   const char* ClassName() const override { return KEST_REPORT_CELL_CLASS; }
   void SetOwner(IReportDefinition* owner) override;
@@ -52,7 +54,13 @@ class YReportTable : public YReportItem {
   const char* ClassName() const override { return KEST_REPORT_TABLE_CLASS; }
   void SetOwner(IReportDefinition* owner) override;
 
+  YReportTable();
+  ~YReportTable() override;
+
   YReportItemList m_rows;
+  // What follows the table: an empty cell of its own, never one of the rows',
+  // so writing it after the rows repeats nothing.
+  YReportTableCell* m_pTrailing;
   long m_lNumber = 0;
   long m_lWidthPercent = 100;
   long m_lAlignment = kReportAlignLeft;

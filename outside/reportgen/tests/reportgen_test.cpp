@@ -12,26 +12,12 @@
 #include <fstream>
 #include <string>
 
+#include "comhelpers.h"
+
 namespace {
 
-template <typename I>
-I* Create(const char16_t* progId, REFIID iid) {
-  CLSID clsid;
-  if (CLSIDFromProgID(progId, &clsid) != S_OK) return nullptr;
-  IUnknown* unk = nullptr;
-  if (CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&unk)) != S_OK)
-    return nullptr;
-  I* out = nullptr;
-  unk->QueryInterface(iid, reinterpret_cast<void**>(&out));
-  unk->Release();
-  return out;
-}
-
-template <typename I>
-I* Query(IUnknown* p, REFIID iid) {
-  I* out = nullptr;
-  return p && SUCCEEDED(p->QueryInterface(iid, reinterpret_cast<void**>(&out))) ? out : nullptr;
-}
+using reporttest::Create;
+using reporttest::Query;
 
 DISPID IdOf(IDispatch* d, const char16_t* name) {
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -230,10 +216,11 @@ TEST_F(ReportGen, AnErrorOrCancelDropsTheRunsOutputAndANormalEndKeepsIt) {
   EXPECT_EQ(nullptr, kept->GetOwner());
   kept->Release();
 
-  // A new script replaces the objects; without a definition nothing is output.
+  // A new script's run replaces the objects; without a definition nothing is output.
   Output(u"Text", "old");
-  def->SetScript("Text \"new\"");
-  EXPECT_EQ(0, def->GetObjectCount());
+  def->SetScript("Sub Main\nText \"new\"\nEnd Sub\n");
+  ASSERT_EQ(1, def->GetObjectCount());
+  EXPECT_EQ("new", BodyText(0));
   gen->SetDefinition(nullptr);
   BOOL ok = TRUE;
   static const BYTE kParams[] = VTS_BSTR;
@@ -298,7 +285,20 @@ TEST_F(ReportGen, TablesHoldRowsOfCellsWithTheirTextsInOrder) {
       asObject->Release();
     }
   }
-  EXPECT_EQ(table->GetRow(1)->GetCell(1), table->GetTrailingCell());
+  // The trailing cell is none of the rows' cells: empty, with no contents, owned like them.
+  IReportTableCell* trailing = table->GetTrailingCell();
+  ASSERT_NE(trailing, nullptr);
+  EXPECT_NE(table->GetRow(1)->GetCell(1), trailing);
+  ostk::vector<IReportObject*> none;
+  trailing->GetContents(&none);
+  EXPECT_TRUE(none.empty());
+  IReportText* trailingText = Query<IReportText>(trailing, IID_IReportText);
+  ASSERT_NE(trailingText, nullptr);
+  EXPECT_STREQ("", trailingText->GetText(0));
+  trailingText->Release();
+  IReportObject* trailingObj = Query<IReportObject>(trailing, IID_IReportObject);
+  EXPECT_EQ(def, trailingObj->GetOwner());
+  trailingObj->Release();
   table->Release();
 
   // A run that fails drops its table with everything in it.
@@ -313,10 +313,11 @@ TEST_F(ReportGen, TablesHoldRowsOfCellsWithTheirTextsInOrder) {
 TEST_F(ReportGen, ListsTakeOnlyThisServersObjectsInKnownSections) {
   // The generator is no report object; a section out of range is refused.
   EXPECT_EQ(E_NOINTERFACE, def->AppendObject(kReportBody, gen));
-  EXPECT_EQ(E_INVALIDARG, def->AppendObject(3, gen));
+  EXPECT_EQ(E_INVALIDARG, def->AppendObject(4, gen));
   EXPECT_EQ(E_INVALIDARG, def->AppendObject(kReportBody, nullptr));
   Output(u"Text", "x");
   IReportObject* text = def->GetObject(0);
+  EXPECT_EQ(E_INVALIDARG, def->AppendObject(kReportStyleSheets, text));  // only style sheets there
   ASSERT_EQ(S_OK, def->AppendObject(kReportFooter, text));
   ostk::vector<IReportObject*> footer;
   def->GetFooterObjects(&footer);

@@ -556,6 +556,7 @@ Value TypeName(Engine::Impl&, Value* a, int) {
     case VT::Date: return Value::Str("Date");
     case VT::String: return Value::Str("String");
     case VT::Object: return Value::Str(a[0].o ? "Object" : "Nothing");
+    case VT::Array: return Value::Str("Variant()");
     default: return Value::Str("Unknown");
   }
 }
@@ -576,7 +577,10 @@ Value CreateObject(Engine::Impl&, Value* a, int) {
 }
 
 const Builtin kBuiltins[] = {
-    {"abs", 1, 1, Abs},           {"asc", 1, 1, Asc},
+    {"abs", 1, 1, Abs},           {"array", 0, 255, ArrayFn},
+    {"asc", 1, 1, Asc},           {"isarray", 1, 1, IsArrayFn},
+    {"join", 1, 2, JoinFn},       {"lbound", 1, 2, LBoundFn},
+    {"split", 1, 4, SplitFn},     {"ubound", 1, 2, UBoundFn},
     {"atn", 1, 1, Atn},           {"cbool", 1, 1, CBool},
     {"cdate", 1, 1, CDate},       {"cdbl", 1, 1, CDbl},
     {"chr", 1, 1, Chr},           {"cint", 1, 1, CInt},

@@ -22,8 +22,6 @@ Value ConvertTo(DeclType type, const Value& r) {
   return v;
 }
 
-namespace {
-
 Value DefaultOf(DeclType t) {
   switch (t) {
     case DeclType::Long: return Value::Long(0);
@@ -36,12 +34,14 @@ Value DefaultOf(DeclType t) {
   }
 }
 
+namespace {
+
 const std::set<std::string> kReserved = {
     "and", "as", "byref", "byval", "call", "case", "const", "dim", "do", "each", "else", "elseif", "end",
     "eqv", "exit", "false", "for", "function", "goto", "if", "imp", "in", "is", "like", "loop", "mod",
     "new", "next", "not", "nothing", "null", "on", "option", "optional", "or", "private", "public",
     "resume", "select", "set", "step", "stop", "sub", "then", "to", "true", "until", "wend", "while",
-    "xor", "empty", "global", "static", "let", "redim"};
+    "xor", "empty", "global", "static", "let", "redim", "with"};
 
 struct Var {
   int slot;
@@ -50,7 +50,8 @@ struct Var {
 
 class Compiler {
  public:
-  Compiler(Program& p) : P(p) {}
+  Compiler(Program& p, std::function<bool(const std::string&)> isMember) : P(p), isMember_(std::move(isMember)) {}
+  bool IsObjectMember(const std::string& name) const { return isMember_ && isMember_(name); }
 
   void Run(const std::vector<SourceModule>& mods) {
     // Globals and procedure names of every module first, so that each module
@@ -88,6 +89,8 @@ class Compiler {
     std::vector<size_t> exits;
   };
   std::vector<Loop> loops_;
+  std::vector<int> withSlots_;
+  std::function<bool(const std::string&)> isMember_;  // the hidden locals of the open With blocks
   std::map<std::string, size_t> labels_;
   std::vector<std::pair<size_t, std::pair<std::string, int>>> gotoFix_;  // ins, (label, line)
 
@@ -269,6 +272,7 @@ class Compiler {
     std::string k = Lower(name);
     if (kReserved.count(k) || locals_.count(k) || P.globalIndex.count(k) || k == fnKey_ || P.procIndex.count(k)) return;
     if (explicit_) return;  // reported where it is used
+    if (IsObjectMember(name)) return;  // the extension object's property
     locals_[k] = {nlocals_++, DeclType::Variant};
   }
   int Declare(const std::string& name, DeclType type, bool set) {
@@ -306,21 +310,68 @@ class Compiler {
   void DimList(bool global) {
     do {
       std::string name = Ident();
-      if (AtOp("(")) Fail("Arrays are not supported");
+      int ndims = -1, lowers = 0;
+      if (AcceptOp("(")) ndims = Bounds(lowers);
       DeclType type = DeclType::Variant;
       if (AcceptKw("as")) {
         if (AcceptKw("new")) Fail("Expected: type name (use Set and CreateObject)");
         type = TypeName();
       }
+      // An array variable holds its array as a Variant: its type is the elements'.
+      DeclType varType = ndims >= 0 ? DeclType::Variant : type;
       Var v;
       if (global) {
-        globalTypes_[Lower(name)] = type;
-        v = {-1 - P.globalIndex.at(Lower(name)), type};
+        globalTypes_[Lower(name)] = varType;
+        v = {-1 - P.globalIndex.at(Lower(name)), varType};
       } else {
-        v = {Declare(name, type, true), type};
+        v = {Declare(name, varType, true), varType};
+      }
+      if (ndims >= 0) {
+        Emit(Op::DimArr, v.slot, ndims, lowers | int(type) << 16);
+        continue;
       }
       Emit(Op::Const, Const(DefaultOf(type)));
       Emit(Op::Store, v.slot);
+    } while (AcceptOp(","));
+  }
+  // The bounds of an array after its "(": "lower To upper" or "upper" per
+  // dimension, pushed in order; bit k of `lowers` tells dimension k has its
+  // lower bound. Answers the number of dimensions (0 for "()").
+  int Bounds(int& lowers) {
+    lowers = 0;
+    int n = 0;
+    if (!AcceptOp(")")) {
+      do {
+        if (n == 8) Fail("Too many dimensions");
+        Expr();
+        if (AcceptKw("to")) {
+          Expr();
+          lowers |= 1 << n;
+        }
+        ++n;
+      } while (AcceptOp(","));
+      ExpectOp(")");
+    }
+    return n;
+  }
+  // ReDim [Preserve] a(bounds) [As T], ...
+  void ReDimList() {
+    bool preserve = AcceptKw("preserve");
+    do {
+      std::string name = Ident();
+      Var v;
+      if (!FindVar(name, v)) {
+        if (!proc_) Fail("Expected: variable");
+        v = {Declare(name, DeclType::Variant, false), DeclType::Variant};
+      }
+      if (v.type != DeclType::Variant) Fail("Expected: array");
+      ExpectOp("(");
+      int lowers = 0;
+      int ndims = Bounds(lowers);
+      if (ndims == 0) Fail("Expected: bounds");
+      DeclType type = DeclType::Variant;
+      if (AcceptKw("as")) type = TypeName();
+      Emit(Op::ReDim, v.slot, ndims, lowers | (preserve ? 1 << 15 : 0) | int(type) << 16);
     } while (AcceptOp(","));
   }
   void ConstList(bool global) {
@@ -484,7 +535,7 @@ class Compiler {
     if (Cur().kind == Tok::End) return true;
     for (const char* e : enders) {
       std::string_view ev(e);
-      if (ev == "sub" || ev == "function" || ev == "if" || ev == "select") {
+      if (ev == "sub" || ev == "function" || ev == "if" || ev == "select" || ev == "with") {
         if (AtKw("end") && IsKw(Peek(), e)) return true;
       } else if (AtKw(e)) {
         return true;
@@ -538,6 +589,12 @@ class Compiler {
     } else if (AtKw("const")) {
       Next();
       ConstList(false);
+    } else if (AtKw("redim")) {
+      Next();
+      ReDimList();
+    } else if (AtKw("with")) {
+      With();
+      return;
     } else if (AtKw("if")) {
       If();
       return;
@@ -672,15 +729,19 @@ class Compiler {
       Fail("Expected: Clear or Raise");
     }
     int line = Line();
-    std::string name = Ident();
+    // ".a.b = e" or ".M args" inside a With block: the chain starts at the block's object.
+    bool withStart = AtOp(".");
+    if (withStart && withSlots_.empty()) Fail("Invalid or unqualified reference");
+    std::string name = withStart ? std::string() : Ident();
     std::string key = Lower(name);
     Var v;
-    bool isVar = FindVar(name, v);
-    if (proc_ && !fnKey_.empty() && key == fnKey_ && !AtOp("(")) {
+    bool isVar = !withStart && FindVar(name, v);
+    if (!withStart && proc_ && !fnKey_.empty() && key == fnKey_ && !AtOp("(")) {
       isVar = true;
       v = {0, DeclType::Variant};
     }
-    if (!isVar && explicit_ && AtOp("=") && !P.procIndex.count(key)) throw SyntaxError{line, "Variable not defined: " + name};
+    if (!withStart && !isVar && explicit_ && AtOp("=") && !P.procIndex.count(key) && !IsObjectMember(name))
+      throw SyntaxError{line, "Variable not defined: " + name};
     // Plain assignment to a variable.
     if (isVar && AcceptOp("=")) {
       Expr();
@@ -692,7 +753,10 @@ class Compiler {
     int argc = 0;
     bool haveObj = false;
     int lastName = -1;
-    if (isVar) {
+    if (withStart) {
+      Emit(Op::Load, withSlots_.back());
+      haveObj = true;
+    } else if (isVar) {
       Emit(Op::Load, v.slot);
       haveObj = true;
       if (AtOp("(")) {
@@ -710,7 +774,8 @@ class Compiler {
         parens = true;
       }
     }
-    while (AtOp(".")) {
+    // In a With block, "Proc .Member" passes the block's member.
+    for (bool first = withStart; AtOp(".") && (first || !(Cur().spaced && !withSlots_.empty())); first = false) {
       // Resolve the pending link as a value, then take the member.
       FlushLink(haveObj, lastName, argc, true);
       haveObj = true;
@@ -726,9 +791,15 @@ class Compiler {
     }
     if (AcceptOp("=")) {
       if (isCall) Fail("Expected: end of statement");
+      if (!haveObj && lastName >= 0 && IsObjectMember(name) && !P.procIndex.count(key)) {
+        Expr();
+        Emit(Op::NamePut, lastName, argc, isSet ? 1 : 0);
+        return;
+      }
       if (!haveObj) Fail("Expected: variable");  // f(x) = 1 on a procedure
       Expr();
-      Emit(isSet ? Op::MemberSet : Op::MemberPut, lastName == -2 ? -1 : lastName, argc);
+      if (lastName == -2 && isVar) Emit(Op::ElemStore, v.slot, argc, isSet ? 1 : 0);
+      else Emit(isSet ? Op::MemberSet : Op::MemberPut, lastName == -2 ? -1 : lastName, argc);
       return;
     }
     if (isSet) Fail("Expected: =");
@@ -740,6 +811,22 @@ class Compiler {
     if (lastName == -1) Fail("Expected: procedure or member");  // a bare variable as a statement
     FlushLink(haveObj, lastName, argc, false);
     Emit(Op::Pop);
+  }
+  // With obj ... End With: the object is evaluated once into a hidden local.
+  void With() {
+    Next();
+    if (!proc_) Fail("Not allowed outside a procedure");
+    Expr();
+    EndOfStatement();
+    int slot = nlocals_++;
+    Emit(Op::Store, slot);
+    withSlots_.push_back(slot);
+    Block({"with"});
+    ExpectKw("end");
+    ExpectKw("with");
+    withSlots_.pop_back();
+    Emit(Op::Empty);
+    Emit(Op::Store, slot);  // lets go of the object at the block's end
   }
   void FlushLink(bool haveObj, int name, int argc, bool used) {
     if (name == -1) return;  // the variable itself is already loaded
@@ -1116,6 +1203,11 @@ class Compiler {
           ExpectOp(")");
           return;
         }
+        if (t.text == "." && !withSlots_.empty()) {
+          // ".Member" in a With block: Postfix takes the member chain.
+          Emit(Op::Load, withSlots_.back());
+          return;
+        }
         Fail("Expected: expression");
       case Tok::Ident: break;
       default: Fail("Expected: expression");
@@ -1171,8 +1263,9 @@ class Compiler {
 
 }  // namespace
 
-void Compile(const std::vector<SourceModule>& modules, Program& out) {
-  Compiler c(out);
+void Compile(const std::vector<SourceModule>& modules, Program& out,
+             const std::function<bool(const std::string&)>& isObjectMember) {
+  Compiler c(out, isObjectMember);
   c.Run(modules);
   for (auto& [name, index] : out.procIndex)
     if (index < 0) index = -1;

@@ -4,12 +4,16 @@
 #include "lexer.h"
 #include "program.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kest::basic {
 
 enum class DeclType : int32_t { Variant, Long, Double, String, Bool, Date, Object };
+
+// The value a variable of that type starts with.
+Value DefaultOf(DeclType t);
 
 struct SourceModule {
   std::string name;
@@ -23,7 +27,11 @@ struct CompileError {
   int line;
   std::string message;
 };
-void Compile(const std::vector<SourceModule>& modules, Program& out);
+// isObjectMember tells a name that an extension object reached by bare
+// names answers: such a name is no implicit variable, and assigning it puts
+// the object's property.
+void Compile(const std::vector<SourceModule>& modules, Program& out,
+             const std::function<bool(const std::string&)>& isObjectMember = {});
 
 Value ConvertTo(DeclType type, const Value& v);
 

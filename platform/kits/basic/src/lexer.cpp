@@ -164,7 +164,7 @@ std::vector<Token> Lex(std::string_view s) {
       }
     if (done) continue;
     if (std::string_view("+-*/\\^&=<>(),.;!").find(c) != std::string_view::npos) {
-      out.push_back({Tok::Op, std::string(1, c), 0, line});
+      out.push_back({Tok::Op, std::string(1, c), 0, line, i > 0 && (s[i - 1] == ' ' || s[i - 1] == '\t')});
       ++i;
       continue;
     }

@@ -14,6 +14,7 @@ struct Token {
   std::string text;  // identifier, operator, string contents or include path
   double num = 0;
   int line = 0;
+  bool spaced = false;  // an operator with blank space before it
 };
 
 struct SyntaxError {

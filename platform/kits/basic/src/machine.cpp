@@ -11,6 +11,8 @@
 
 namespace kest::basic {
 
+static bool LookUp(IDispatch* obj, const std::string& name, DISPID& id);
+
 namespace {
 constexpr size_t kMaxString = 16u << 20;  // a runaway concatenation fails instead of eating memory
 
@@ -263,7 +265,12 @@ bool Engine::Impl::Prepare(const std::string& text, const std::string& entry, co
   if (ok) ok = add(name, text, mainDir, 0);
   if (ok) {
     try {
-      Compile(mods, prog);
+      Compile(mods, prog, [this](const std::string& name) {
+        DISPID id;
+        for (auto& [objName, obj] : objects)
+          if (objName.empty() && obj && LookUp(obj, name, id)) return true;
+        return false;
+      });
     } catch (const CompileError& e) {
       ok = false;
       failModule = mods[size_t(e.module)].name;
@@ -395,6 +402,81 @@ Value Engine::Impl::Invoke(IDispatch* obj, DISPID id, WORD flags, Value* args, i
   return r;
 }
 
+namespace {
+// Holds a collection's IEnumVARIANT in a loop's state slot, which keeps
+// dispatch objects only; it answers no member of its own.
+class EnumHolder final : public IDispatch {
+ public:
+  explicit EnumHolder(IEnumVARIANT* e) : m_enum(e) {}
+  STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+      *ppv = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return ++m_refs; }
+  STDMETHOD_(ULONG, Release)() override {
+    ULONG n = --m_refs;
+    if (n == 0) delete this;
+    return n;
+  }
+  STDMETHOD(GetTypeInfoCount)(UINT* n) override {
+    if (n) *n = 0;
+    return S_OK;
+  }
+  STDMETHOD(GetTypeInfo)(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHOD(GetIDsOfNames)(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  STDMETHOD(Invoke)(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  IEnumVARIANT* m_enum;
+
+ private:
+  ~EnumHolder() { m_enum->Release(); }
+  ULONG m_refs = 1;
+};
+}  // namespace
+
+// The collection's enumerator from its _NewEnum member, held; 0 when it has
+// none, so the loop walks Count and Item instead.
+IDispatch* Engine::Impl::Enumerator(IDispatch* obj) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT r;
+  VariantInit(&r);
+  HRESULT hr = obj->Invoke(DISPID_NEWENUM, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &r, nullptr,
+                           nullptr);
+  IEnumVARIANT* e = nullptr;
+  if (SUCCEEDED(hr) && (r.vt == VT_UNKNOWN || r.vt == VT_DISPATCH) && r.punkVal)
+    r.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e));
+  VariantClear(&r);
+  return e ? new EnumHolder(e) : nullptr;
+}
+
+bool Engine::Impl::NextOf(IDispatch* holder, Value& out) {
+  auto* h = static_cast<EnumHolder*>(holder);
+  VARIANT v;
+  VariantInit(&v);
+  ULONG got = 0;
+  HRESULT hr = h->m_enum->Next(1, &v, &got);
+  if (FAILED(hr)) Raise(440, "Automation error: the enumeration failed");
+  if (hr != S_OK || got != 1) {
+    VariantClear(&v);
+    return false;
+  }
+  try {
+    out = FromVariant(&v);
+  } catch (...) {
+    VariantClear(&v);
+    throw;
+  }
+  VariantClear(&v);
+  return true;
+}
+
 static IDispatch* ObjectOf(const Value& v) {
   const Value& o = v.Deref();
   if (o.t != VT::Object) Raise(424);
@@ -406,18 +488,22 @@ void Engine::Impl::Member(const Ins& in, int pc) {
   size_t base = stack.size() - size_t(in.b) - 1;
   IDispatch* obj = ObjectOf(stack[base]);
   DISPID id = in.a < 0 ? DISPID_VALUE : IdOf(obj, in.a, pc);
+  Value r = Get(obj, id, stack.data() + base + 1, in.b, in.a >= 0);
+  stack.resize(base);
+  stack.push_back(std::move(r));
+}
+
+Value Engine::Impl::Get(IDispatch* obj, DISPID id, Value* args, int argc, bool mayIndexResult) {
   bool badCount = false;
-  Value r = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b, nullptr,
-                   in.b > 0 && in.a >= 0 ? &badCount : nullptr);
+  Value r = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, argc, nullptr,
+                   argc > 0 && mayIndexResult ? &badCount : nullptr);
   if (badCount) {
     // "obj.Items(2)" on a property without parameters: the arguments go to
     // the default member of what the property answers.
     Value coll = Invoke(obj, id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, nullptr);
-    r = Invoke(ObjectOf(coll), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, stack.data() + base + 1, in.b,
-               nullptr);
+    r = Invoke(ObjectOf(coll), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, argc, nullptr);
   }
-  stack.resize(base);
-  stack.push_back(std::move(r));
+  return r;
 }
 
 void Engine::Impl::MemberPut(const Ins& in, int pc, bool byRef) {
@@ -481,8 +567,7 @@ void Engine::Impl::CallName(const Ins& in, int pc) {
     }
     case 4: {
       size_t base = stack.size() - size_t(in.b);
-      Value r = Invoke(objects[size_t(c.index)].second, c.dispid, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                       stack.data() + base, in.b, nullptr);
+      Value r = Get(objects[size_t(c.index)].second, c.dispid, stack.data() + base, in.b, true);
       stack.resize(base);
       stack.push_back(std::move(r));
       return;
@@ -690,11 +775,64 @@ void Engine::Impl::Exec(int budget) {
           case Op::Index: {
             size_t base = stack.size() - size_t(in.b) - 1;
             const Value& o = stack[base].Deref();
+            if (o.t == VT::Array) {
+              Value e = ArrayGet(o, stack.data() + base + 1, in.b);
+              stack.resize(base);
+              stack.push_back(std::move(e));
+              break;
+            }
             if (o.t != VT::Object) {
               if (in.b == 0) break;
               Raise(13);
             }
             Member({Op::Member, -1, in.b}, pc);
+            break;
+          }
+          case Op::DimArr:
+          case Op::ReDim: {
+            auto bounds = PopBounds(stack, in.b, in.c & 0xFF);
+            Value init = DefaultOf(DeclType(in.c >> 16));
+            Value& dst = Slot(in.a);
+            if (in.op == Op::DimArr) {
+              dst = in.b == 0 ? Value::Array(new SharedArr) : Value::Array(NewArray(bounds, init));
+            } else {
+              if (dst.t != VT::Array && dst.t != VT::Empty) Raise(13);
+              Value made = Redim(dst, bounds, (in.c & (1 << 15)) != 0, init);
+              dst = std::move(made);
+            }
+            break;
+          }
+          case Op::ElemStore: {
+            size_t base = stack.size() - size_t(in.b) - 2;
+            Value& target = Slot(in.a);
+            if (target.t == VT::Array) {
+              Value v = stack.back().Deref();
+              if (in.c && v.t != VT::Object) Raise(424);
+              stack[base] = Value();  // the loaded copy goes, so the variable's array is not shared by it
+              ArraySet(target, stack.data() + base + 1, in.b, std::move(v));
+              stack.resize(base);
+            } else {
+              MemberPut({Op::MemberPut, -1, in.b}, pc, in.c != 0);
+            }
+            break;
+          }
+          case Op::NamePut: {
+            CallCache& c = callCache[size_t(pc)];
+            if (c.kind == 0) {
+              for (size_t i = 0; i < objects.size() && !c.kind; ++i) {
+                DISPID id;
+                if (objects[i].first.empty() && objects[i].second &&
+                    LookUp(objects[i].second, prog.nameText[size_t(in.a)], id))
+                  c = {4, int(i), id};
+              }
+              if (!c.kind) Raise(438, DefaultMessage(438) + ": " + prog.nameText[size_t(in.a)]);
+            }
+            size_t base = stack.size() - size_t(in.b) - 1;
+            Value val = stack.back().Deref();
+            if (in.c && val.t != VT::Object) Raise(424);
+            Invoke(objects[size_t(c.index)].second, c.dispid, in.c ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT,
+                   stack.data() + base, in.b, &val);
+            stack.resize(base);
             break;
           }
           case Op::MemberPut: MemberPut(in, pc, false); break;
@@ -756,27 +894,53 @@ void Engine::Impl::Exec(int budget) {
           case Op::EachPrep: {
             Value coll = stack.back().Deref();
             stack.pop_back();
-            IDispatch* obj = ObjectOf(coll);
-            Value count = Invoke(obj, MustLookUp(obj, "Count"), DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, 0, nullptr);
-            f.locals[in.b] = coll;
-            f.locals[in.b + 1] = Value::Long(0);
-            f.locals[in.b + 2] = Value::Long(ToLong(count));
+            // State: the collection (or array, or enumerator), the position, the count (-1: enumerator).
+            if (coll.t == VT::Array) {
+              int64_t n = int64_t(coll.arr->items.size());
+              f.locals[in.b] = std::move(coll);
+              f.locals[in.b + 1] = Value::Long(0);
+              f.locals[in.b + 2] = Value::Long(n);
+            } else {
+              IDispatch* obj = ObjectOf(coll);
+              if (IDispatch* e = Enumerator(obj)) {
+                f.locals[in.b] = Value::Object(e);
+                f.locals[in.b + 1] = Value::Long(0);
+                f.locals[in.b + 2] = Value::Long(-1);
+              } else {
+                Value count =
+                    Invoke(obj, MustLookUp(obj, "Count"), DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, 0, nullptr);
+                f.locals[in.b] = coll;
+                f.locals[in.b + 1] = Value::Long(0);
+                f.locals[in.b + 2] = Value::Long(ToLong(count));
+              }
+            }
           }
             [[fallthrough]];
           case Op::EachNext: {
             Value& idx = f.locals[in.b + 1];
             int64_t n = f.locals[in.b + 2].i;
-            if (idx.i >= n) {
+            Value got;
+            bool more;
+            if (n < 0) {
+              more = NextOf(f.locals[in.b].o, got);
+            } else if ((more = idx.i < n)) {
+              ++idx.i;
+              const Value& coll = f.locals[in.b];
+              if (coll.t == VT::Array) {
+                got = coll.arr->items[size_t(idx.i - 1)];
+              } else {
+                IDispatch* obj = coll.o;
+                Value arg = Value::Long(idx.i);
+                DISPID item = DISPID_VALUE;
+                if (!LookUp(obj, "Item", item)) item = DISPID_VALUE;
+                got = Invoke(obj, item, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &arg, 1, nullptr);
+              }
+            }
+            if (!more) {
               f.locals[in.b] = Value();
               if (in.op == Op::EachPrep) f.pc = in.c;
               break;
             }
-            ++idx.i;
-            IDispatch* obj = f.locals[in.b].o;
-            Value arg = Value::Long(idx.i);
-            DISPID item = DISPID_VALUE;
-            if (!LookUp(obj, "Item", item)) item = DISPID_VALUE;
-            Value got = Invoke(obj, item, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &arg, 1, nullptr);
             Slot(in.a) = std::move(got);
             if (in.op == Op::EachNext) f.pc = in.c;
             break;

@@ -2,6 +2,7 @@
 // error in hand, and the caches of name lookups.
 #pragma once
 #include <basic/engine.h>
+#include <basic/enumvariant.h>
 
 #include "compiler.h"
 
@@ -74,7 +75,12 @@ struct Engine::Impl {
                bool* badCount = nullptr);
   DISPID IdOf(IDispatch* obj, int name, int pc);
   void Member(const Ins& in, int pc);
+  // A get or call; arguments that a member without parameters refuses go
+  // to the default member of its result when mayIndexResult.
+  Value Get(IDispatch* obj, DISPID id, Value* args, int argc, bool mayIndexResult);
   void MemberPut(const Ins& in, int pc, bool byRef);
+  IDispatch* Enumerator(IDispatch* collection);
+  bool NextOf(IDispatch* enumHolder, Value& out);
   // Inline: they run for most instructions.
   Value& Slot(int s) {
     Value& v = s >= 0 ? frames.back().locals[s] : globals[size_t(-1 - s)];
@@ -96,6 +102,19 @@ struct Builtin {
 const Builtin* FindBuiltin(const std::string& lowerName);
 const Builtin& BuiltinAt(int index);
 int BuiltinIndex(const Builtin* b);
+
+// Arrays.
+SharedArr* NewArray(const std::vector<std::pair<int64_t, int64_t>>& bounds, const Value& init);
+std::vector<std::pair<int64_t, int64_t>> PopBounds(std::vector<Value>& stack, int ndims, int explicitLower);
+Value Redim(const Value& old, const std::vector<std::pair<int64_t, int64_t>>& bounds, bool preserve, const Value& init);
+const Value& ArrayGet(const Value& arr, const Value* idx, int argc);
+void ArraySet(Value& arr, const Value* idx, int argc, Value v);
+Value UBoundFn(Engine::Impl&, Value* a, int argc);
+Value LBoundFn(Engine::Impl&, Value* a, int argc);
+Value IsArrayFn(Engine::Impl&, Value* a, int argc);
+Value ArrayFn(Engine::Impl&, Value* a, int argc);
+Value SplitFn(Engine::Impl&, Value* a, int argc);
+Value JoinFn(Engine::Impl&, Value* a, int argc);
 
 // Operators shared by the machine and the built-ins.
 Value Arith(Op op, const Value& a, const Value& b);

@@ -43,6 +43,10 @@ enum class Op : uint8_t {
   Ret,
   Stop,       // the Stop and End statements end the run
   StoreTyped, // a: slot, b: declared type; converts on the way in
+  DimArr,     // a: slot, b: dimensions, c: explicit-lower bits | element type << 16; pops the bounds
+  ReDim,      // as DimArr, c bit 15: Preserve
+  ElemStore,  // a: slot, b: argc, c: 1 for Set: the loaded variable, the indices and the value on the stack
+  NamePut,    // a: name index, b: argc, c: 1 for Set: a property of an extension object reached by its bare name
 };
 
 struct Ins {

@@ -203,9 +203,9 @@ std::vector<ColouredSpan> ColourLine(const std::string& s) {
       "and", "as", "boolean", "byref", "byval", "call", "case", "const", "date", "dim", "do", "double", "each",
       "else", "elseif", "empty", "end", "eqv", "err", "error", "exit", "explicit", "false", "for", "function",
       "global", "goto", "if", "imp", "in", "integer", "is", "let", "like", "long", "loop", "mod", "new", "next",
-      "not", "nothing", "null", "object", "on", "option", "optional", "or", "private", "public", "redim", "rem",
+      "not", "nothing", "null", "object", "on", "option", "optional", "or", "preserve", "private", "public", "redim", "rem",
       "resume", "select", "set", "single", "static", "step", "stop", "string", "sub", "then", "to", "true",
-      "until", "variant", "wend", "while", "xor"};
+      "until", "variant", "wend", "while", "with", "xor"};
   std::vector<ColouredSpan> out;
   int n = int(s.size()), i = 0;
   auto add = [&](int b, int e, Span k) {

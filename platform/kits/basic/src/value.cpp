@@ -183,6 +183,7 @@ void ToVariant(const Value& r, VARIANT* out) {
       if (v.o) v.o->AddRef();
       break;
     case VT::Ref: break;
+    case VT::Array: Raise(13);  // automation members take no script arrays
   }
 }
 
@@ -223,4 +224,14 @@ Value FromVariant(const VARIANT* in) {
   }
 }
 
+}  // namespace kest::basic
+
+namespace kest::basic {
+void HoldArr(SharedArr* a) { ++a->refs; }
+void DropArr(SharedArr* a) {
+  if (--a->refs == 0) {
+    g_arrayElements -= int64_t(a->items.size());
+    delete a;
+  }
+}
 }  // namespace kest::basic

@@ -4,18 +4,27 @@
 #pragma once
 #include <oaidl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kest::basic {
 
-enum class VT : uint8_t { Empty, Null, Bool, Long, Double, Date, String, Object, Ref };
+enum class VT : uint8_t { Empty, Null, Bool, Long, Double, Date, String, Object, Ref, Array };
 
 struct SharedStr {
   int refs;
   std::string text;
 };
+
+struct SharedArr;
+// Elements of the arrays alive in the process, kept within a bound.
+extern std::atomic<int64_t> g_arrayElements;
+void HoldArr(SharedArr* a);
+void DropArr(SharedArr* a);
 
 struct Value {
   VT t = VT::Empty;
@@ -25,14 +34,15 @@ struct Value {
     SharedStr* s;
     IDispatch* o;  // may be null: Nothing
     Value* ref;
+    SharedArr* arr;  // shared until written: an element store copies a shared array first
   };
 
   Value() : i(0) {}
   ~Value() {
-    if (t == VT::String || t == VT::Object) Drop();
+    if (t == VT::String || t == VT::Object || t == VT::Array) Drop();
   }
   Value(const Value& v) : t(v.t), i(v.i) {
-    if (t == VT::String || t == VT::Object) Hold();
+    if (t == VT::String || t == VT::Object || t == VT::Array) Hold();
   }
   Value(Value&& v) noexcept : t(v.t), i(v.i) { v.t = VT::Empty; }
   Value& operator=(const Value& v) {
@@ -70,6 +80,8 @@ struct Value {
   // Takes a reference the caller already holds.
   static Value Object(IDispatch* p) { Value v; v.t = VT::Object; v.o = p; return v; }
   static Value RefTo(Value* slot) { Value v; v.t = VT::Ref; v.ref = slot; return v; }
+  // Takes the one reference of a new array.
+  static Value Array(SharedArr* a) { Value v; v.t = VT::Array; v.arr = a; return v; }
 
   const std::string& text() const { return s->text; }
   bool IsNumeric() const { return t == VT::Bool || t == VT::Long || t == VT::Double || t == VT::Date; }
@@ -80,15 +92,27 @@ struct Value {
   void Hold() {
     if (t == VT::String) ++s->refs;
     else if (t == VT::Object && o) o->AddRef();
+    else if (t == VT::Array) HoldArr(arr);
   }
   void Drop() {
     if (t == VT::String) {
       if (--s->refs == 0) delete s;
     } else if (t == VT::Object && o) {
       o->Release();
+    } else if (t == VT::Array) {
+      DropArr(arr);
     }
     t = VT::Empty;
   }
+};
+
+// An array: its dimensions (lower bound and element count each) and its
+// elements, the last index varying fastest. A dynamic array not yet sized has
+// no dimensions.
+struct SharedArr {
+  int refs = 1;
+  std::vector<std::pair<int64_t, int64_t>> dims;
+  std::vector<Value> items;
 };
 
 // Run-time errors carry the numbers scripts test with Err.Number.

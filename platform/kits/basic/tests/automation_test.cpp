@@ -9,6 +9,8 @@
 
 #include "fakeobject.h"
 
+#include <basic/enumvariant.h>
+
 using kest::basic::Engine;
 using namespace basictest;
 
@@ -72,6 +74,7 @@ class ReportModel {
       return S_OK;
     });
     gen->Prop("Report", report);
+    gen->Prop("Level", 1L);
   }
   ~ReportModel() {
     gen->Release();
@@ -104,6 +107,12 @@ const Case kCases[] = {
     {"set by reference and Is",
      "Set first = Rep.Sections(1)\nSet Rep.Owner = first\nAddLine Rep.Owner.Name, Rep.Owner Is first, first Is Nothing", "North,True,False"},
     {"an object passed as an argument", "Set s = Rep.Sections(2)\nShow s\n", "South"},
+    {"with block on a returned object", "With Rep.Sections(2)\nAddLine .Name, .Items.Count, .Items(1).Amount\nEnd With", "South,3,10"},
+    {"with blocks nest and put", "With Rep\n.Title = \"Y\"\nWith .Sections(1)\nAddLine .Name\nEnd With\nAddLine .Title\nEnd With", "North|Y"},
+    {"an array of objects", "Dim objs(1)\nSet objs(0) = Rep.Sections(2)\nSet objs(1) = Rep.Sections(1)\nFor Each o In objs\nAddLine o.Name\nNext", "South|North"},
+    {"set of an array element needs an object", "Dim objs(1)\nSet objs(0) = 5", "error 424 line 2"},
+    {"a bare property of the unnamed object is put, not a new variable", "Level = 5\nAddLine Level + 1", "6"},
+    {"a declared variable hides the object's property", "Dim level\nlevel = 9\nAddLine level, Report.Title", "9,Quarter"},
     {"unknown member", "x = Rep.NoSuchThing", "error 438 line 1"},
     {"member of Nothing", "Dim o As Object\nx = o.Name", "error 91 line 2"},
     {"member of a number", "n = 5\nx = n.Name", "error 424 line 2"},
@@ -213,3 +222,114 @@ TEST(Automation, CreateObjectByProgID) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collection that hands out an enumerator through _NewEnum and counts how
+// many enumerators are alive.
+class EnumItems : public IEnumVARIANT {
+ public:
+  EnumItems(std::vector<IDispatch*> items, int* alive) : m_items(std::move(items)), m_alive(alive) { ++*m_alive; }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown || riid == IID_IEnumVARIANT) {
+      *ppv = static_cast<IEnumVARIANT*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+  STDMETHODIMP_(ULONG) Release() override {
+    ULONG r = --m_refs;
+    if (r == 0) {
+      --*m_alive;
+      delete this;
+    }
+    return r;
+  }
+  STDMETHODIMP Next(ULONG n, VARIANT* out, ULONG* got) override {
+    ULONG k = 0;
+    for (; k < n && m_at < m_items.size(); ++k, ++m_at) {
+      out[k].vt = VT_DISPATCH;
+      out[k].pdispVal = m_items[m_at];
+      m_items[m_at]->AddRef();
+    }
+    if (got) *got = k;
+    return k == n ? S_OK : S_FALSE;
+  }
+  STDMETHODIMP Skip(ULONG n) override {
+    m_at += n;
+    return S_OK;
+  }
+  STDMETHODIMP Reset() override {
+    m_at = 0;
+    return S_OK;
+  }
+  STDMETHODIMP Clone(IEnumVARIANT**) override { return E_NOTIMPL; }
+
+ private:
+  virtual ~EnumItems() = default;
+  std::vector<IDispatch*> m_items;
+  size_t m_at = 0;
+  int* m_alive;
+  ULONG m_refs = 1;
+};
+
+class EnumCollection : public FakeObject {
+ public:
+  std::vector<IDispatch*> items;
+  int alive = 0;
+  ~EnumCollection() override {
+    for (IDispatch* d : items) d->Release();
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* dp, VARIANT* result, EXCEPINFO* ex,
+                      UINT* err) override {
+    if (id != DISPID_NEWENUM) return FakeObject::Invoke(id, riid, lcid, flags, dp, result, ex, err);
+    calls.push_back("_NewEnum");
+    result->vt = VT_UNKNOWN;
+    result->punkVal = new EnumItems(items, &alive);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+// For Each takes the collection's enumerator when it has one (and never its
+// Count or Item), and lets go of it at the end of the loop, also when the
+// loop is left early or fails.
+TEST(Automation, ForEachWalksTheEnumeratorOfNewEnum) {
+  struct Run {
+    const char* body;
+    const char* lines;
+  };
+  const Run runs[] = {
+      {"For Each o In Coll\nAddLine o.Name\nNext", "a|b|c"},
+      {"For Each o In Coll\nAddLine o.Name\nIf o.Name = \"b\" Then Exit For\nNext\nAddLine \"out\"", "a|b|out"},
+      {"For Each o In Coll\nFor Each p In Coll\nAddLine o.Name & p.Name\nNext\nIf o.Name = \"a\" Then Exit For\nNext", "aa|ab|ac"},
+      {"For Each o In Coll\nAddLine o.Name\nx = o.Missing\nNext", "a"},
+  };
+  for (const Run& r : runs) {
+    ReportModel m;
+    auto* coll = new EnumCollection;
+    coll->Def("Count", [](DISPPARAMS*, VARIANT* v) {
+      v->vt = VT_I4;
+      v->lVal = 99;
+      return S_OK;
+    });
+    for (const char* name : {"a", "b", "c"}) {
+      auto* it = new FakeObject;
+      it->Prop("Name", std::string(name));
+      coll->items.push_back(it);
+    }
+    Engine e;
+    e.AddObject("", m.gen);
+    e.AddObject("Coll", coll);
+    e.Run(std::string("Sub Main\n") + r.body + "\nEnd Sub\n", 10000);
+    EXPECT_EQ(m.Joined(), r.lines) << r.body;
+    for (const std::string& c : coll->calls) EXPECT_EQ(c, "_NewEnum") << r.body;
+    e.ClearObjects();
+    EXPECT_EQ(coll->alive, 0) << r.body;
+    coll->Release();
+  }
+}

@@ -148,6 +148,25 @@ const Case kErrors[] = {
     {"resume without an error", "Resume Next", "error 20 line 1"},
 };
 
+const Case kArrays[] = {
+    {"dim with bounds, typed elements and ubound", "Dim a(3) As Long, b(1 To 2, 0 To 4)\na(3) = \"7\"\nb(2, 4) = \"x\"\nPrint a(0), a(3), LBound(b), UBound(b), LBound(b, 2), UBound(b, 2), b(2, 4)", "0 7 1 2 0 4 x"},
+    {"redim preserve keeps what still fits", "Dim a()\nReDim a(2)\nFor i = 0 To 2: a(i) = i * 10: Next\nReDim Preserve a(4)\nPrint a(2), IsEmpty(a(4)), UBound(a)\nReDim Preserve a(1)\nPrint a(1), UBound(a)\nReDim a(1)\nPrint IsEmpty(a(1))", "20 True 4|10 1|True"},
+    {"redim preserve of two dimensions", "ReDim m(1, 1)\nm(1, 0) = \"a\": m(1, 1) = \"b\"\nReDim Preserve m(1, 2)\nm(1, 2) = \"c\"\nPrint m(1, 0) & m(1, 1) & m(1, 2)", "abc"},
+    {"assignment copies an array", "Dim a(1)\na(0) = 1\nb = a\nb(0) = 2\nPrint a(0), b(0)", "1 2"},
+    {"an array passed byref is written through", "Sub Fill(arr)\narr(1) = \"set\"\nEnd Sub\nSub Main\nDim a(2)\nFill a\nPrint a(1)\nEnd Sub", "set"},
+    {"a global array", "Dim g(2) As String\nSub Main\ng(2) = \"z\"\nPrint g(0) & \"|\" & g(2), TypeName(g)\nEnd Sub", "|z Variant()"},
+    {"for each over an array", "t = \"\"\nFor Each x In Array(\"a\", 1, True)\nt = t & x\nNext\nPrint t", "a1True"},
+    {"split and join", "p = Split(\"a,b,,c\", \",\")\nPrint UBound(p), p(3), Join(p, \"-\"), UBound(Split(\"\")), Join(Split(\"x y z\", \" \", 2), \"/\")", "3 c a-b--c -1 x/y z"},
+    {"isarray", "Dim a(0)\nPrint IsArray(a), IsArray(1)", "True False"},
+    {"subscript out of range", "Dim a(2)\nx = a(3)", "error 9 line 2"},
+    {"wrong number of subscripts", "Dim a(2, 2)\na(1) = 0", "error 9 line 2"},
+    {"ubound of a dynamic array not sized", "Dim a()\nx = UBound(a)", "error 9 line 2"},
+    {"redim of a number", "x = 5\nReDim x(2)", "error 13 line 2"},
+    {"a runaway bound", "Dim a()\nReDim a(100000, 100000)", "error 7 line 2"},
+    {"arrays kept in a loop run out of memory", "Dim big()\nDim all(40)\nFor i = 0 To 40\nReDim big(1999999)\nall(i) = big\nNext", "error 7 line 4"},
+    {"the arrays of a run are given back at its end", "ReDim x(9999999)\nPrint UBound(x)", "9999999"},
+};
+
 class Language : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Language, PrintsOrFails) {
@@ -166,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Procedures, Language, ::testing::ValuesIn(kProcedures),
 INSTANTIATE_TEST_SUITE_P(Operators, Language, ::testing::ValuesIn(kOperators), CaseName);
 INSTANTIATE_TEST_SUITE_P(Builtins, Language, ::testing::ValuesIn(kBuiltins), CaseName);
 INSTANTIATE_TEST_SUITE_P(Errors, Language, ::testing::ValuesIn(kErrors), CaseName);
+INSTANTIATE_TEST_SUITE_P(Arrays, Language, ::testing::ValuesIn(kArrays), CaseName);
 
 // Syntax errors are found before anything runs, with the module and line.
 TEST(SyntaxErrors, ReportedBeforeTheRunWithTheirLine) {
@@ -182,6 +202,10 @@ TEST(SyntaxErrors, ReportedBeforeTheRunWithTheirLine) {
       {"Sub Main\nExit For\nEnd Sub", 2},
       {"Option Explicit\nSub Main\nundeclared = 1\nEnd Sub", 3},
       {"Sub Main\nEnd Sub\nSub Main\nEnd Sub", 3},
+      {"Sub Main\nx = 1\n.Name = 2\nEnd Sub", 3},
+      {"Sub Main\nWith x\nPrint 1\nEnd Sub", 4},
+      {"Sub Main\nDim a(1, 2, 3, 4, 5, 6, 7, 8, 9)\nEnd Sub", 2},
+      {"Sub Main\nReDim a()\nEnd Sub", 2},
   };
   for (const S& c : cases) {
     Printer p;
