@@ -3,6 +3,7 @@
 #include <basic/basicedit.h>
 #include <YRegistry.h>
 #include <reportview/ReportViewIds.h>
+#include <shell/IOutputWnd.h>
 
 CString YReportRunProtocol::GlobalScriptPath(const CString& directory) {
   if (directory.IsEmpty() || directory[0] != '/') return CString();
@@ -92,4 +93,13 @@ bool YReportRunProtocol::OnTimer(UINT_PTR id) {
     default:
       return false;
   }
+}
+
+void AddReportOutputLine(IUnknown* shell, const CString& text) {
+  void* out = nullptr;
+  if (shell == nullptr || FAILED(shell->QueryInterface(IID_IOutputWnd, &out)) || out == nullptr) return;
+  auto* output = static_cast<IOutputWnd*>(out);
+  long page = output->AddPage("Report", "");
+  if (page != -1) output->AddLine(page, kReportOutputError, 0, "Report", text, "");
+  output->Release();
 }

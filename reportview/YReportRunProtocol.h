@@ -54,3 +54,7 @@ class YReportRunProtocol {
   bool m_bAnnouncePollEnd;
   State m_state = State::Idle;
 };
+
+// A line of the error kind on a "Report" page of the shell's output window;
+// nothing when the shell has none.
+void AddReportOutputLine(IUnknown* shell, const CString& text);
