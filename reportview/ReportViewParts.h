@@ -1,11 +1,21 @@
-// The interface parts IReportView and IReportRun, declared alike in both
-// report views (each view defines their members).
+// The interface parts IBaseView, IReportView and IReportRun, declared alike
+// in both report views.
 #pragma once
 
+#include <afxserver.h>
 #include <reportview/IReportRun.h>
 #include <reportview/IReportView.h>
+#include <view/IBaseView.h>
 
 #define KEST_REPORT_VIEW_INTERFACE_PARTS()  \
+  BEGIN_INTERFACE_PART(BaseView, IBaseView)  \
+    STDMETHOD_(IBaseDoc*, GetBaseDoc)() override;  \
+    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override;  \
+    STDMETHOD_(UINT, GetResourceID)() override;  \
+    STDMETHOD_(long, Close)() override;  \
+    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items) override;  \
+    STDMETHOD_(long, QuerySelectionType)(long* kind) override;  \
+  END_INTERFACE_PART(BaseView)  \
   BEGIN_INTERFACE_PART(ReportView, IReportView)  \
     STDMETHOD_(IReportGenerator*, GetGenerator)() override;  \
     STDMETHOD_(long, SetActiveTab)(long index) override;  \
@@ -59,3 +69,56 @@
     STDMETHOD_(long, MoveView)(long x, long y, long cx, long cy) override;  \
     STDMETHOD_(long, End)() override;  \
   END_INTERFACE_PART(ReportRun)
+
+// IBaseView and IReportRun as both views answer them: the class has the
+// mix-in, m_pGenerator and the run protocol m_run.
+#define KEST_REPORT_BASE_VIEW_PART(theClass)                                                   \
+  IMPLEMENT_SERVER_IUNKNOWN(theClass, BaseView)                                                \
+  STDMETHODIMP_(IBaseDoc*) theClass::XBaseView::GetBaseDoc() {                                 \
+    METHOD_PROLOGUE(theClass, BaseView)                                                        \
+    return pThis->m_pBaseDoc;                                                                  \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XBaseView::Update(IBaseView*, long, void*) {                   \
+    METHOD_PROLOGUE(theClass, BaseView)                                                        \
+    pThis->Invalidate(TRUE);                                                                   \
+    return 0;                                                                                  \
+  }                                                                                            \
+  STDMETHODIMP_(UINT) theClass::XBaseView::GetResourceID() {                                   \
+    METHOD_PROLOGUE(theClass, BaseView)                                                        \
+    return pThis->m_nResourceID;                                                               \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XBaseView::Close() {                                           \
+    METHOD_PROLOGUE(theClass, BaseView)                                                        \
+    pThis->YViewMixin::Close();                                                                \
+    return 0;                                                                                  \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XBaseView::QuerySelection(long*, ostk::list<ISelectObject*>*) { return 1; } \
+  STDMETHODIMP_(long) theClass::XBaseView::QuerySelectionType(long*) { return 1; }
+
+#define KEST_REPORT_RUN_PART(theClass)                                                         \
+  IMPLEMENT_SERVER_IUNKNOWN(theClass, ReportRun)                                               \
+  STDMETHODIMP_(IReportGenerator*) theClass::XReportRun::GetGenerator() {                      \
+    METHOD_PROLOGUE(theClass, ReportRun)                                                       \
+    return pThis->m_pGenerator;                                                                \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XReportRun::Start() {                                          \
+    METHOD_PROLOGUE(theClass, ReportRun)                                                       \
+    return pThis->m_run.Start();                                                               \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XReportRun::IsRunning() {                                      \
+    METHOD_PROLOGUE(theClass, ReportRun)                                                       \
+    return pThis->m_run.IsRunning();                                                           \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XReportRun::Stop() {                                           \
+    METHOD_PROLOGUE(theClass, ReportRun)                                                       \
+    return pThis->m_run.Stop();                                                                \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XReportRun::MoveView(long x, long y, long cx, long cy) {       \
+    METHOD_PROLOGUE(theClass, ReportRun)                                                       \
+    pThis->MoveWindow(int(x), int(y), int(cx), int(cy), TRUE);                                 \
+    return 0;                                                                                  \
+  }                                                                                            \
+  STDMETHODIMP_(long) theClass::XReportRun::End() {                                            \
+    METHOD_PROLOGUE(theClass, ReportRun)                                                       \
+    return pThis->m_run.End();                                                                 \
+  }

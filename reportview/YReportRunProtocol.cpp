@@ -3,7 +3,10 @@
 #include <basic/basicedit.h>
 #include <YRegistry.h>
 #include <reportview/ReportViewIds.h>
+#include <objbase.h>
 #include <shell/IOutputWnd.h>
+
+#include <algorithm>
 
 CString YReportRunProtocol::GlobalScriptPath(const CString& directory) {
   if (directory.IsEmpty() || directory[0] != '/') return CString();
@@ -102,4 +105,29 @@ void AddReportOutputLine(IUnknown* shell, const CString& text) {
   long page = output->AddPage("Report", "");
   if (page != -1) output->AddLine(page, kReportOutputError, 0, "Report", text, "");
   output->Release();
+}
+
+bool CreateReportGenerator(IReportGenerator** generator, IDispatch** dispatch) {
+  *generator = nullptr;
+  *dispatch = nullptr;
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(u"" KEST_REPORTGENERATOR_PROGID, &clsid))) return false;
+  IUnknown* object = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object))) ||
+      object == nullptr)
+    return false;
+  bool ok = SUCCEEDED(object->QueryInterface(IID_IReportGenerator, reinterpret_cast<void**>(generator))) && *generator;
+  if (ok) ok = SUCCEEDED((*generator)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch))) && *dispatch;
+  object->Release();
+  return ok;
+}
+
+CString ProgramDirectory() {
+  char path[MAX_PATH] = {0};
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return CString();
+  CString full(path);
+  // Returned paths are native, so the directory ends at either separator.
+  int cut = std::max(full.ReverseFind('\\'), full.ReverseFind('/'));
+  return cut < 0 ? CString() : full.Left(cut + 1);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <afxwin.h>
+#include <report/IReportGenerator.h>
 
 // Timer ids on the view's own window, and their periods in milliseconds.
 constexpr UINT_PTR TIMER_RUN_START = 1;
@@ -58,3 +59,10 @@ class YReportRunProtocol {
 // A line of the error kind on a "Report" page of the shell's output window;
 // nothing when the shell has none.
 void AddReportOutputLine(IUnknown* shell, const CString& text);
+
+// The generator "KEST.RGEN" and its dispatch; false (the caller releases
+// what was set) when any step fails.
+bool CreateReportGenerator(IReportGenerator** generator, IDispatch** dispatch);
+
+// The program file's directory with its final separator, or empty.
+CString ProgramDirectory();

@@ -54,24 +54,6 @@ YReportView::~YReportView() {
 
 // ---- initial update and the definition
 
-namespace {
-
-// The generator and its dispatch, or nothing; the temporary IUnknown is
-// released on every path.
-bool CreateGenerator(IReportGenerator** generator, IDispatch** dispatch) {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(u"" KEST_REPORTGENERATOR_PROGID, &clsid))) return false;
-  IUnknown* object = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object))) ||
-      object == nullptr)
-    return false;
-  bool ok = SUCCEEDED(object->QueryInterface(IID_IReportGenerator, reinterpret_cast<void**>(generator))) && *generator;
-  if (ok) ok = SUCCEEDED((*generator)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch))) && *dispatch;
-  object->Release();
-  return ok;
-}
-
-}  // namespace
 
 void YReportView::OnInitialUpdate() {
   Init(GetDocument(), "ZNVRep");
@@ -83,7 +65,7 @@ void YReportView::OnInitialUpdate() {
     return;
   m_pReportDoc->GetDefinition(&m_pDefinition);
   if (m_pDefinition == nullptr) return;
-  if (!CreateGenerator(&m_pGenerator, &m_pGeneratorDispatch)) return;
+  if (!CreateReportGenerator(&m_pGenerator, &m_pGeneratorDispatch)) return;
   // The scripts the editor runs write into this report.
   m_pGenerator->SetDefinition(m_pDefinition);
 
@@ -394,30 +376,9 @@ long YReportView::SetSelCharFormat(IRtfCharacter* format) {
 
 // ---- interface parts
 
-IMPLEMENT_SERVER_IUNKNOWN(YReportView, BaseView)
 IMPLEMENT_SERVER_IUNKNOWN(YReportView, ReportView)
-IMPLEMENT_SERVER_IUNKNOWN(YReportView, ReportRun)
 
-STDMETHODIMP_(IBaseDoc*) YReportView::XBaseView::GetBaseDoc() {
-  METHOD_PROLOGUE(YReportView, BaseView)
-  return pThis->m_pBaseDoc;
-}
-STDMETHODIMP_(long) YReportView::XBaseView::Update(IBaseView*, long, void*) {
-  METHOD_PROLOGUE(YReportView, BaseView)
-  pThis->Invalidate(TRUE);
-  return 0;
-}
-STDMETHODIMP_(UINT) YReportView::XBaseView::GetResourceID() {
-  METHOD_PROLOGUE(YReportView, BaseView)
-  return pThis->m_nResourceID;
-}
-STDMETHODIMP_(long) YReportView::XBaseView::Close() {
-  METHOD_PROLOGUE(YReportView, BaseView)
-  pThis->YViewMixin::Close();
-  return 0;
-}
-STDMETHODIMP_(long) YReportView::XBaseView::QuerySelection(long*, ostk::list<ISelectObject*>*) { return 1; }
-STDMETHODIMP_(long) YReportView::XBaseView::QuerySelectionType(long*) { return 1; }
+KEST_REPORT_BASE_VIEW_PART(YReportView)
 
 #define KEST_RV(ret, name, args, body)                    \
   STDMETHODIMP_(ret) YReportView::XReportView::name args { \
@@ -472,16 +433,4 @@ KEST_RV(void, AlignJustify, (), pThis->SetAlignment(kReportAlignJustify))
 KEST_RV(long, GetSelCharFormat, (IRtfCharacter * *out), return pThis->GetSelCharFormat(out))
 KEST_RV(long, SetSelCharFormat, (IRtfCharacter * format), return pThis->SetSelCharFormat(format))
 
-#define KEST_RR(ret, name, args, body)                    \
-  STDMETHODIMP_(ret) YReportView::XReportRun::name args { \
-    METHOD_PROLOGUE(YReportView, ReportRun)              \
-    body;                                                \
-  }
-
-KEST_RR(IReportGenerator*, GetGenerator, (), return pThis->m_pGenerator)
-KEST_RR(long, Start, (), return pThis->m_run.Start())
-KEST_RR(long, IsRunning, (), return pThis->m_run.IsRunning())
-KEST_RR(long, Stop, (), return pThis->m_run.Stop())
-KEST_RR(long, MoveView, (long x, long y, long cx, long cy), pThis->MoveWindow(int(x), int(y), int(cx), int(cy), TRUE);
-        return 0)
-KEST_RR(long, End, (), return pThis->m_run.End())
+KEST_REPORT_RUN_PART(YReportView)

@@ -99,14 +99,6 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
   DECLARE_INTERFACE_MAP()
 
  public:
-  BEGIN_INTERFACE_PART(BaseView, IBaseView)
-    STDMETHOD_(IBaseDoc*, GetBaseDoc)() override;
-    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override;
-    STDMETHOD_(UINT, GetResourceID)() override;
-    STDMETHOD_(long, Close)() override;
-    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items) override;
-    STDMETHOD_(long, QuerySelectionType)(long* kind) override;
-  END_INTERFACE_PART(BaseView)
   KEST_REPORT_VIEW_INTERFACE_PARTS()
 
  private:

@@ -13,19 +13,13 @@
 
 #include "YReportRunProtocol.h"
 #include "YScriptEdit.h"
+#include "mainwindow.h"
 
 namespace {
 
-CWinApp theApp;
+using reportviewtest::MainWindow;
 
-class MainWindow : public CWnd {
- public:
-  int ended = 0;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND && wParam == ID_REPORT_RUN_ENDED) ++ended;
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
+CWinApp theApp;
 
 // The view's part: its window with the timers, the editor, the output lines.
 class ViewWindow : public CWnd, public YReportRunOwner {

@@ -17,20 +17,12 @@
 
 #include "../../outside/reportgen/tests/comhelpers.h"
 #include "../../viewbase/tests/doubles.h"
+#include "mainwindow.h"
 
 namespace reportviewtest {
 
 using viewtest::CoreDoc;
 using viewtest::Counted;
-
-class MainWindow : public CWnd {
- public:
-  int ended = 0;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_COMMAND && wParam == ID_REPORT_RUN_ENDED) ++ended;
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
 
 // The report document's interface: a definition, or null when told.
 class ReportDoc : public Counted<IReportDocument> {
