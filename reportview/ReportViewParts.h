@@ -122,3 +122,7 @@
     METHOD_PROLOGUE(theClass, ReportRun)                                                       \
     return pThis->m_run.End();                                                                 \
   }
+
+// The editor commands of IReportView's slots 7-27, in slot order.
+#define KEST_REPORT_EDITOR_COMMANDS(X) \
+  X(22) X(23) X(24) X(25) X(30) X(26) X(27) X(28) X(6) X(7) X(8) X(9) X(10) X(35) X(11) X(12) X(13) X(14) X(15) X(16) X(17)
