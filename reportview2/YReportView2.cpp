@@ -99,6 +99,19 @@ void YReportView2::ResizeView() {
   }
   ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
   ResizeParentToFit(TRUE);
+  // Dialog base units smaller than the form's own font leave the frame too
+  // small for the form; it then grows to fit, so Cancel stays in view.
+  CRect client;
+  GetClientRect(&client);
+  for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    CRect r;
+    child->GetWindowRect(&r);
+    ScreenToClient(&r);
+    if (r.right > client.right || r.bottom > client.bottom) {
+      ResizeParentToFit(FALSE);
+      break;
+    }
+  }
 }
 
 LRESULT YReportView2::EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -103,16 +103,16 @@ TEST_F(ReportRunnerTest, TheLayoutOperationsAnswerFixedResultsAndTheFormFitsItsF
   CFrameWnd* frame = view->GetParentFrame();
   EXPECT_FALSE(frame->GetStyle() & WS_THICKFRAME);
   EXPECT_TRUE(frame->GetStyle() & WS_MINIMIZEBOX);
-  // The frame takes the template's size in dialog base units, then shrinks
-  // to fit the form.
-  CRect outer;
-  frame->GetWindowRect(&outer);
-  LONG units = GetDialogBaseUnits();
-  EXPECT_GE(160 * LOWORD(units) / 4, outer.Width());
-  EXPECT_GE(60 * HIWORD(units) / 8, outer.Height());
+  // The frame fits the form: every control of the form is in view.
   CRect client;
   view->GetClientRect(&client);
-  EXPECT_GT(client.Width(), 150);
+  for (CWnd* child = view->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+    CRect r;
+    child->GetWindowRect(&r);
+    view->ScreenToClient(&r);
+    EXPECT_LE(r.right, client.right) << child->GetDlgCtrlID();
+    EXPECT_LE(r.bottom, client.bottom) << child->GetDlgCtrlID();
+  }
 }
 
 }  // namespace
