@@ -3,6 +3,8 @@
 // and formatting, and the failures it keeps to itself.
 #include <YRegistry.h>
 
+#include <functional>
+
 #include "YReportView.h"
 #include "viewfixture.h"
 
@@ -36,6 +38,47 @@ void Type(YReportView* view, const std::string& text) {
 }
 
 std::string Plain(YReportView* view) { return static_cast<LPCTSTR>(view->GetLayout().GetPlainText()); }
+
+// A report definition that calls back into the view while a changed script
+// is handed over, as outside code may.
+class CallingBackDefinition : public IReportDefinition {
+ public:
+  explicit CallingBackDefinition(IReportDefinition* real) : m_real(real) {}
+  std::function<void()> during;
+  int calls = 0;
+  STDMETHOD(QueryInterface)(REFIID iid, void** out) override { return m_real->QueryInterface(iid, out); }
+  STDMETHOD_(ULONG, AddRef)() override { return m_real->AddRef(); }
+  STDMETHOD_(ULONG, Release)() override { return m_real->Release(); }
+  STDMETHOD_(void, SetLogin)(CString u) override { m_real->SetLogin(u); }
+  STDMETHOD_(void, GetScript)(CString* out) override { m_real->GetScript(out); }
+  STDMETHOD_(void, SetScript)(CString script) override {
+    Call();
+    m_real->SetScript(script);
+    Call();
+  }
+  STDMETHOD_(void, ClearObjects)() override {
+    Call();
+    m_real->ClearObjects();
+  }
+  STDMETHOD_(BOOL, Save)(CString p) override { return m_real->Save(p); }
+  STDMETHOD_(BOOL, Load)(CString p) override { return m_real->Load(p); }
+  STDMETHOD_(IReportObject*, GetObject)(long i) override { return m_real->GetObject(i); }
+  STDMETHOD_(long, GetObjectCount)() override { return m_real->GetObjectCount(); }
+  STDMETHOD(AppendObject)(long s, IUnknown* o) override { return m_real->AppendObject(s, o); }
+  STDMETHOD_(void, RemoveObjectsFrom)(long s, long f) override { m_real->RemoveObjectsFrom(s, f); }
+  STDMETHOD_(void, GetHeaderObjects)(ostk::vector<IReportObject*>* out) override { m_real->GetHeaderObjects(out); }
+  STDMETHOD_(void, GetFooterObjects)(ostk::vector<IReportObject*>* out) override { m_real->GetFooterObjects(out); }
+  STDMETHOD_(void, SetContext)(B_Database* d, long l, IUnknown* m) override { m_real->SetContext(d, l, m); }
+  STDMETHOD_(void, SetStatementBudget)(long n) override { m_real->SetStatementBudget(n); }
+  STDMETHOD_(IUnknown*, GetStyleSheet)(CString n) override { return m_real->GetStyleSheet(n); }
+
+ private:
+  void Call() {
+    ++calls;
+    if (during) during();
+  }
+  IReportDefinition* m_real;
+};
 
 class ReportViewTest : public ReportViewFixture {
  protected:
@@ -176,6 +219,27 @@ TEST_F(ReportViewTest, WithoutADefinitionTheViewStaysEmptyAndEveryCallIsHarmless
     main_.ended = 0;
     view->GetParentFrame()->DestroyWindow();
   }
+}
+
+TEST_F(ReportViewTest, OutsideCodeRunWhileTheScriptIsHandedOverSeesNoSelectionOfFreedObjects) {
+  definition_->SetScript(kScript);
+  CallingBackDefinition calling(definition_);
+  reportDoc_.definition = &calling;
+  YReportView* view = Open();
+  ASSERT_NE(view, nullptr);
+  IReportView* rv = Part<IReportView>(view, IID_IReportView);
+  ASSERT_EQ(0, rv->SetActiveTab(1));
+  view->GetLayout().SetSelection(0, 100);
+  view->OnEndSelection();
+  ASSERT_EQ(3u, view->GetSelectionList().size());
+  std::vector<long> seen;
+  calling.during = [&] { seen.push_back(rv->GetSelBold() + 10 * rv->HasSelection()); };
+  Type(view, "'");
+  EXPECT_EQ(0, rv->ApplyScript());
+  EXPECT_EQ(3, calling.calls);
+  EXPECT_EQ(std::vector<long>(3, 0), seen) << "an empty selection while the definition works";
+  calling.during = nullptr;
+  view->GetParentFrame()->DestroyWindow();  // the generator holds the stand-in
 }
 
 TEST_F(ReportViewTest, AnIndexWithoutATabChangesNothing) {
