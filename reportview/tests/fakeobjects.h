@@ -43,28 +43,50 @@ class TextPart : public Base {
  public:
   using Base::Base;
   std::string text;
-  bool bold = false;
+  std::string font = "Arial";
+  long size = 10;
+  bool bold = false, italic = false, underline = false;
+  COLORREF color = 0;
+  std::vector<std::string> setters;  // every setter called, in order
   STDMETHOD_(void, Reserved4)() override {}
   STDMETHOD_(void, Reserved5)() override {}
   STDMETHOD_(long, GetAlignment)() override { return kReportAlignLeft; }
-  STDMETHOD_(void, SetAlignment)(long) override {}
+  STDMETHOD_(void, SetAlignment)(long) override { setters.push_back("SetAlignment"); }
   STDMETHOD_(long, GetIndent)() override { return 0; }
-  STDMETHOD_(long, GetFontSize)() override { return 10; }
-  STDMETHOD_(void, SetFontSize)(long) override {}
-  STDMETHOD_(CString, GetFontName)() override { return "Arial"; }
-  STDMETHOD_(void, SetFontName)(CString) override {}
+  STDMETHOD_(long, GetFontSize)() override { return size; }
+  STDMETHOD_(void, SetFontSize)(long points) override {
+    setters.push_back("SetFontSize " + std::to_string(points));
+    size = points;
+  }
+  STDMETHOD_(CString, GetFontName)() override { return font.c_str(); }
+  STDMETHOD_(void, SetFontName)(CString name) override {
+    setters.push_back(std::string("SetFontName ") + static_cast<LPCTSTR>(name));
+    font = static_cast<LPCTSTR>(name);
+  }
   STDMETHOD_(CString, GetText)(long) override { return text.c_str(); }
   STDMETHOD_(CString, GetStyleSheetName)() override { return ""; }
   STDMETHOD_(COLORREF, GetBackColor)() override { return RGB(255, 255, 255); }
   STDMETHOD_(void, Reserved16)() override {}
-  STDMETHOD_(COLORREF, GetTextColor)() override { return 0; }
-  STDMETHOD_(void, SetTextColor)(COLORREF) override {}
+  STDMETHOD_(COLORREF, GetTextColor)() override { return color; }
+  STDMETHOD_(void, SetTextColor)(COLORREF c) override {
+    setters.push_back("SetTextColor");
+    color = c;
+  }
   STDMETHOD_(BOOL, IsBold)() override { return bold; }
-  STDMETHOD_(void, SetBold)(BOOL on) override { bold = on; }
-  STDMETHOD_(BOOL, IsItalic)() override { return FALSE; }
-  STDMETHOD_(void, SetItalic)(BOOL) override {}
-  STDMETHOD_(BOOL, IsUnderline)() override { return FALSE; }
-  STDMETHOD_(void, SetUnderline)(BOOL) override {}
+  STDMETHOD_(void, SetBold)(BOOL on) override {
+    setters.push_back("SetBold " + std::to_string(on));
+    bold = on;
+  }
+  STDMETHOD_(BOOL, IsItalic)() override { return italic; }
+  STDMETHOD_(void, SetItalic)(BOOL on) override {
+    setters.push_back("SetItalic " + std::to_string(on));
+    italic = on;
+  }
+  STDMETHOD_(BOOL, IsUnderline)() override { return underline; }
+  STDMETHOD_(void, SetUnderline)(BOOL on) override {
+    setters.push_back("SetUnderline " + std::to_string(on));
+    underline = on;
+  }
   STDMETHOD_(BOOL, UsesStyleSheet)() override { return FALSE; }
   STDMETHOD_(BOOL, EndsParagraph)() override { return TRUE; }
 };

@@ -202,4 +202,53 @@ TEST_F(OutputObjects, PicturesPassThroughFilesOfTheProcessOwnAndOnlyThoseAreDele
     }
 }
 
+TEST_F(OutputObjects, TheMergedFormatOfAMixedSelectionIsAppliedAsOnlyTheSettersThatDiffer) {
+  FakeText a("one"), b("two");
+  a.font = "Arial", a.size = 12, a.bold = true;
+  b.font = "Courier", b.size = 12, b.bold = false;
+  FakeDefinition def;
+  def.body = {&a, &b};
+  YReportViewObjectCollection objects(&def);
+  YRepViewSelection selection(objects.begin(), objects.end());
+  IRtfCharacter* merged = nullptr;
+  ASSERT_EQ(0, objects.GetMergedCharFormat(&selection, &merged));
+  ASSERT_NE(merged, nullptr);
+  CString name;
+  long size = 0;
+  BOOL bold = 0, italic = 0, underline = 0;
+  merged->GetFont(&name, &size);
+  merged->GetStyle(&bold, &italic, &underline);
+  EXPECT_STREQ("", name) << "mixed names";
+  EXPECT_EQ(120, size) << "one size, in tenths";
+  EXPECT_EQ(kRtfFlagMixed, bold);
+  EXPECT_FALSE(italic);
+
+  // A format that differs from the merged one only in its size and italic:
+  // each text gets exactly those setters.
+  IRtfCharacter* wanted = nullptr;
+  ASSERT_EQ(0, CreateInstanceByProgID(u"" KEST_RTFCHARACTER_PROGID, IID_IRtfCharacter, reinterpret_cast<void**>(&wanted)));
+  wanted->SetFont("", 125);
+  wanted->SetStyle(kRtfFlagMixed, TRUE, FALSE);
+  wanted->SetColor(merged->GetColor());
+  EXPECT_FALSE(objects.ApplyCharFormat(&selection, wanted, merged));
+  for (FakeText* t : {&a, &b}) EXPECT_EQ((std::vector<std::string>{"SetFontSize 12", "SetItalic 1"}), t->setters);
+  EXPECT_EQ("Arial", a.font);
+  EXPECT_TRUE(a.bold);
+
+  // Names that differ only in case are the same name.
+  a.setters.clear();
+  IRtfCharacter* old = nullptr;
+  CreateInstanceByProgID(u"" KEST_RTFCHARACTER_PROGID, IID_IRtfCharacter, reinterpret_cast<void**>(&old));
+  YRepViewSelection first{objects[0]};
+  wanted->SetFont("ARIAL", 120);
+  wanted->SetStyle(TRUE, FALSE, FALSE);
+  a.italic = false;
+  static_cast<YRepViewText*>(objects[0])->GetCharFormat(old);
+  objects.ApplyCharFormat(&first, wanted, old);
+  EXPECT_TRUE(a.setters.empty()) << a.setters.front();
+  old->Release();
+  wanted->Release();
+  merged->Release();
+}
+
 }  // namespace
