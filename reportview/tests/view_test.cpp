@@ -242,6 +242,26 @@ TEST_F(ReportViewTest, OutsideCodeRunWhileTheScriptIsHandedOverSeesNoSelectionOf
   view->GetParentFrame()->DestroyWindow();  // the generator holds the stand-in
 }
 
+TEST_F(ReportViewTest, HelpOnTheScriptTabIsAnsweredWithoutHelpAndOnTheLayoutTabOpensItsContext) {
+  definition_->SetScript(kScript);
+  YReportView* view = Open();
+  ASSERT_NE(view, nullptr);
+  std::vector<ULONG_PTR> contexts;
+  kest::SetWinHelpHook(
+      [](HWND, const char*, UINT, ULONG_PTR data, void* ctx) {
+        static_cast<std::vector<ULONG_PTR>*>(ctx)->push_back(data);
+        return TRUE;
+      },
+      &contexts);
+  EXPECT_EQ(1, view->SendMessage(WM_COMMANDHELP, 0, 0)) << "handled";
+  EXPECT_TRUE(contexts.empty()) << "no help on the Script tab";
+  Part<IReportView>(view, IID_IReportView)->SetActiveTab(1);
+  EXPECT_EQ(1, view->SendMessage(WM_COMMANDHELP, 0, 0));
+  EXPECT_EQ(1, view->SendMessage(WM_COMMANDHELP, 0, 77));
+  kest::SetWinHelpHook(nullptr, nullptr);
+  EXPECT_EQ((std::vector<ULONG_PTR>{0x20065, 77}), contexts) << "the default context without one";
+}
+
 TEST_F(ReportViewTest, AnIndexWithoutATabChangesNothing) {
   definition_->SetScript(kScript);
   YReportView* view = Open();
