@@ -6,6 +6,8 @@
 
 #include "../YFileMfcDoc.h"
 #include <modeldoc/IFileHandler.h>
+#include <modeldoc/IReportDocument.h>
+#include <objbase.h>
 
 #include <fstream>
 #include <iterator>
@@ -134,3 +136,34 @@ TEST_F(FileDoc, ClosingAModifiedDocumentOffersToSave) {
 }
 
 }  // namespace
+
+// A report file's document answers IReportDocument with the generator's
+// definition of its script; a script changed there is the document's change
+// and is what a save writes.
+TEST_F(FileDoc, AReportFileHandsOutItsDefinitionAndSavesWhatWasChangedThere) {
+  CoInitialize(nullptr);
+  doctest::TestKey key("", path.c_str());
+  YFileMfcDoc* doc = Make();
+  ASSERT_TRUE(Core(doc)->OnNewDocument(&key, AtriumInfo()));
+  Handler(doc)->SetText("Sub Main\n  TextLine \"first\"\nEnd Sub\n");
+  ASSERT_TRUE(doc->DoFileSave());
+  IBaseDoc* base = Core(doc)->GetBaseDoc();
+  IReportDocument* report = nullptr;
+  ASSERT_EQ(S_OK, base->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(&report)));
+  IReportDefinition* definition = nullptr;
+  EXPECT_EQ(0, report->GetDefinition(&definition));
+  ASSERT_NE(nullptr, definition);
+  CString script;
+  definition->GetScript(&script);
+  EXPECT_STREQ("Sub Main\n  TextLine \"first\"\nEnd Sub\n", script);
+  EXPECT_EQ(1, definition->GetObjectCount()) << "the script ran";
+  EXPECT_FALSE(doc->IsModified());
+
+  definition->SetScript("Sub Main\n  TextLine \"second\"\nEnd Sub\n");
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_FALSE(doc->IsModified());
+  report->Release();
+  Close(doc);
+  EXPECT_NE(std::string::npos, Slurp(path).find("\"second\"")) << Slurp(path);
+}

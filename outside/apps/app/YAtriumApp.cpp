@@ -10,6 +10,8 @@
 #include <modeldoc/IDocContext.h>
 #include <modeldoc/IModelDoc.h>
 #include <modelview/IModelView.h>
+#include <reportview/IReportRun.h>
+#include <reportview/IReportView.h>
 #include <select/ISelectDbObject.h>
 #include <select/ISelectObject.h>
 #include <shell/IAtriumNotify.h>
@@ -138,6 +140,46 @@ CWnd* YAtriumApp::DialogParent() const {
 IModelView* YAtriumApp::ActiveModelView() const {
   IAtriumNotify* shell = m_session.Shell();
   return shell ? Query<IModelView>(shell->GetActiveBaseView(), IID_IModelView) : nullptr;
+}
+
+// The script as typed so far goes to the report; a runner view opens on it,
+// its generator gets the document's context, and the run starts.
+void YAtriumApp::StartReportRun() {
+  IAtriumNotify* shell = m_session.Shell();
+  IBaseView* report = shell->GetActiveBaseView();
+  if (IReportView* view = Query<IReportView>(report, IID_IReportView)) {
+    view->ApplyScript();
+    view->Release();
+  }
+  if (!shell->OpenNewView(IDR_REPORTRUNTYPE, TRUE)) return;
+  IBaseView* runner = shell->GetActiveBaseView();
+  IReportRun* run = runner != report ? Query<IReportRun>(runner, IID_IReportRun) : nullptr;
+  if (run == nullptr) return;
+  IDocContext* context = Query<IDocContext>(runner->GetBaseDoc(), IID_IDocContext);
+  IReportGenerator* generator = run->GetGenerator();
+  if (context && generator) {
+    B_Database* db = nullptr;
+    B_Language language;
+    context->GetDatabase(&db);
+    long locale = context->GetLanguage(language) == 0 && language.IsValid() ? language.LocaleId() : 0;
+    generator->SetContext(db, locale, context->GetMethodUnknown());
+  }
+  if (context) context->Release();
+  run->Start();
+  run->Release();
+}
+
+// At a run's end the report views show what their scripts output now.
+void YAtriumApp::ShowReportRunResults() {
+  IAtriumNotify* shell = m_session.Shell();
+  if (shell == nullptr) return;
+  ostk::list<IBaseView*> views;
+  shell->GetViewsOfDocType(kReport, &views);
+  for (IBaseView* v : views)
+    if (IReportView* view = Query<IReportView>(v, IID_IReportView)) {
+      view->ApplyScript();
+      view->Release();
+    }
 }
 
 UINT YAtriumApp::ActiveDocType() const {
@@ -282,10 +324,11 @@ YAtriumApp::CommandState YAtriumApp::Command(UINT id, bool run) {
     }
     case ID_REPORT_RUN:
       s = {true, ActiveDocType() == IDR_REPORTTYPE};
-      if (run && s.enabled) m_session.Shell()->OpenNewView(IDR_REPORTRUNTYPE, TRUE);
+      if (run && s.enabled) StartReportRun();
       return s;
     case ID_REPORT_RUN_ENDED:
       // The run's end is this plug-in's: the routing stops here.
+      if (run) ShowReportRunResults();
       return {true, true};
     default:
       break;

@@ -74,6 +74,8 @@ class YAtriumApp : public CCmdTarget {
   // The active view's model view interface (one reference), or null.
   IModelView* ActiveModelView() const;
   UINT ActiveDocType() const;
+  void StartReportRun();
+  void ShowReportRunResults();
   void OpenDatabaseDocument(UINT docType, const std::vector<B_OID>& ids);
   std::vector<B_OID> SelectedIds() const;
 

@@ -268,6 +268,29 @@ TEST_F(AppFixture, ReportRunOpensAnOutputViewOfTheActiveReport) {
   EXPECT_FALSE(app->OnCmdMsg(4321, CN_COMMAND, nullptr, nullptr));
 }
 
+TEST_F(AppFixture, ReportRunHandsTheTypedScriptOverStartsTheRunnerAndShowsTheResultsAtItsEnd) {
+  std::vector<std::string> log;
+  RecordingReportView reportParts, runnerParts;
+  reportParts.log = &log;
+  runnerParts.log = &log;
+  View report, runner;
+  report.resourceId = IDR_REPORTTYPE;
+  report.report = static_cast<IReportView*>(&reportParts);
+  runner.resourceId = IDR_REPORTRUNTYPE;
+  runner.report = static_cast<IReportView*>(&runnerParts);
+  shell.active = &report;
+  shell.newView = &runner;
+  EXPECT_TRUE(Run(ID_REPORT_RUN).enabled);
+  EXPECT_EQ((std::vector<std::string>{"ApplyScript", "Start"}), log);
+  log.clear();
+  shell.typedViews = {{5L, &report}};  // the report type's number
+  EXPECT_TRUE(app->OnCmdMsg(ID_REPORT_RUN_ENDED, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(std::vector<std::string>{"ApplyScript"}, log);
+  shell.active = nullptr;
+  shell.newView = nullptr;
+  shell.typedViews.clear();
+}
+
 }  // namespace
 
 namespace {

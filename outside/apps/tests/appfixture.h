@@ -29,6 +29,7 @@
 
 #include "../res/atriumres.h"
 #include "RecordingModelView.h"
+#include "RecordingReportView.h"
 
 namespace apptest {
 
@@ -93,11 +94,14 @@ class View final : public IBaseView {
  public:
   UINT resourceId = IDR_MODELTYPE;
   RecordingModelView* modelView = nullptr;
+  IUnknown* report = nullptr;  // answers IReportView and IReportRun
   std::vector<Item*> selection;
   ULONG refs = 1;
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     *out = nullptr;
     if (modelView && IsEqualGUID(iid, IID_IModelView)) return modelView->QueryInterface(iid, out);
+    if (report && (IsEqualGUID(iid, IID_IReportView) || IsEqualGUID(iid, IID_IReportRun)))
+      return report->QueryInterface(iid, out);
     if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IBaseView)) return E_NOINTERFACE;
     *out = this;
     AddRef();
@@ -136,6 +140,8 @@ class Shell final : public IAtriumNotify {
   IBaseDoc* activeDoc = nullptr;
   std::vector<Opened> opened;
   std::vector<long> newViews;
+  IBaseView* newView = nullptr;  // becomes the active view when a view opens
+  std::vector<std::pair<long, IBaseView*>> typedViews;
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     *out = nullptr;
     if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IAtriumNotify)) return E_NOINTERFACE;
@@ -155,6 +161,7 @@ class Shell final : public IAtriumNotify {
   STDMETHOD_(IBaseDoc*, OpenBaseDoc)(long, IBaseDocKey*, BOOL, BOOL) override { return nullptr; }
   STDMETHOD_(BOOL, OpenNewView)(long docType, BOOL) override {
     newViews.push_back(docType);
+    if (newView) active = newView;
     return TRUE;
   }
   STDMETHOD_(IBaseDoc*, GetActiveBaseDoc)() override { return activeDoc; }
@@ -164,7 +171,10 @@ class Shell final : public IAtriumNotify {
   STDMETHOD_(IBaseView*, GetActiveBaseView)() override { return active; }
   STDMETHOD_(CComboBox*, AddToolBarCombo)(CWnd*, int, UINT, int, int) override { return nullptr; }
   STDMETHOD_(BOOL, ShowPropertySheet)(CString, long, long) override { return FALSE; }
-  STDMETHOD_(void, GetViewsOfDocType)(long, ostk::list<IBaseView*>*) override {}
+  STDMETHOD_(void, GetViewsOfDocType)(long docType, ostk::list<IBaseView*>* views) override {
+    for (auto& [type, view] : typedViews)
+      if (type == docType) views->push_back(view);
+  }
   STDMETHOD_(void, PumpIdle)() override {}
   STDMETHOD_(void, HideToolBars)(BOOL) override {}
   STDMETHOD_(long, GetViewMenu)(CObject*, ViewMenuInfo*) override { return 1; }

@@ -1,5 +1,7 @@
 #include "YDocObject.h"
 
+#include <objbase.h>
+
 #include "YDocItem.h"
 
 #include <YDocCoreTestHooks.h>
@@ -174,6 +176,11 @@ void YDocObject::MakeItems(const ostk::list<B_OID>& ids) {
 }
 
 void YDocObject::Close() {
+  if (m_pDefinition != nullptr) {
+    m_strText = CurrentScript();
+    m_pDefinition->Release();
+    m_pDefinition = nullptr;
+  }
   for (YDocItem* item : m_items) item->Release();
   m_items.clear();
   if (m_pWatch != nullptr) {
@@ -220,6 +227,8 @@ STDMETHODIMP YDocObject::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IFileHandler*>(this);
   else if (IsEqualGUID(iid, IID_IItemContainer) && m_kind == DocKind::Items)
     *out = static_cast<IItemContainer*>(this);
+  else if (IsEqualGUID(iid, IID_IReportDocument) && m_kind == DocKind::File && MakeDefinition())
+    *out = static_cast<IReportDocument*>(this);
   else if (IsEqualGUID(iid, IID_IDatabaseWatchSink))
     *out = static_cast<IDatabaseWatchSink*>(this);
   if (*out == nullptr) return E_NOINTERFACE;
@@ -260,7 +269,10 @@ STDMETHODIMP_(long) YDocObject::GetPathName(CString& text) {
   });
 }
 
-STDMETHODIMP_(BOOL) YDocObject::IsModified() { return m_bModified ? TRUE : FALSE; }
+STDMETHODIMP_(BOOL) YDocObject::IsModified() {
+  // A script changed in a report view counts as a change of the document.
+  return m_bModified || CurrentScript() != m_strText ? TRUE : FALSE;
+}
 
 STDMETHODIMP_(long) YDocObject::SaveDocument(CString path) {
   (void)path;
@@ -676,6 +688,7 @@ CString ReadSection(CArchive& ar, const char* name) {
 STDMETHODIMP_(long) YDocObject::Serialize(CArchive& ar) {
   if (m_kind != DocKind::File) return 1;
   if (ar.IsStoring()) {
+    m_strText = CurrentScript();
     ar.WriteString(kMagic);
     ar.WriteString("\n");
     WriteSection(ar, "options", m_strOptions);
@@ -689,6 +702,7 @@ STDMETHODIMP_(long) YDocObject::Serialize(CArchive& ar) {
   CString script = ReadSection(ar, "script");
   m_strOptions = options;
   m_strText = script;
+  if (m_pDefinition != nullptr) m_pDefinition->SetScript(m_strText);
   m_bModified = false;
   return 0;
 }
@@ -701,11 +715,52 @@ long YDocObject::SetContent(CString& field, const CString& value) {
 }
 
 STDMETHODIMP_(long) YDocObject::GetText(CString& out) {
-  out = m_strText;
+  out = CurrentScript();
   return 0;
 }
 
-STDMETHODIMP_(long) YDocObject::SetText(const CString& text) { return SetContent(m_strText, text); }
+STDMETHODIMP_(long) YDocObject::SetText(const CString& text) {
+  long r = SetContent(m_strText, text);
+  if (r == 0 && m_pDefinition != nullptr) m_pDefinition->SetScript(text);
+  return r;
+}
+
+// --- IReportDocument ------------------------------------------------------------------------
+//
+// The report definition of a file document: the report generator's, made
+// when first asked for, with the document's database, data language and
+// method as the context its script runs in. The document owns it; the
+// script it holds is the document's text.
+
+bool YDocObject::MakeDefinition() {
+  if (m_pDefinition != nullptr) return true;
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(u"" KEST_REPORTDEFINITION_PROGID, &clsid))) return false;
+  IUnknown* object = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object))) ||
+      object == nullptr)
+    return false;
+  object->QueryInterface(IID_IReportDefinition, reinterpret_cast<void**>(&m_pDefinition));
+  object->Release();
+  if (m_pDefinition == nullptr) return false;
+  m_pDefinition->SetContext(m_pDb, m_language.IsValid() ? m_language.LocaleId() : 0, m_pMethod);
+  m_pDefinition->SetLogin(m_user.IsValid() ? CString(m_user.Name().c_str()) : CString());
+  m_pDefinition->SetScript(m_strText);
+  return true;
+}
+
+CString YDocObject::CurrentScript() {
+  if (m_pDefinition == nullptr) return m_strText;
+  CString script;
+  m_pDefinition->GetScript(&script);
+  return script;
+}
+
+STDMETHODIMP_(long) YDocObject::GetDefinition(IReportDefinition** out) {
+  if (out == nullptr) return 1;
+  *out = m_kind == DocKind::File && MakeDefinition() ? m_pDefinition : nullptr;
+  return *out != nullptr ? 0 : 1;
+}
 
 STDMETHODIMP_(long) YDocObject::GetOptions(CString& out) {
   out = m_strOptions;

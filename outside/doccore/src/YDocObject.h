@@ -13,6 +13,7 @@
 #include <modeldoc/IFileHandler.h>
 #include <modeldoc/IItemContainer.h>
 #include <modeldoc/IModelDoc.h>
+#include <modeldoc/IReportDocument.h>
 #include <modeldb.h>
 
 #include <functional>
@@ -31,6 +32,7 @@ class YDocObject final : public IBaseDoc,
                          public IDocExtra,
                          public IFileHandler,
                          public IItemContainer,
+                         public IReportDocument,
                          public IDatabaseWatchSink {
  public:
   YDocObject();
@@ -148,6 +150,9 @@ class YDocObject final : public IBaseDoc,
   // IItemContainer
   STDMETHOD_(long, GetItems)(ostk::list<IItem*>& out) override;
 
+  // IReportDocument (file documents, while the report generator is there)
+  STDMETHOD_(long, GetDefinition)(IReportDefinition** out) override;
+
   // IDatabaseWatchSink
   STDMETHOD(OnDatabaseChange)(CString* keyB, CString* keyA, ostk::list<DbChangeRecord>* changes) override;
 
@@ -162,6 +167,11 @@ class YDocObject final : public IBaseDoc,
   long Move(B_Occ& occ, B_Database::ZMove how);
   long Read(const std::function<long()>& read);
   long SetContent(CString& field, const CString& value);
+  // The report definition of a file document, made on first use from the
+  // script; false when the generator is not there.
+  bool MakeDefinition();
+  // The script as the definition holds it now, else the stored text.
+  CString CurrentScript();
   void MakeItems(const ostk::list<B_OID>& ids);
 
   ULONG m_nRefs = 1;
@@ -185,4 +195,5 @@ class YDocObject final : public IBaseDoc,
   std::vector<YDocItem*> m_items;  // one reference each
   // File document content.
   CString m_strText, m_strOptions;
+  IReportDefinition* m_pDefinition = nullptr;  // one reference
 };

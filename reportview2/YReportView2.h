@@ -1,0 +1,87 @@
+// The report runner: a small form with an animation and a Cancel button that
+// runs a report's script on the generator without showing the script or its
+// output. Serves the same interfaces as the report view, the layout
+// operations with fixed answers.
+#pragma once
+
+#include <afxdisp.h>
+#include <afxdocview.h>
+
+#include "ReportViewParts.h"
+#include "YReportRunProtocol.h"
+#include "YScriptEdit.h"
+#include "YViewMixin.h"
+
+interface IReportDocument;
+
+// The runner's editor: as the report view's; the end of a run reaches the
+// runner's own (empty) OnBasicEnd.
+class YScriptEdit2 : public YScriptEdit {};
+
+class YReportView2 : public CFormView, public YViewMixin, public YReportRunOwner, public YScriptEditOwner {
+  DECLARE_DYNCREATE(YReportView2)
+
+ public:
+  static constexpr UINT kFormId = 1877;
+  static constexpr UINT kAnimationId = 1036;
+
+  YReportView2();
+  ~YReportView2() override;
+
+  void OnInitialUpdate() override;
+  // Fits the child frame to the form.
+  void ResizeView();
+
+  // YScriptEditOwner
+  void OnBasicError() override;
+  void OnBasicEnd() override {}
+  CWnd* OwnerWindow() override { return this; }
+  // YReportRunOwner
+  CWnd* RunWindow() override { return this; }
+  LRESULT EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool HasGenerator() override { return m_pGenerator != nullptr; }
+  void ReportRunProblem(const CString& text) override;
+
+  YScriptEdit2& GetScriptEdit() { return m_scriptEdit; }
+  CWnd& GetAnimation() { return m_animation; }
+  const CString& GetAnimationFile() const { return m_strAnimationFile; }
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
+
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnCancel();
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnKeyDown(UINT c, UINT r, UINT f);
+  afx_msg void OnKeyUp(UINT c, UINT r, UINT f);
+  afx_msg void OnChar(UINT c, UINT r, UINT f);
+  DECLARE_MESSAGE_MAP()
+  DECLARE_INTERFACE_MAP()
+
+ public:
+  KEST_REPORT_VIEW_INTERFACE_PARTS()
+
+ private:
+  CWnd m_animation;
+  IReportDocument* m_pReportDoc = nullptr;
+  IReportGenerator* m_pGenerator = nullptr;
+  IDispatch* m_pGeneratorDispatch = nullptr;
+  IReportDefinition* m_pDefinition = nullptr;  // borrowed from the document
+  YScriptEdit2 m_scriptEdit;
+  CString m_strAnimationFile;
+  YReportRunProtocol m_run{*this, true, false};
+};
