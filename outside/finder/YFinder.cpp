@@ -63,11 +63,20 @@ bool FindMatches(const std::string& pattern, const std::string& name, bool caseS
   return Glob(p.c_str(), n.c_str());
 }
 
+namespace {
+// Engines alive: the window class is registered while there are any, so a
+// library loaded again after the last one went registers its own procedure.
+int g_finders = 0;
+}  // namespace
+
 YFinder::YFinder(long languageId) : m_lLanguage(languageId) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = FinderProc;
-  wc.lpszClassName = kClass;
-  ::RegisterClassA(&wc);  // a second registration fails harmlessly
+  if (g_finders++ == 0) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FinderProc;
+    wc.lpszClassName = kClass;
+    ::UnregisterClassA(kClass, nullptr);  // one left behind names a procedure that may be gone
+    ::RegisterClassA(&wc);
+  }
   m_hWindow = ::CreateWindowExA(0, kClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (m_hWindow) ::SetWindowLongPtrA(m_hWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -78,6 +87,7 @@ YFinder::~YFinder() {
     ::SetWindowLongPtrA(m_hWindow, GWLP_USERDATA, 0);
     ::DestroyWindow(m_hWindow);
   }
+  if (--g_finders == 0) ::UnregisterClassA(kClass, nullptr);
 }
 
 bool YFinder::Start(IUnknown* view) {

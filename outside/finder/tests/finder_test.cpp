@@ -260,3 +260,16 @@ TEST_F(Finder, AViewWithoutScopeOrKindStartsNothing) {
 }
 
 }  // namespace
+
+// The engines' window class lives as long as an engine does, so a library
+// loaded again later registers its own window procedure.
+TEST(FinderClass, IsRegisteredWhileAnEngineLives) {
+  WNDCLASSA wc{};
+  {
+    YFinder a(1033), b(1033);
+    EXPECT_TRUE(::GetClassInfoA(nullptr, "KestFinderWindow", &wc));
+  }
+  EXPECT_FALSE(::GetClassInfoA(nullptr, "KestFinderWindow", &wc));
+  YFinder again(1033);
+  EXPECT_TRUE(::GetClassInfoA(nullptr, "KestFinderWindow", &wc));
+}
