@@ -120,6 +120,7 @@ int YModelView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   void* own = nullptr;
   if (ExternalQueryInterface(&IID_IBaseView, &own) == S_OK) m_pBaseView = static_cast<IBaseView*>(own);
+  m_bDropRegistered = m_dropTarget.Register(this);
   return 0;
 }
 
@@ -259,6 +260,8 @@ void YModelView::GetHDC(HDC& out) {
 }
 
 void YModelView::OnDestroy() {
+  m_dropTarget.Revoke();
+  m_bDropRegistered = FALSE;
   FreeDeferred();
   if (IsNameEditOpen()) CancelNameEdit();
   DestroyRepPrototypes();

@@ -16,6 +16,8 @@
 #include <modelview/IViewSelection.h>
 #include <view/IBaseView.h>
 
+#include "YModelViewDrop.h"
+
 #include <list>
 #include <vector>
 
@@ -55,6 +57,14 @@ class YModelView : public YEditorView, public YViewMixin {
   // (zoom or print scaling outside 10..200) are taken as 100.
   void ReadModelSettings();
   static int SaneScale(long percent) { return percent >= 10 && percent <= 200 ? static_cast<int>(percent) : 100; }
+
+  // --- drop target: the drag is the controller's; the mark follows one drag
+  // over the view (set by enter, reset by drop or leave)
+  virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+  virtual void OnDragLeave();
+  BOOL IsDropTargetRegistered() const { return m_bDropRegistered; }
 
   // --- update hints from the document (answer of IBaseView::Update)
   long DispatchHint(long hint, void* data);
@@ -144,6 +154,8 @@ class YModelView : public YEditorView, public YViewMixin {
   int m_bPrintBlackWhite = 1;
   int m_bDragOver = 0;
   UINT m_nObjDefFormat = 0;
+  YModelViewDropTarget m_dropTarget{this};
+  BOOL m_bDropRegistered = FALSE;
   int m_nContextMenuState = 0;
   int m_nClientValue = 0;
 
