@@ -58,6 +58,18 @@ class YModelView : public YEditorView, public YViewMixin {
   void ReadModelSettings();
   static int SaneScale(long percent) { return percent >= 10 && percent <= 200 ? static_cast<int>(percent) : 100; }
 
+  // --- pictures: HIMETRIC rectangles out, handles the caller's
+  // The union of the update rectangles of the selection or of every representation.
+  CRect PictureBounds(int selectionOnly);
+  long GetEnhMetaFileA(HENHMETAFILE& out, CRect& rect, int selectionOnly);
+  // 0 or 1; the rectangle scaled by percent.
+  long GetMetaFileA(HMETAFILE& out, CRect& rect, int selectionOnly, int percent);
+  // `rect` in: margins in pixels (left, top, right, bottom), added as white
+  // space at the right and the bottom; out: the scaled HIMETRIC bounds.
+  long GetBitmap(HBITMAP& out, CRect& rect, int selectionOnly, int percent);
+  // Both at the current zoom; TRUE only when both were made.
+  BOOL GetGraphic(HBITMAP& bitmap, HMETAFILE& wmf, CRect& rect, int selectionOnly);
+
   // --- drop target: the drag is the controller's; the mark follows one drag
   // over the view (set by enter, reset by drop or leave)
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
