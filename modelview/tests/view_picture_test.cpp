@@ -11,22 +11,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "ShellRun.h"
 #include "ViewFixture.h"
 
 namespace viewtest2 {
 namespace {
 
 CRect Times10(CRect r) { return CRect(r.left * 10, r.top * 10, r.right * 10, r.bottom * 10); }
-
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-    std::array<char, 512> buf;
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    pclose(p);
-  }
-  return out;
-}
 
 // Pixels that are not white in a column range of a bitmap.
 long Ink(HBITMAP bmp, int x0, int x1, int y0, int y1) {

@@ -58,6 +58,31 @@ class YModelView : public YEditorView, public YViewMixin {
   void ReadModelSettings();
   static int SaneScale(long percent) { return percent >= 10 && percent <= 200 ? static_cast<int>(percent) : 100; }
 
+  // --- printing: pages cut from the modelled area at the print scale, in
+  // rows from the top, left to right; each with the model's name and number
+  struct PrintPage {
+    short page;
+    double left;  // the tile's corner in model units
+    double top;
+  };
+  virtual void SetPrintBlackWhite(int on) { m_bPrintBlackWhite = on; }
+  BOOL IsPrintBlackWhite() override { return m_bPrintBlackWhite; }
+  void SetPreviewMode(int on) { m_nPreviewMode = on; }
+  int IsInPreviewMode() const { return m_nPreviewMode; }
+  int GetActivePrintScale() { return GetPrintScaling(); }
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  // The page list and the page range.
+  virtual void StartPrinting(CPrintInfo* pInfo, CDC* pDC);
+  virtual void PrintPages(CDC* pDC, CPrintInfo* pInfo);
+  virtual void PrintPageHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo, CString& title, short paperWidth,
+                                        short paperHeight);
+  // The model's name in the document's language, on one line; empty without one.
+  CString PrintTitle();
+  std::vector<PrintPage> m_printPages;
+
   // --- pictures: HIMETRIC rectangles out, handles the caller's
   // The union of the update rectangles of the selection or of every representation.
   CRect PictureBounds(int selectionOnly);
