@@ -109,6 +109,7 @@ TEST_F(PrintTest, PreviewShowsPageOneAndStepsToTwo) {
   v->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
   auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
   ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(1, Iface(v)->IsInPreviewMode());
   EXPECT_EQ(preview->GetCurrentPage(), 1u);
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_NEXT, 0), 0);
   EXPECT_EQ(preview->GetCurrentPage(), 2u);
@@ -116,6 +117,7 @@ TEST_F(PrintTest, PreviewShowsPageOneAndStepsToTwo) {
   EXPECT_EQ(preview->GetCurrentPage(), 2u) << "no third page";
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
   EXPECT_TRUE(v->IsWindowVisible());
+  EXPECT_EQ(0, Iface(v)->IsInPreviewMode());
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ BEGIN_MESSAGE_MAP(YModelView, YEditorView)
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(kMsgEditFinish, OnEditFinish)
   ON_MESSAGE(kMsgFreeDeferred, OnFreeDeferred)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BEGIN_INTERFACE_MAP(YModelView, YEditorView)

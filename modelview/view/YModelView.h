@@ -74,6 +74,9 @@ class YModelView : public YEditorView, public YViewMixin {
   void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  // The framework's preview of the pages, with the preview mode flag set meanwhile.
+  afx_msg virtual void OnFilePrintPreview();
+  void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
   // The page list and the page range.
   virtual void StartPrinting(CPrintInfo* pInfo, CDC* pDC);
   virtual void PrintPages(CDC* pDC, CPrintInfo* pInfo);

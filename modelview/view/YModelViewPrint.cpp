@@ -2,6 +2,7 @@
 // scale, each page with the model's name above and its number below.
 #include <YRegistry.h>
 #include <afxprint.h>
+#include <afxstdres.h>
 
 #include <cmath>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* kProfile = "KEST-Atrium";
 constexpr UINT kFooterFormat = 2276;
+constexpr UINT kPreviewFailed = 61705;
 // Paper units (0.1 mm) around the model area of a page.
 constexpr int kSide = 20, kTop = 100, kBottom = 80;
 
@@ -36,6 +38,22 @@ void YModelView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { StartPrinting(pI
 void YModelView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { PrintPages(pDC, pInfo); }
 
 void YModelView::OnEndPrinting(CDC*, CPrintInfo*) { m_printPages.clear(); }
+
+// The flag is up before the preview's first page is drawn and down once it closed.
+void YModelView::OnFilePrintPreview() {
+  auto* state = new CPrintPreviewState;
+  SetPreviewMode(1);
+  if (!DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CPreviewView), state)) {
+    SetPreviewMode(0);
+    AfxMessageBox(kPreviewFailed, MB_OK);
+    delete state;
+  }
+}
+
+void YModelView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
+  SetPreviewMode(0);
+  YEditorView::OnEndPrintPreview(pDC, pInfo, point, pView);
+}
 
 void YModelView::StartPrinting(CPrintInfo* pInfo, CDC* pDC) {
   const int scale = SaneScale(GetPrintScaling());
