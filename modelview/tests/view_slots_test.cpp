@@ -334,13 +334,9 @@ TEST_F(SlotsTest, RouteAndDrawingSlotsAnswerAsDocumented) {
   mv->ChangeCursor(arrow);
   EXPECT_EQ(arrow, mv->ChangeCursor(LoadCursor(nullptr, IDC_CROSS)));
 
-  // not offered by this view: failure values, nothing changed
-  HBITMAP bmp = nullptr;
-  HMETAFILE mf = nullptr;
-  CRect bounds;
-  for (long r : {mv->StartServer(Item(v, a)), mv->InsertStaticOleItem(u"{0}"), mv->UpdateVerbMenu(nullptr),
-                 mv->GetGraphic(bmp, mf, bounds, 0), mv->GetMetaFileA(mf, bounds, 0, 100),
-                 mv->GetBitmap(bmp, bounds, 0, 100)})
+  // not offered by this view: failure values, nothing changed (pictures are
+  // the picture tests')
+  for (long r : {mv->StartServer(Item(v, a)), mv->InsertStaticOleItem(u"{0}"), mv->UpdateVerbMenu(nullptr)})
     EXPECT_EQ(1, r);
   EXPECT_EQ(0, mv->IsInplaceActive());
   const size_t reps = v->m_reps.size();

@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(YModelView, YEditorView)
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(kMsgEditFinish, OnEditFinish)
   ON_MESSAGE(kMsgFreeDeferred, OnFreeDeferred)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BEGIN_INTERFACE_MAP(YModelView, YEditorView)
@@ -122,6 +123,7 @@ int YModelView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   void* own = nullptr;
   if (ExternalQueryInterface(&IID_IBaseView, &own) == S_OK) m_pBaseView = static_cast<IBaseView*>(own);
+  m_bDropRegistered = m_dropTarget.Register(this);
   return 0;
 }
 
@@ -262,6 +264,8 @@ void YModelView::GetHDC(HDC& out) {
 }
 
 void YModelView::OnDestroy() {
+  m_dropTarget.Revoke();
+  m_bDropRegistered = FALSE;
   FreeDeferred();
   if (IsNameEditOpen()) CancelNameEdit();
   DestroyRepPrototypes();

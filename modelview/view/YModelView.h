@@ -16,6 +16,8 @@
 #include <modelview/IViewSelection.h>
 #include <view/IBaseView.h>
 
+#include "YModelViewDrop.h"
+
 #include <list>
 #include <vector>
 
@@ -55,6 +57,54 @@ class YModelView : public YEditorView, public YViewMixin {
   // (zoom or print scaling outside 10..200) are taken as 100.
   void ReadModelSettings();
   static int SaneScale(long percent) { return percent >= 10 && percent <= 200 ? static_cast<int>(percent) : 100; }
+
+  // --- printing: pages cut from the modelled area at the print scale, in
+  // rows from the top, left to right; each with the model's name and number
+  struct PrintPage {
+    short page;
+    double left;  // the tile's corner in model units
+    double top;
+  };
+  virtual void SetPrintBlackWhite(int on) { m_bPrintBlackWhite = on; }
+  BOOL IsPrintBlackWhite() override { return m_bPrintBlackWhite; }
+  void SetPreviewMode(int on) { m_nPreviewMode = on; }
+  int IsInPreviewMode() const { return m_nPreviewMode; }
+  int GetActivePrintScale() { return GetPrintScaling(); }
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+  // The framework's preview of the pages, with the preview mode flag set meanwhile.
+  afx_msg virtual void OnFilePrintPreview();
+  void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+  // The page list and the page range.
+  virtual void StartPrinting(CPrintInfo* pInfo, CDC* pDC);
+  virtual void PrintPages(CDC* pDC, CPrintInfo* pInfo);
+  virtual void PrintPageHeaderAndFooter(CDC* pDC, CPrintInfo* pInfo, CString& title, short paperWidth,
+                                        short paperHeight);
+  // The model's name in the document's language, on one line; empty without one.
+  CString PrintTitle();
+  std::vector<PrintPage> m_printPages;
+
+  // --- pictures: HIMETRIC rectangles out, handles the caller's
+  // The union of the update rectangles of the selection or of every representation.
+  CRect PictureBounds(int selectionOnly);
+  long GetEnhMetaFileA(HENHMETAFILE& out, CRect& rect, int selectionOnly);
+  // 0 or 1; the rectangle scaled by percent.
+  long GetMetaFileA(HMETAFILE& out, CRect& rect, int selectionOnly, int percent);
+  // `rect` in: margins in pixels (left, top, right, bottom), added as white
+  // space at the right and the bottom; out: the scaled HIMETRIC bounds.
+  long GetBitmap(HBITMAP& out, CRect& rect, int selectionOnly, int percent);
+  // Both at the current zoom; TRUE only when both were made.
+  BOOL GetGraphic(HBITMAP& bitmap, HMETAFILE& wmf, CRect& rect, int selectionOnly);
+
+  // --- drop target: the drag is the controller's; the mark follows one drag
+  // over the view (set by enter, reset by drop or leave)
+  virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+  virtual void OnDragLeave();
+  BOOL IsDropTargetRegistered() const { return m_bDropRegistered; }
 
   // --- update hints from the document (answer of IBaseView::Update)
   long DispatchHint(long hint, void* data);
@@ -144,6 +194,8 @@ class YModelView : public YEditorView, public YViewMixin {
   int m_bPrintBlackWhite = 1;
   int m_bDragOver = 0;
   UINT m_nObjDefFormat = 0;
+  YModelViewDropTarget m_dropTarget{this};
+  BOOL m_bDropRegistered = FALSE;
   int m_nContextMenuState = 0;
   int m_nClientValue = 0;
 

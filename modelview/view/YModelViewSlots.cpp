@@ -488,7 +488,7 @@ MV_SLOT(long, GetHDC, (HDC & out), 1, {
 MV_SLOT(long, GetMousePos, (CPoint & out), 1, return pThis->GetMousePos(out) ? 0 : 1;)
 MV_SLOT(float, GetScreenFactor, (), 0.0f, return YModelView::m_fScreenFactor;)
 
-// --- embedded OLE objects, printing, pictures: not shown by this view yet ------------------------
+// --- embedded OLE objects and printing: not shown by this view yet; pictures of the model ------------
 
 MV_SLOT(long, InsertObject, (), 1, return 0;)
 MV_SLOT(long, CloseServer, (), 1, return 0;)
@@ -496,9 +496,12 @@ MV_SLOT(long, StartServer, (ISelectObject*), 1, return 1;)
 MV_SLOT(long, InsertStaticOleItem, (const char16_t*), 1, return 1;)
 MV_SLOT(long, UpdateVerbMenu, (CCmdUI*), 1, return 1;)
 MV_SLOT(long, IsInplaceActive, (), 0, return 0;)
-MV_SLOT(long, GetGraphic, (HBITMAP&, HMETAFILE&, CRect&, int), 1, return 1;)
-MV_SLOT(long, GetMetaFileA, (HMETAFILE&, CRect&, int, int), 1, return 1;)
-MV_SLOT(long, GetBitmap, (HBITMAP&, CRect&, int, int), 1, return 1;)
+MV_SLOT(long, GetGraphic, (HBITMAP & bitmap, HMETAFILE & wmf, CRect & rect, int selectionOnly), 1,
+        return pThis->GetGraphic(bitmap, wmf, rect, selectionOnly) ? 0 : 1;)
+MV_SLOT(long, GetMetaFileA, (HMETAFILE & out, CRect & rect, int selectionOnly, int percent), 1,
+        return pThis->GetMetaFileA(out, rect, selectionOnly, percent);)
+MV_SLOT(long, GetBitmap, (HBITMAP & out, CRect & rect, int selectionOnly, int percent), 1,
+        return pThis->GetBitmap(out, rect, selectionOnly, percent);)
 MV_SLOT(long, SetPrintFlag, (int flag), 0, {
   const int old = pThis->m_nPrintFlag;
   pThis->m_nPrintFlag = flag;
