@@ -1,6 +1,6 @@
 // Rounds a point to the grid: half a grid is added and the sum divided down
 // (truncating toward zero), so negative coordinates are drawn toward zero. A
-// grid below 1 counts as 1. in and out may be the same point.
+// grid of 1 or less leaves the point as it is. in and out may be the same point.
 #pragma once
 
 #include <afxwin.h>

@@ -427,16 +427,12 @@ void YModelView::DeleteSelectedItems() {
     // ours clears its selection and graph, and what this call took out of
     // the list is ours to free.
     bracket.Cancel();
-    std::list<YHasPlacingRep*> selected(m_selection.begin(), m_selection.end());
     Announce(kHintRebuild, B_DbObject(), true);
     for (YHasPlacingRep* rep : takenOut) {
       ForgetRepresentation(rep);
       delete rep;
     }
     for (YHasPlacingRep* rep : cxnsByNode) delete rep;
-    // Selected items not yet visited still stand in the list (or were
-    // rebuilt away by the hint); nothing else to free.
-    (void)selected;
   };
   auto remove = [&](YHasPlacingRep* rep, B_DbObject const& obj) {
     Announce(kHintItemChanged3, obj);

@@ -21,6 +21,12 @@
 #include "YModelView.h"
 
 void SnapPointToGrid(CPoint const& in, CPoint& out, int grid) {
+  // Every point lies on a grid of 1 already; rounding it by a whole unit
+  // would move items that are on the grid.
+  if (grid <= 1) {
+    out = in;
+    return;
+  }
   const int half = static_cast<int>(grid / 2.0 + 0.5);
   const int g = grid < 1 ? 1 : grid;
   out = CPoint((in.x + half) / g * g, (in.y + half) / g * g);

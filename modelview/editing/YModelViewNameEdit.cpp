@@ -78,26 +78,26 @@ LRESULT YModelView::FinishRename(CString const& text) {
   B_DbObject ownerObj;
   if (ownerSel == nullptr || ownerSel->GetDbObject(ownerObj) != 0) return result = 0;
   try {
-    B_HasDefinition hasDef;
     B_Occ occ;
-    if (!hasDef.transform(ownerObj) || !occ.transform(ownerObj)) return result = 0;
+    if (!occ.transform(ownerObj)) return result = 0;
+    // The values belong to the occurrence's definition; a free text holds its own.
+    B_HasDefinition hasDef;
+    const bool withDef = hasDef.transform(ownerObj) != 0;
     attrOcc.transform(*txt->GetDbObject());
     const long attrType = attrOcc.AttrTypeNum();
     if (attrType == kAttrName && !NameIsUnique(occ, text)) {
       if (AfxMessageBox(kMsgNameNotUnique, MB_YESNO) != IDYES) return result = kDirectEditRefused;
     }
     B_AttrDefObject def;
-    if (!def.transform(hasDef.Definition(0))) return result = 0;
+    if (!def.transform(withDef ? B_DbObject(hasDef.Definition(0)) : ownerObj)) return result = 0;
     B_Language language;
     if (m_pDocContext == nullptr || m_pDocContext->GetLanguage(language) != 0) return result = 0;
     B_AttrDef value = attrOcc.AttrDef(language);
     if (!value.IsValid()) {
       try {
-        B_HasAttrDef holder;
-        holder.transform(def);
-        YObjectLock lock(holder, 2);
+        YObjectLock lock(def, 2);
         // The value takes the type of the text edited: a free text's is not a name.
-        B_AttrTextDef created = holder.CreateAttrTextDef(attrType, language, text.GetString());
+        B_AttrTextDef created = def.CreateAttrTextDef(attrType, language, text.GetString());
         created.Store();
         lock.Unlock();
         value = created;
