@@ -3,6 +3,8 @@
 // Every way out of naming a new item closes that bracket once (kept, or
 // discarded when the item is dropped) and, when the item stays, tells the
 // other views of it; only a refused name (10001) keeps the editing going.
+#include <docmanager/IDocManager.h>
+#include <docmanager/INameCheck.h>
 #include <method/Method.h>
 #include <method/MethodIds.h>
 #include <modeldoc/UpdateHints.h>
@@ -28,8 +30,6 @@ DbChangeRecord ChangeRecord(DWORD bits, B_DbObject const& obj, long objCls, B_Db
 }
 
 }  // namespace
-
-YNameUniqueCheck::~YNameUniqueCheck() = default;
 
 LRESULT YModelView::OnEditFinish(WPARAM wParam, LPARAM lParam) {
   if (wParam == 0 && m_pEditTxtRep != nullptr) {
@@ -260,7 +260,15 @@ LRESULT YModelView::FinishNewItem(CString const& text) {
 }
 
 BOOL YModelView::NameIsUnique(B_Occ& occ, CString name) {
-  if (occ.ClassID() != kClsObjOcc || m_pNameCheck == nullptr) return TRUE;
+  if (occ.ClassID() != kClsObjOcc || m_pAtriumNotify == nullptr) return TRUE;
+  IDocManager* manager = m_pAtriumNotify->GetDocManager();
+  YComRef<IDocManagerExt> ext(manager, IID_IDocManagerExt);
+  if (!ext) return TRUE;
+  IUnknown* object = nullptr;
+  if (FAILED(ext->GetDocumentObject(m_pBaseDoc, &object)) || object == nullptr) return TRUE;
+  YComRef<INameCheck> check(object, IID_INameCheck);
+  object->Release();
+  if (!check) return TRUE;
   B_Language language;
   if (m_pDocContext == nullptr || m_pDocContext->GetLanguage(language) != 0) return TRUE;
   long objType = 0;
@@ -272,7 +280,7 @@ BOOL YModelView::NameIsUnique(B_Occ& occ, CString name) {
   } catch (const ex_Db&) {
     return TRUE;
   }
-  return m_pNameCheck->CheckName(name, objType, language, 0) == kNameTaken ? FALSE : TRUE;
+  return check->CheckName(name, objType, language, 0) == KEST_NAME_TAKEN ? FALSE : TRUE;
 }
 
 BOOL YModelView::NameIsUniqueDuringCreation(YNameUniqueCheck& check) {

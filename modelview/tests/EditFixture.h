@@ -488,7 +488,7 @@ class Interactions : public IViewInteraction {
   }
   STDMETHOD(NotifyIA)(IBaseView*, YAbsNotifyIA* notify) override {
     ++checks;
-    if (notify->GetNotifyType() == kNotifyNameUniqueCheck && onCheck) onCheck(*static_cast<YNameUniqueCheck*>(notify));
+    if (notify->GetNotifyType() == kNotifyNameUnique && onCheck) onCheck(*static_cast<YNameUniqueCheck*>(notify));
     return S_OK;
   }
   STDMETHOD(Reserved22)() override { return S_OK; }

@@ -1,7 +1,10 @@
 // The end of an in-place edit: naming a new item (every way out closes its
 // change bracket once and tells the others of what stays), renaming a text,
 // the uniqueness checks, and the object locks of a rename.
+#include <docmanager/IDocManager.h>
+#include <docmanager/INameCheck.h>
 #include <kest/msgbox.h>
+#include <shell/IAtriumNotify.h>
 
 #include "EditFixture.h"
 
@@ -201,14 +204,60 @@ TEST_F(NameTest, RenameCancelledOrUnchangedWritesNothing) {
   EXPECT_TRUE(doc->announced.empty());
 }
 
-class TakenNames : public YNameCheck {
+// The shell's document manager as far as the name check goes: its document
+// object answers that "Taken" is taken.
+class TakenNames : public IAtriumNotify, public IDocManager, public IDocManagerExt, public INameCheck {
  public:
-  long CheckName(CString const& name, long, B_Language const&, long) override { return name == "Taken" ? kNameTaken : 0; }
+  IBaseDoc* askedFor = nullptr;
+  long askedType = 0;
+
+  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
+    if (IsEqualGUID(iid, IID_IDocManagerExt)) *out = static_cast<IDocManagerExt*>(this);
+    else if (IsEqualGUID(iid, IID_INameCheck)) *out = static_cast<INameCheck*>(this);
+    else {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    return S_OK;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return 2; }
+  STDMETHOD_(ULONG, Release)() override { return 1; }
+  STDMETHOD_(long, CheckName)(const CString& name, long type, const B_Language&, long) override {
+    askedType = type;
+    return name == "Taken" ? KEST_NAME_TAKEN : KEST_NAME_FREE;
+  }
+  STDMETHOD(GetDocumentObject)(IBaseDoc* doc, IUnknown** object) override {
+    askedFor = doc;
+    *object = static_cast<INameCheck*>(this);
+    return S_OK;
+  }
+  STDMETHOD_(IDocManager*, GetDocManager)() override { return this; }
+  // What the name check does not use.
+  STDMETHOD_(long, OpenDocument)(long, IBaseDocKey*, BOOL, BOOL, IBaseDoc**, IBaseView**, BOOL*) override { return 1; }
+  STDMETHOD_(IBaseDoc*, OpenBaseDoc)(long, IBaseDocKey*, BOOL, BOOL) override { return nullptr; }
+  STDMETHOD_(BOOL, OpenNewView)(long, BOOL) override { return FALSE; }
+  STDMETHOD_(IBaseDoc*, GetActiveBaseDoc)() override { return nullptr; }
+  STDMETHOD_(long, GetRegistryRoot)(BSTR*) override { return 1; }
+  STDMETHOD_(HKEY, GetSectionKey)(const char16_t*) override { return nullptr; }
+  STDMETHOD_(IBaseView*, GetActiveBaseView)() override { return nullptr; }
+  STDMETHOD_(CComboBox*, AddToolBarCombo)(CWnd*, int, UINT, int, int) override { return nullptr; }
+  STDMETHOD_(BOOL, ShowPropertySheet)(CString, long, long) override { return FALSE; }
+  STDMETHOD_(void, GetViewsOfDocType)(long, ostk::list<IBaseView*>*) override {}
+  STDMETHOD_(void, PumpIdle)() override {}
+  STDMETHOD_(void, HideToolBars)(BOOL) override {}
+  STDMETHOD_(long, GetViewMenu)(CObject*, ViewMenuInfo*) override { return 1; }
+  STDMETHOD_(IUnknown*, GetControler)() override { return nullptr; }
+  STDMETHOD(GetDatabaseConnect)(IDatabaseConnect**) override { return E_NOTIMPL; }
+  STDMETHOD(RegisterDocument)(IBaseDoc*, IBaseDocKey*) override { return E_NOTIMPL; }
+  STDMETHOD(UnregisterDocument)(IBaseDoc*) override { return E_NOTIMPL; }
+  STDMETHOD(GetMethodManager)(IUnknown**) override { return E_NOTIMPL; }
+  STDMETHOD_(long, GetDocumentCount)() override { return 0; }
+  STDMETHOD(FindDocument)(IBaseDocKey*, IBaseDoc**) override { return E_NOTIMPL; }
 };
 
 TEST_F(NameTest, ATakenNameIsKeptOnlyWhenTheUserSaysSo) {
   TakenNames names;
-  v1.m_pNameCheck = &names;
+  v1.m_pAtriumNotify = &names;
   B_ObjOcc a = NewObject("Mine", {0, 0});
   Build();
   {
@@ -227,7 +276,9 @@ TEST_F(NameTest, ATakenNameIsKeptOnlyWhenTheUserSaysSo) {
   std::list<B_AttrOcc> attrs;
   a.GetAttrOccs(attrs, 0);
   EXPECT_EQ("Taken", attrs.front().AttrDef(language).ValueAsString());
-  v1.m_pNameCheck = nullptr;
+  EXPECT_EQ(static_cast<IBaseDoc*>(doc.get()), names.askedFor) << "the check of this document's database";
+  EXPECT_EQ(kObjType, names.askedType);
+  v1.m_pAtriumNotify = nullptr;
 }
 
 // A database error after an object lock gives the lock back.

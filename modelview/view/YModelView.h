@@ -13,7 +13,7 @@
 #include <list>
 
 #include "CDirectEdit.h"
-#include "YNameUniqueCheck.h"
+#include <view/YNameUniqueCheck.h>
 
 class YModelObjRep;
 class YModelCxnRep;
@@ -93,7 +93,6 @@ class YModelView : public YEditorView, public YViewMixin {
 
   CDirectEdit m_directEdit;
   YModelTxtRep* m_pEditTxtRep = nullptr;  // the attribute text being renamed
-  YNameCheck* m_pNameCheck = nullptr;     // the document manager's, when the shell gave one
 
  protected:
   void CalcPortsAndComputeEdgeNew(YRepGraphEdge* edge, CPoint const& refFrom, CPoint const& refTo,
