@@ -346,7 +346,7 @@ struct Live {
 inline int Live::count = 0;
 class CountedObj : public YModelObjRep {
  public:
-  using YModelObjRep::YModelObjRep;
+  CountedObj(CView* v, IUnknown* m, IModelDoc* d) : YModelObjRep(v, m, d) { ++Live::count; }
   CountedObj(CView* v, B_ObjOcc const& occ, IUnknown* m, IModelDoc* d) : YModelObjRep(v, occ, m, d) { ++Live::count; }
   ~CountedObj() override { --Live::count; }
   YModelObjRep* CreateFromPrototype(B_ObjOcc const& occ) override {
@@ -357,7 +357,7 @@ class CountedObj : public YModelObjRep {
 };
 class CountedCxn : public YModelCxnRep {
  public:
-  using YModelCxnRep::YModelCxnRep;
+  CountedCxn(CView* v, IUnknown* m, IModelDoc* d) : YModelCxnRep(v, m, d) { ++Live::count; }
   CountedCxn(CView* v, B_CxnOcc const& occ, IUnknown* m, IModelDoc* d) : YModelCxnRep(v, occ, m, d) { ++Live::count; }
   ~CountedCxn() override { --Live::count; }
   YModelCxnRep* CreateFromPrototype(B_CxnOcc const& occ) override {
@@ -368,7 +368,7 @@ class CountedCxn : public YModelCxnRep {
 };
 class CountedFFT : public YModelFFTRep {
  public:
-  using YModelFFTRep::YModelFFTRep;
+  CountedFFT(CView* v, IModelDoc* d) : YModelFFTRep(v, d) { ++Live::count; }
   CountedFFT(CView* v, B_TextOcc const& occ, IModelDoc* d) : YModelFFTRep(v, occ, d) { ++Live::count; }
   ~CountedFFT() override { --Live::count; }
   YModelFFTRep* CreateFromPrototype(B_TextOcc const& occ) override {
