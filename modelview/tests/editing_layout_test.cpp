@@ -49,6 +49,16 @@ TEST_F(EditTest, DistributionSpreadsWithEqualGapsAndKeepsTheLast) {
   EXPECT_EQ(2, doc->callCount[kSlotSetObjOccPosition]) << "the last one is not written";
 }
 
+TEST_F(EditTest, AligningOneItemKeepsItWhereItIs) {
+  B_ObjOcc a = NewObject("A", {30, 70});
+  Build();
+  v1.Select({v1.ObjOf(a)});
+  for (int mode = 1; mode <= 6; ++mode) {
+    EXPECT_EQ(1, v1.AdjustSelNodes(mode));
+    EXPECT_EQ(CPoint(30, 70), Pos(a)) << "mode " << mode;
+  }
+}
+
 TEST_F(EditTest, DistributingOneItemMovesNothing) {
   B_ObjOcc a = NewObject("A", {30, 70});
   Build();
@@ -113,6 +123,18 @@ TEST_F(EditTest, GridSnappingCentresObjectsAndLeavesThoseOnTheGrid) {
   EXPECT_EQ(CPoint(80, 135), ShownAt(v2, off));
 }
 
+TEST_F(EditTest, GridOfOneMovesNothing) {
+  B_ObjOcc a = NewObject("A", {95, 131}, {81, 51}), b = NewObject("B", {1000, 0}, {80, 50});
+  B_CxnOcc ab = NewCxn(a, b, {{176, 150}, {600, 150}, {600, 20}, {1000, 20}});
+  Build();
+  v1.SetGrid(1);
+  v1.Select({v1.ObjOf(a), v1.ObjOf(b), v1.CxnOf(ab)});
+  EXPECT_EQ(1, v1.SetInGrid());
+  EXPECT_EQ(CPoint(95, 131), Pos(a));
+  EXPECT_EQ(CPoint(1000, 0), Pos(b));
+  EXPECT_EQ((std::vector<CPoint>{{176, 150}, {600, 150}, {600, 20}, {1000, 20}}), Points(ab));
+}
+
 TEST_F(EditTest, RefusedGridSnappingTellsTheOthersWhatMoved) {
   B_ObjOcc a = NewObject("A", {95, 130}), b = NewObject("B", {1095, 130}), c = NewObject("C", {2095, 130});
   Build();
@@ -142,6 +164,29 @@ TEST_F(EditTest, ScalingDoublesWidthsAndDistancesFromTheLeftEdge) {
   EXPECT_EQ(0, Pos(b).y);
   EXPECT_EQ(Pos(b), ShownAt(v2, b));
   EXPECT_EQ(0, doc->Depth());
+}
+
+TEST_F(EditTest, ScaledConnectionsFollowTheirObjects) {
+  B_ObjOcc a = NewObject("A", {0, 0}), b = NewObject("B", {1000, 0}), out = NewObject("Out", {0, 2000});
+  B_CxnOcc inner = NewCxn(a, b, {{400, 100}, {700, 100}, {700, 150}, {1000, 150}});
+  B_CxnOcc toOut = NewCxn(a, out, {{200, 200}, {200, 2000}});
+  Build();
+  v1.Select({v1.ObjOf(a), v1.ObjOf(b)});
+  CRect before(0, 0, 140, 20);
+  v1.tracker = CRect(0, 0, 280, 20);
+  ASSERT_TRUE(v1.InitLock(kDocLockChange));
+  v1.ScaleObjects(before);
+  v1.ResetLock(kDocLockChange);
+  for (B_CxnOcc* cxn : {&inner, &toOut}) {
+    EXPECT_EQ(Points(*cxn), Points(v1.CxnOf(*cxn)));
+    EXPECT_EQ(Points(*cxn), Points(v2.CxnOf(*cxn))) << "the other view shows the stored route";
+  }
+  CPoint port;
+  ASSERT_TRUE(v1.ObjOf(b)->GetNearestPort(Points(inner).back(), port, 0, 0, -1, 0));
+  EXPECT_EQ(port, Points(inner).back()) << "the inner connection ends on a port of the scaled target";
+  EXPECT_NE(CPoint(400, 100), Points(inner).front());
+  EXPECT_EQ(CPoint(200, 2000), Points(toOut).back()) << "the end at the unselected object stays";
+  EXPECT_NE(CPoint(200, 200), Points(toOut).front());
 }
 
 TEST_F(EditTest, RefusedScalingGoesBackInTheModelAndBothViews) {
@@ -199,6 +244,30 @@ TEST_F(EditTest, NewConnectionRouteEndsOnNearestPortsOrStaysAsStored) {
     EXPECT_EQ(1, doc->Hints(kHintItemChanged));
     EXPECT_EQ(route, Points(v2.CxnOf(cxn)));
   }
+}
+
+TEST_F(EditTest, ConnectionsOfAMovedObjectEndOnItsPorts) {
+  B_ObjOcc a = NewObject("A", {0, 0}), b = NewObject("B", {1000, 0}), c = NewObject("C", {0, 1000});
+  B_CxnOcc out = NewCxn(a, b, {{400, 100}, {1000, 100}});
+  B_CxnOcc in = NewCxn(c, a, {{200, 1000}, {200, 200}});
+  Build();
+  YModelObjRep* rep = v1.ObjOf(a);
+  const CPoint oldPos = rep->GetPosition();
+  const CSize oldSize = rep->GetSize();
+  const CRect oldRect = rep->GetBoundingRect();
+  a.Position({300, 300});
+  rep->UpdateFromDb(1);
+  v1.CompEdgesNew(rep, oldPos, oldSize, oldRect, rep->GetBoundingRect());
+  CPoint port;
+  for (auto [cxn, atStart] : {std::pair{&out, true}, {&in, false}}) {
+    const auto points = Points(*cxn);
+    const CPoint end = atStart ? points.front() : points.back();
+    ASSERT_TRUE(rep->GetNearestPort(end, port, 0, 1, kCxnType, atStart));
+    EXPECT_EQ(port, end);
+    EXPECT_EQ(points, Points(v1.CxnOf(*cxn)));
+    EXPECT_EQ(points, Points(v2.CxnOf(*cxn))) << "announced, so the other view shows it";
+  }
+  EXPECT_EQ(CPoint(1000, 100), Points(out).back()) << "the far end stays";
 }
 
 }  // namespace

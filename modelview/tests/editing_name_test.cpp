@@ -113,6 +113,36 @@ TEST_F(NameTest, EveryExitOfNamingANewObjectClosesItsBracketOnce) {
   }
 }
 
+TEST_F(NameTest, EveryExitOfNamingANewFreeTextClosesItsBracketOnce) {
+  Build();
+  struct Row {
+    const char* name;
+    int refusedSlot;
+    LRESULT result;
+  } rows[] = {
+      {"committed", 0, 1},
+      {"its place is refused after the text was made", kSlotSetTextOccPosition, 0},
+      {"its text is refused", kSlotCreateAttrOccWithText, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    doc->begun = doc->ended = doc->cancelled = 0;
+    doc->hints.clear();
+    v1.editor = [&](EditView& v) {
+      if (r.refusedSlot) doc->refuse = {r.refusedSlot};
+      EXPECT_EQ(r.result, v.Type("A note"));
+      doc->refuse.clear();
+    };
+    tagPOINT at{300, 300};
+    v1.NewFFT(at);
+    EXPECT_EQ(1, doc->ended);
+    EXPECT_EQ(0, doc->Depth());
+    EXPECT_EQ(1, doc->Hints(kHintItemNew)) << "the text stays, so the others see it";
+    EXPECT_EQ(Occurrences(), v2.m_reps.size());
+    EXPECT_EQ(nullptr, v1.m_pNewItemRep);
+  }
+}
+
 TEST_F(NameTest, ARefusedNameKeepsTheEditingAndTheBracket) {
   ia.onCheck = [](YNameUniqueCheck& c) { c.m_bRefused = c.m_strName == "Taken"; };
   std::vector<LRESULT> answers;
