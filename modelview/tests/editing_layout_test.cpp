@@ -7,6 +7,14 @@
 namespace edittest {
 namespace {
 
+// The tracker resized from one client rectangle to another, under lock 1 as the gesture holds it.
+void Scale(EditView& v, CRect before, CRect after) {
+  v.tracker = after;
+  ASSERT_TRUE(v.InitLock(kDocLockChange));
+  v.ScaleObjects(before);
+  v.ResetLock(kDocLockChange);
+}
+
 CPoint ShownAt(EditView& v, B_ObjOcc const& occ) {
   YModelObjRep* rep = v.ObjOf(occ);
   return rep ? rep->GetPosition() : CPoint(-1, -1);
@@ -151,11 +159,7 @@ TEST_F(EditTest, ScalingDoublesWidthsAndDistancesFromTheLeftEdge) {
   B_ObjOcc a = NewObject("A", {0, 0}), b = NewObject("B", {1000, 0});
   Build();
   v1.Select({v1.ObjOf(a), v1.ObjOf(b)});
-  CRect before(0, 0, 140, 20);
-  v1.tracker = CRect(0, 0, 280, 20);
-  ASSERT_TRUE(v1.InitLock(kDocLockChange));
-  v1.ScaleObjects(before);
-  v1.ResetLock(kDocLockChange);
+  Scale(v1, CRect(0, 0, 140, 20), CRect(0, 0, 280, 20));
   CPoint o(0, 0);
   v1.TransformToModelKoords(o);
   EXPECT_EQ(800, a.Size().x);
@@ -172,11 +176,7 @@ TEST_F(EditTest, ScaledConnectionsFollowTheirObjects) {
   B_CxnOcc toOut = NewCxn(a, out, {{200, 200}, {200, 2000}});
   Build();
   v1.Select({v1.ObjOf(a), v1.ObjOf(b)});
-  CRect before(0, 0, 140, 20);
-  v1.tracker = CRect(0, 0, 280, 20);
-  ASSERT_TRUE(v1.InitLock(kDocLockChange));
-  v1.ScaleObjects(before);
-  v1.ResetLock(kDocLockChange);
+  Scale(v1, CRect(0, 0, 140, 20), CRect(0, 0, 280, 20));
   for (B_CxnOcc* cxn : {&inner, &toOut}) {
     EXPECT_EQ(Points(*cxn), Points(v1.CxnOf(*cxn)));
     EXPECT_EQ(Points(*cxn), Points(v2.CxnOf(*cxn))) << "the other view shows the stored route";
@@ -194,11 +194,7 @@ TEST_F(EditTest, RefusedScalingGoesBackInTheModelAndBothViews) {
   Build();
   v1.Select({v1.ObjOf(a), v1.ObjOf(b)});
   doc->refuseNth = {{kSlotSetObjOccSize, 2}};
-  CRect before(0, 0, 140, 20);
-  v1.tracker = CRect(0, 0, 280, 40);
-  ASSERT_TRUE(v1.InitLock(kDocLockChange));
-  v1.ScaleObjects(before);
-  v1.ResetLock(kDocLockChange);
+  Scale(v1, CRect(0, 0, 140, 20), CRect(0, 0, 280, 40));
   EXPECT_EQ(400, a.Size().x);
   EXPECT_EQ(CPoint(1000, 0), Pos(b));
   EXPECT_EQ(1, doc->failedNotes);
