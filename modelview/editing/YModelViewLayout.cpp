@@ -13,6 +13,8 @@
 #include <set>
 #include <vector>
 
+#include <YRasteredTracker.h>
+
 #include "EditGuards.h"
 #include "SnapPointToGrid.h"
 #include "YModelCxnRep.h"
@@ -271,6 +273,19 @@ int YModelView::AdjustSelNodes(int mode) {
 }
 
 // --- scaling --------------------------------------------------------------------------------------
+
+int YModelView::ActivateTracking(tagPOINT const& point) {
+  YRasteredTracker* tracker = GetTracker();
+  if (tracker == nullptr) return 0;
+  const int hit = tracker->HitTest(point);
+  if (hit < 0 || hit == CRectTracker::hitMiddle) return 0;
+  if (!InitLock(kDocLockChange)) return 0;
+  CRect before;
+  GetTrackerRect(before);
+  if (tracker->Track(this, point, FALSE, nullptr)) ScaleObjects(before);
+  ResetLock(kDocLockChange);
+  return 1;
+}
 
 void YModelView::ScaleObjects(CRect& before) {
   CRect now;

@@ -1,6 +1,7 @@
 // Layout of the selection: alignment and distribution, grid snapping, scaling
 // and routing a new connection, checked in the model and in the second view.
 #include <SnapPointToGrid.h>
+#include <YRasteredTracker.h>
 
 #include "EditFixture.h"
 
@@ -201,6 +202,22 @@ TEST_F(EditTest, RefusedScalingGoesBackInTheModelAndBothViews) {
   EXPECT_EQ(400, v1.ObjOf(a)->GetWidth());
   EXPECT_EQ(400, v2.ObjOf(a)->GetWidth());
   EXPECT_EQ(0, doc->Depth());
+}
+
+TEST_F(EditTest, TrackingOutsideOrInTheMiddleTakesNoLock) {
+  B_ObjOcc a = NewObject("A", {1000, 1000});
+  Build();
+  v1.Select({v1.ObjOf(a)});
+  v1.UpdateSelectionRect();
+  ASSERT_NE(nullptr, v1.GetTracker());
+  CRect r;
+  v1.GetTracker()->GetTrueRect(&r);
+  doc->held.clear();
+  for (CPoint p : {r.CenterPoint(), CPoint(r.right + 200, r.bottom + 200)}) {
+    tagPOINT at{p.x, p.y};
+    EXPECT_EQ(0, v1.ActivateTracking(at));
+  }
+  EXPECT_TRUE(doc->held.empty());
 }
 
 TEST_F(EditTest, ScalingFromAnEmptyRectangleWritesNothing) {

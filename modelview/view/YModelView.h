@@ -77,6 +77,8 @@ class YModelView : public YEditorView, public YViewMixin {
                      CRect after);
   void CompEdgesNew(YModelObjRep* obj, CPoint const& oldPosition, CSize const& oldSize, CRect const& before,
                     CRect const& after);
+  // Resizing the selection with the tracker at a client point: 1 when the tracker ran.
+  virtual int ActivateTracking(tagPOINT const& point);
   // The caller holds lock 1; lock 2 and the change bracket are taken here.
   virtual void ScaleObjects(CRect& before);
   void SetEdgeInGrid(std::list<CPoint> const& in, std::list<CPoint>& out, int orthogonal, int withNodes,
