@@ -458,9 +458,15 @@ void YModelView::DeleteSelectedItems() {
       remove(rep, occ);
     }
   }
+  // What left the view is freed; a selected item of a kind not deleted here
+  // stays in the view, only deselected.
   std::list<YHasPlacingRep*> selected;
   selected.swap(m_selection);
   for (YHasPlacingRep* rep : selected) {
+    if (std::find(takenOut.begin(), takenOut.end(), rep) == takenOut.end()) {
+      rep->SetBaseState(bsNormal);
+      continue;
+    }
     ForgetRepresentation(rep);
     delete rep;
   }

@@ -446,7 +446,7 @@ class EditView : public YModelView {
   void Select(std::initializer_list<YHasPlacingRep*> reps) {
     for (YHasPlacingRep* r : reps) {
       m_selection.push_back(r);
-      r->SetBaseState(BaseState(1));
+      r->SetBaseState(bsSelected);
     }
   }
 };
