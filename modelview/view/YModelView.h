@@ -61,6 +61,7 @@ class YModelView : public YEditorView, public YViewMixin {
 
   void NewNode(UINT symbol, POINT& point) override;
   virtual void NewFFT(tagPOINT& point);
+  using YEditorView::NewCxn;
   virtual void NewCxn(YModelObjRep* from, YModelObjRep* to, B_CxnOcc& occ);
   // The caller holds lock 1; it is released here on every path.
   void SetNewEdgeListWithLock(YEdgeRepresentation* rep, std::list<CPoint>& points);
