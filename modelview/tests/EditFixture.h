@@ -20,6 +20,8 @@
 #include <modeldoc/UpdateHints.h>
 #include <view/IViewInteraction.h>
 
+#include "doubles.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -460,42 +462,17 @@ inline long EditDoc::UpdateAllViews(IBaseView* sender, long hint, void* data) {
 }
 
 // Stands for the controller's interactions: answers the name check of a new item.
-class Interactions : public IViewInteraction {
+class Interactions : public viewtest::FakeController {
  public:
+  Interactions() : FakeController(&log) {}
+  std::vector<std::string> log;
   std::function<void(YNameUniqueCheck&)> onCheck;
   int checks = 0;
-#define EDIT_IA(name) \
-  STDMETHOD(name)(IBaseView*, UINT, LONG, LONG) override { return S_OK; }
-  STDMETHOD(QueryInterface)(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHOD_(ULONG, AddRef)() override { return 2; }
-  STDMETHOD_(ULONG, Release)() override { return 1; }
-  EDIT_IA(LButtonDown) EDIT_IA(RButtonDown) EDIT_IA(MButtonDown) EDIT_IA(LButtonUp) EDIT_IA(RButtonUp)
-  EDIT_IA(MButtonUp) EDIT_IA(LButtonDblClk) EDIT_IA(RButtonDblClk) EDIT_IA(MButtonDblClk)
-  STDMETHOD(KeyDown)(IBaseView*, UINT, UINT, UINT) override { return S_OK; }
-  STDMETHOD(KeyUp)(IBaseView*, UINT, UINT, UINT) override { return S_OK; }
-  STDMETHOD(KeyChar)(IBaseView*, UINT, UINT, UINT) override { return S_OK; }
-  EDIT_IA(MouseMove)
-#undef EDIT_IA
-  STDMETHOD(DragEnter)(IBaseView*, COleDataObject*, DWORD, LONG, LONG, DROPEFFECT*) override { return S_OK; }
-  STDMETHOD(DragOver)(IBaseView*, COleDataObject*, DWORD, LONG, LONG, DROPEFFECT*) override { return S_OK; }
-  STDMETHOD(Drop)(IBaseView*, COleDataObject*, DROPEFFECT, LONG, LONG, BOOL*) override { return S_OK; }
-  STDMETHOD(DragLeave)(IBaseView*) override { return S_OK; }
-  STDMETHOD(DropEx)(IBaseView*, COleDataObject*, DROPEFFECT, DROPEFFECT, LONG, LONG, DROPEFFECT*) override {
-    return S_OK;
-  }
-  STDMETHOD(NotifyIA)(IBaseView*, YAbsNotifyIA* notify) override {
+  STDMETHOD(NotifyIA)(IBaseView* v, YAbsNotifyIA* notify) override {
     ++checks;
     if (notify->GetNotifyType() == kNotifyNameUnique && onCheck) onCheck(*static_cast<YNameUniqueCheck*>(notify));
-    return S_OK;
+    return FakeController::NotifyIA(v, notify);
   }
-  STDMETHOD(Reserved22)() override { return S_OK; }
-  STDMETHOD(Reserved23)() override { return S_OK; }
-  STDMETHOD(ActivateView)(IBaseView*) override { return S_OK; }
-  STDMETHOD(RegisterView)(UINT, IBaseView*) override { return S_OK; }
-  STDMETHOD(UnregisterView)(IBaseView*) override { return S_OK; }
 };
 
 class EditTest : public ::testing::Test {

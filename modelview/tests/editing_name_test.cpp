@@ -236,7 +236,7 @@ TEST_F(NameTest, RenameCancelledOrUnchangedWritesNothing) {
 
 // The shell's document manager as far as the name check goes: its document
 // object answers that "Taken" is taken.
-class TakenNames : public IAtriumNotify, public IDocManager, public IDocManagerExt, public INameCheck {
+class TakenNames : public IDocManager, public IDocManagerExt, public INameCheck {
  public:
   IBaseDoc* askedFor = nullptr;
   long askedType = 0;
@@ -261,22 +261,6 @@ class TakenNames : public IAtriumNotify, public IDocManager, public IDocManagerE
     *object = static_cast<INameCheck*>(this);
     return S_OK;
   }
-  STDMETHOD_(IDocManager*, GetDocManager)() override { return this; }
-  // What the name check does not use.
-  STDMETHOD_(long, OpenDocument)(long, IBaseDocKey*, BOOL, BOOL, IBaseDoc**, IBaseView**, BOOL*) override { return 1; }
-  STDMETHOD_(IBaseDoc*, OpenBaseDoc)(long, IBaseDocKey*, BOOL, BOOL) override { return nullptr; }
-  STDMETHOD_(BOOL, OpenNewView)(long, BOOL) override { return FALSE; }
-  STDMETHOD_(IBaseDoc*, GetActiveBaseDoc)() override { return nullptr; }
-  STDMETHOD_(long, GetRegistryRoot)(BSTR*) override { return 1; }
-  STDMETHOD_(HKEY, GetSectionKey)(const char16_t*) override { return nullptr; }
-  STDMETHOD_(IBaseView*, GetActiveBaseView)() override { return nullptr; }
-  STDMETHOD_(CComboBox*, AddToolBarCombo)(CWnd*, int, UINT, int, int) override { return nullptr; }
-  STDMETHOD_(BOOL, ShowPropertySheet)(CString, long, long) override { return FALSE; }
-  STDMETHOD_(void, GetViewsOfDocType)(long, ostk::list<IBaseView*>*) override {}
-  STDMETHOD_(void, PumpIdle)() override {}
-  STDMETHOD_(void, HideToolBars)(BOOL) override {}
-  STDMETHOD_(long, GetViewMenu)(CObject*, ViewMenuInfo*) override { return 1; }
-  STDMETHOD_(IUnknown*, GetControler)() override { return nullptr; }
   STDMETHOD(GetDatabaseConnect)(IDatabaseConnect**) override { return E_NOTIMPL; }
   STDMETHOD(RegisterDocument)(IBaseDoc*, IBaseDocKey*) override { return E_NOTIMPL; }
   STDMETHOD(UnregisterDocument)(IBaseDoc*) override { return E_NOTIMPL; }
@@ -285,9 +269,16 @@ class TakenNames : public IAtriumNotify, public IDocManager, public IDocManagerE
   STDMETHOD(FindDocument)(IBaseDocKey*, IBaseDoc**) override { return E_NOTIMPL; }
 };
 
-TEST_F(NameTest, ATakenNameIsKeptOnlyWhenTheUserSaysSo) {
+class NameShell : public viewtest::FakeShell {
+ public:
   TakenNames names;
-  v1.m_pAtriumNotify = &names;
+  STDMETHOD_(IDocManager*, GetDocManager)() override { return &names; }
+};
+
+TEST_F(NameTest, ATakenNameIsKeptOnlyWhenTheUserSaysSo) {
+  NameShell shell;
+  TakenNames& names = shell.names;
+  v1.m_pAtriumNotify = &shell;
   B_ObjOcc a = NewObject("Mine", {0, 0});
   Build();
   {
