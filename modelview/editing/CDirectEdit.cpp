@@ -107,6 +107,8 @@ void CDirectEdit::EndEdit() {
 }
 
 void CDirectEdit::CancelEdit() {
+  // With no box open there is no edit to end; the owner must not hear of one.
+  if (!IsEditing()) return;
   m_bActive = FALSE;
   if (m_pOwner) m_pOwner->SendMessage(WM_DIRECTEDIT_END, 0, reinterpret_cast<LPARAM>(this));
   DestroyWindow();

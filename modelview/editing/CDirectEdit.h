@@ -25,7 +25,7 @@ class CDirectEdit : public CEdit {
   BOOL StartEdit(POINT const& anchor, CWnd* parent, CFont* font, int maxChars, short place, CString text,
                  UINT showDelay);
   void EndEdit();
-  void CancelEdit();
+  void CancelEdit();  // nothing when no box is open
   BOOL IsEditing() const { return m_hWnd != nullptr && ::IsWindow(m_hWnd); }
   void GetText(CString& out) const { out = m_strText; }
   void FitToText();

@@ -111,10 +111,12 @@ void YModelView::TakeOutRep(YHasPlacingRep* rep, std::list<YHasPlacingRep*>* cxn
       m_pGraph->RemoveEdge(e);
       if (cxn == nullptr) continue;
       cxn->SetGraphElem(nullptr);
+      // Only a listed connection is the view's to free; one that is not is
+      // already on its way out (a selected connection deleted before its node).
+      if (!m_reps.contains(cxn)) continue;
       InvalidateLogical(cxn->GetUpdateRect());
       m_reps.remove(cxn);
-      if (cxnsTakenOut && std::find(m_selection.begin(), m_selection.end(), cxn) == m_selection.end())
-        cxnsTakenOut->push_back(cxn);
+      if (cxnsTakenOut != nullptr) cxnsTakenOut->push_back(cxn);
     }
     static_cast<YNodeRepresentation*>(rep)->SetGraphElem(nullptr);
     m_pGraph->RemoveNode(node);
@@ -337,23 +339,24 @@ void YModelView::NewCxn(YModelObjRep* from, YModelObjRep* to, B_CxnOcc& occ) {
   InvalidateLogical(r);
 }
 
-void YModelView::SetNewEdgeListWithLock(YEdgeRepresentation* rep, std::list<CPoint>& points) {
+BOOL YModelView::SetNewEdgeListWithLock(YEdgeRepresentation* rep, std::list<CPoint>& points) {
   YWaitCursor wait(this);
   YChangeLocks locks(this);
   if (rep == nullptr) {
     ResetLock(kDocLockChange);
-    return;
+    return FALSE;
   }
   auto* cxn = dynamic_cast<YCxnOccRepresentation*>(rep);
   const CRect before = rep->GetBoundingRect();
-  if (!locks.TakeInner(true)) return;
-  if (cxn == nullptr || m_pModelDoc == nullptr) return;
+  if (!locks.TakeInner(true)) return FALSE;
+  if (cxn == nullptr || m_pModelDoc == nullptr) return FALSE;
   ostk::list<CPoint> pts(points.begin(), points.end());
-  if (m_pModelDoc->SetCxnOccPoints(cxn->GetOcc(), pts) != 0) return;
+  if (m_pModelDoc->SetCxnOccPoints(cxn->GetOcc(), pts) != 0) return FALSE;
   rep->UpdateFromDb(0x800);
   locks.ReleaseInner();
   Announce(kHintItemChanged, cxn->GetOcc());
   InvalidateUnion(before, rep->GetBoundingRect(), 10);
+  return TRUE;
 }
 
 // --- default attribute texts ----------------------------------------------------------------------
@@ -411,13 +414,13 @@ void YModelView::CreateDefaultAttrOccs(B_Occ& occ) {
 
 // --- deleting the selection -----------------------------------------------------------------------
 
-void YModelView::DeleteSelectedItems() {
+BOOL YModelView::DeleteSelectedItems() {
   m_pPressedItem = nullptr;
-  if (m_selection.empty()) return;
+  if (m_selection.empty()) return TRUE;
   YChangeLocks locks(this);
-  if (!locks.Take()) return;
+  if (!locks.Take()) return FALSE;
   YWaitCursor wait(this);
-  if (m_pModelDoc == nullptr) return;
+  if (m_pModelDoc == nullptr) return FALSE;
   YChangeBracket bracket(m_pModelDoc);
   std::list<YHasPlacingRep*> takenOut;    // representations out of the view, by this call
   std::list<YHasPlacingRep*> cxnsByNode;  // unselected connections that left with their node
@@ -428,11 +431,9 @@ void YModelView::DeleteSelectedItems() {
     // the list is ours to free.
     bracket.Cancel();
     Announce(kHintRebuild, B_DbObject(), true);
-    for (YHasPlacingRep* rep : takenOut) {
-      ForgetRepresentation(rep);
-      delete rep;
-    }
-    for (YHasPlacingRep* rep : cxnsByNode) delete rep;
+    for (YHasPlacingRep* rep : takenOut) DestroyRep(rep);
+    for (YHasPlacingRep* rep : cxnsByNode) DestroyRep(rep);
+    return FALSE;
   };
   auto remove = [&](YHasPlacingRep* rep, B_DbObject const& obj) {
     Announce(kHintItemChanged3, obj);
@@ -467,16 +468,16 @@ void YModelView::DeleteSelectedItems() {
       rep->SetBaseState(bsNormal);
       continue;
     }
-    ForgetRepresentation(rep);
-    delete rep;
+    DestroyRep(rep);
   }
   // Connections that left through their node and were not selected.
-  for (YHasPlacingRep* rep : cxnsByNode) delete rep;
+  for (YHasPlacingRep* rep : cxnsByNode) DestroyRep(rep);
   CRect r;
   GetUpdateSelRect(r);
   InvalidateClient(r);
   UpdateSelectionRect();
   bracket.End();
+  return TRUE;
 }
 
 // --- drawing order --------------------------------------------------------------------------------

@@ -159,8 +159,7 @@ LRESULT YModelView::FinishNewItem(CString const& text) {
     if (m_pModelDoc) m_pModelDoc->CancelChange();
     m_pNewItemRep = nullptr;
     TakeOutRep(rep, nullptr);
-    ForgetRepresentation(rep);
-    delete rep;
+    DestroyRep(rep);
     return 0;
   }
   B_Occ occ;
@@ -208,8 +207,7 @@ LRESULT YModelView::FinishNewItem(CString const& text) {
   if (check.m_bDropNew) {
     m_pNewItemRep = nullptr;
     TakeOutRep(rep, nullptr);
-    ForgetRepresentation(rep);
-    delete rep;
+    DestroyRep(rep);
     Announce(kHintItemChanged3, occ);
     if (isObj) m_pModelDoc->DeleteObjOcc(objOcc);
     else m_pModelDoc->DeleteTextOcc(textOcc);

@@ -30,11 +30,7 @@ class WinView : public EditView {
     return YModelView::RunNameEditor(anchor, font, maxChars, place, text);
   }
   void PostNcDestroy() override {}
-  DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(WinView, EditView)
-ON_MESSAGE(WM_DIRECTEDIT_END, OnEditFinish)
-END_MESSAGE_MAP()
 
 class EditorTest : public EditTest {
  protected:

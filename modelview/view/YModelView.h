@@ -97,9 +97,7 @@ class YModelView : public YEditorView, public YViewMixin {
   void StopNewObjIA();
   void StopNewCxnIA();
 
-  // --- the in-place name edit as far as the view keeps it
-  bool IsNameEditOpen() const { return m_bNameEditOpen; }
-  void CancelNameEdit();
+  // --- renaming a placed text in place (the editor: m_directEdit)
   long StartDirectEdit();
 
   IModelDoc* m_pModelDoc = nullptr;      // kept for the view's life
@@ -125,9 +123,6 @@ class YModelView : public YEditorView, public YViewMixin {
   CFont* m_pNewNameFont = nullptr;  // owned by the font cache
   int16_t m_nNewNamePlace = 0;
   ISelectObject* m_pPressedItem = nullptr;  // the item hit at the last left-button press
-  YModelTxtRep* m_pEditedTxtRep = nullptr;  // the placed text being renamed in place
-  BOOL m_bNameEditOpen = FALSE;
-  int m_nEditTextLimit = 0;
 
   // Input routing.
   UINT m_nButtonDownHit = 0;
@@ -161,8 +156,10 @@ class YModelView : public YEditorView, public YViewMixin {
   using YEditorView::NewCxn;
   virtual void NewCxn(YModelObjRep* from, YModelObjRep* to, B_CxnOcc& occ);
   // The caller holds lock 1; it is released here on every path.
-  void SetNewEdgeListWithLock(YEdgeRepresentation* rep, std::list<CPoint>& points);
-  void DeleteSelectedItems();
+  // FALSE when lock 2 or the write was refused.
+  BOOL SetNewEdgeListWithLock(YEdgeRepresentation* rep, std::list<CPoint>& points);
+  // FALSE when a lock or a delete was refused (the views then show what the model holds).
+  BOOL DeleteSelectedItems();
   void CreateDefaultAttrOccs(B_Occ& occ);
 
   void GetValidDestSymbolNums(ISelectObject* source, std::list<long>& symbols);
@@ -207,8 +204,9 @@ class YModelView : public YEditorView, public YViewMixin {
   CRect ShowNewNode(YNodeRepresentation* rep);
   // Repaints the union of two logical rectangles, widened by some pixels.
   void InvalidateUnion(CRect const& a, CRect const& b, int inflate);
-  // Takes a representation out of the list, the selection and the graph (with
-  // the connections at a node); the caller deletes it.
+  // Takes a representation out of the list and the graph; the listed
+  // connections at a node leave with it and go to cxnsTakenOut. The caller
+  // destroys them all.
   void TakeOutRep(YHasPlacingRep* rep, std::list<YHasPlacingRep*>* cxnsTakenOut);
   void Announce(long hint, B_DbObject const& occ, bool toSelfToo = false);
   LRESULT FinishRename(CString const& text);
@@ -247,7 +245,6 @@ class YModelView : public YEditorView, public YViewMixin {
   afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
   afx_msg BOOL OnDeviceChange(UINT event, DWORD_PTR data);
   afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
-  afx_msg LRESULT OnEditFinish(WPARAM commit, LPARAM);
   afx_msg LRESULT OnFreeDeferred(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
