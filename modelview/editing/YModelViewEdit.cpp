@@ -430,6 +430,9 @@ BOOL YModelView::DeleteSelectedItems() {
     // ours clears its selection and graph, and what this call took out of
     // the list is ours to free.
     bracket.Cancel();
+    // The rebuild takes the document locks itself: held here, it would find
+    // them taken and leave every view empty.
+    locks.Release();
     Announce(kHintRebuild, B_DbObject(), true);
     for (YHasPlacingRep* rep : takenOut) DestroyRep(rep);
     for (YHasPlacingRep* rep : cxnsByNode) DestroyRep(rep);
