@@ -14,6 +14,7 @@
 #include <YModelView.h>
 
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 
@@ -36,6 +37,13 @@ class Method : public kest::testing::FakeMethod {
   STDMETHOD(IsAttrInFilter)(long, long, long attrType) override { return hiddenAttrTypes.count(attrType) ? 1 : 0; }
   STDMETHOD(IsObjTypeInFilter)(long type) override { return hiddenObjTypes.count(type) ? 1 : 0; }
   STDMETHOD(IsCxnInFilter)(long, long, long, long) override { return 0; }
+  std::map<long, int32_t> namePlace;  // symbol -> place code of a new object's name
+  STDMETHOD(GetModelSymbolProps)(long objType, long symbol, long attr, SymbolAttrDefaultRecord* r) override {
+    if (attr != kest::testing::kText || namePlace.count(symbol) == 0) return E_NOTIMPL;
+    *r = SymbolAttrDefaultRecord{static_cast<int32_t>(objType), static_cast<int32_t>(symbol),
+                                 static_cast<int32_t>(attr), 0, 0, namePlace[symbol]};
+    return METH_FOUND;
+  }
   STDMETHOD(GetCxnRuleStyle)(long, long, long, long, long* style) override {
     ++ruleStyleLookups;
     *style = kLineStyle;

@@ -46,6 +46,26 @@ class DeletingDoc : public viewapp::ViewDoc {
   B_Database* db = nullptr;
   B_User user;
 
+  // With creates set, new objects and their texts are written to the database.
+  bool creates = false;
+  B_Group group;
+  STDMETHOD_(long, CreateObjOcc)(B_ObjOcc& out, long type, ObjOccPlacement* p) override {
+    if (!creates) return ViewDoc::CreateObjOcc(out, type, p);
+    B_ObjDef def = db->CreateObjDef(repstest::kObjType, group);
+    out = db->CreateObjOcc(*GetModel(), def, p->symbol, {p->x, p->y}, {p->width, p->height});
+    return 0;
+  }
+  STDMETHOD_(long, CreateAttrOccWithText)(B_AttrOcc& out, long type, CString text, B_Occ& owner,
+                                          B_FontStyleSheet& fss, AttrOccPlacement* p) override {
+    if (!creates) return ViewDoc::CreateAttrOccWithText(out, type, text, owner, fss, p);
+    B_ObjDef def;
+    B_Language language;
+    GetLanguage(language);
+    if (def.transform(owner.Definition(0))) def.CreateAttrTextDef(type, language, text.GetString()).Store();
+    out = db->CreateAttrOcc(owner, type, fss, 0, p->place, p->alignment, p->orderNum);
+    return 0;
+  }
+
  private:
   long Delete(B_DbObject& occ) {
     if (occ.GetOID().Value() == refuseDelete) return 1;

@@ -276,12 +276,15 @@ TEST_F(HintsTest, GoneRepresentationsLeaveNoPointerBehind) {
 
   // a rename in place whose text is rebuilt away is cancelled and writes nothing
   m1->AddSelectedRep(Item(v1, a));
+  size_t writes = 0;
+  app->whenIdle = [&] {
+    ASSERT_TRUE(v1->m_directEdit.IsEditing());
+    writes = mdoc->calls.size();
+    v1->GetBaseView()->Update(nullptr, kHintAttrValueChanged, &a);
+  };
   ASSERT_EQ(0, m1->StartDirectEdit());
-  ASSERT_TRUE(v1->IsNameEditOpen());
-  const size_t writes = mdoc->calls.size();
-  v1->GetBaseView()->Update(nullptr, kHintAttrValueChanged, &a);
-  EXPECT_FALSE(v1->IsNameEditOpen());
-  EXPECT_EQ(nullptr, v1->m_pEditedTxtRep);
+  EXPECT_FALSE(v1->m_directEdit.IsEditing());
+  EXPECT_EQ(nullptr, v1->m_pEditTxtRep);
   EXPECT_EQ(writes, mdoc->calls.size());
 }
 

@@ -78,22 +78,27 @@ TEST_F(InputTest, ClickOnASelectedNameOpensTheRenameUnlessDoubleClicked) {
   Build();
   mv->AddSelectedRep(Item(v, a));
   const CPoint name = ClientOf(v, RepOf(v, a)->FindTxtItem(kest::testing::kText)->GetBoundingRect().CenterPoint());
+  bool opened = false;
+  app->whenIdle = [&] { opened = true; };
   kest::wm::DoubleClick(v->m_hWnd, name);
   kest::wm::AdvanceAndPump(2000);
-  EXPECT_FALSE(v->IsNameEditOpen()) << "a double click goes to the controller only";
+  EXPECT_FALSE(opened) << "a double click goes to the controller only";
   EXPECT_TRUE(Logged("LButtonDblClk v"));
   kest::wm::AdvanceAndPump(2000);
   kest::wm::Click(v->m_hWnd, name);
   kest::wm::PumpMessages();
-  EXPECT_FALSE(v->IsNameEditOpen());
+  EXPECT_FALSE(v->m_directEdit.IsEditing());
+  // The rename's box runs its own loop; inside it, Esc typed into the view
+  // ends the edit there and is not passed on.
+  app->whenIdle = [&] {
+    opened = v->m_directEdit.IsEditing();
+    log.clear();
+    v->SetFocus();
+    kest::wm::PressKey(VK_ESCAPE);
+  };
   kest::wm::AdvanceAndPump(GetDoubleClickTime() + 10);
-  EXPECT_TRUE(v->IsNameEditOpen());
-  // Esc ends it in the view and is not passed on
-  log.clear();
-  v->SetFocus();
-  kest::wm::PressKey(VK_ESCAPE);
-  kest::wm::PumpMessages();
-  EXPECT_FALSE(v->IsNameEditOpen());
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(v->m_directEdit.IsEditing());
   EXPECT_FALSE(Logged("KeyDown v 27"));
 }
 

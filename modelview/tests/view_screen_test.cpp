@@ -54,5 +54,42 @@ TEST_F(ScreenTest, ModelViewShowsTheModelOnTheScreen) {
   EXPECT_LT(inkIn(CRect(200, 950, 600, 1100)), symbol / 4);
 }
 
+// The name of the selected object renamed in place: the box stands over the
+// name text, shown with its text, until the edit ends.
+TEST_F(ScreenTest, NameEditorOpensOverTheNameText) {
+  method.targetMark = 61;
+  B_ObjOcc start = NewObject("Order received", 1, {200, 500}, {400, 250});
+  B_ObjOcc check = NewObject("Check order", 2, {1000, 500}, {400, 250});
+  NewCxn(start, check, {{600, 625}, {1000, 625}});
+  YModelView* v = Open();
+  ASSERT_NE(nullptr, v);
+  IModelView* mv = Iface(v);
+  mv->AddSelectedRep(Item(v, check));
+  CRect nameRect = RepOf(v, check)->FindTxtItem(kest::testing::kText)->GetBoundingRect();
+  v->TransformToClientKoords(nameRect);
+  nameRect.NormalizeRect();
+  bool shown = false;
+  CString text;
+  CRect box;
+  app->whenIdle = [&] {
+    kest::wm::AdvanceAndPump(100);  // the box shows itself after a moment
+    v->UpdateWindow();
+    v->m_directEdit.UpdateWindow();
+    GdiFlush();
+    shown = v->m_directEdit.IsWindowVisible() != FALSE;
+    v->m_directEdit.GetWindowText(text);
+    v->m_directEdit.GetWindowRect(&box);
+    v->ScreenToClient(&box);
+    EXPECT_TRUE(kest::wm::WriteWindowPng(app->m_pMainWnd->m_hWnd, KEST_VIEW_EDIT_SCREENSHOT));
+    v->m_directEdit.CancelEdit();
+  };
+  EXPECT_EQ(0, mv->StartDirectEdit());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ("Check order", std::string(text.GetString()));
+  CRect overlap;
+  EXPECT_TRUE(overlap.IntersectRect(&box, &nameRect)) << "the box covers the name text";
+  EXPECT_FALSE(v->m_directEdit.IsEditing());
+}
+
 }  // namespace
 }  // namespace viewtest2

@@ -45,7 +45,7 @@ TEST_F(SlotsTest, SnapPointToGridTruncatesTowardZero) {
     CPoint out;
   };
   for (const Row& r : {Row{{19, 21}, 40, {0, 40}}, Row{{20, 20}, 40, {40, 40}}, Row{{-30, -50}, 40, {0, 0}},
-                       Row{{17, -3}, 0, {17, -3}}, Row{{25, 26}, -5, {23, 24}}}) {
+                       Row{{17, -3}, 0, {17, -3}}, Row{{25, 26}, -5, {25, 26}}, Row{{25, 26}, 1, {25, 26}}}) {
     CPoint out(-1, -1);
     EXPECT_EQ(0, mv->SnapPointToGrid(r.in, out, r.grid));
     EXPECT_EQ(r.out, out) << r.in.x << "," << r.in.y << " grid " << r.grid;
@@ -213,14 +213,14 @@ TEST_F(SlotsTest, RenameInPlaceRefusedLeavesNoEditedText) {
     EXPECT_EQ(1, mv->StartDirectEdit());
     EXPECT_EQ(1u, boxes.Calls().size());
   }
-  EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
-  EXPECT_FALSE(v->IsNameEditOpen());
+  EXPECT_EQ(nullptr, v->m_pEditTxtRep);
+  EXPECT_FALSE(v->m_directEdit.IsEditing());
 
   // an exception inside: 1, and no edited text either
   mdoc->user = db->CreateUser("admin", "View-Admin-Passphrase-6", 1);
   mdoc->throwOnLanguage = true;
   EXPECT_EQ(1, mv->StartDirectEdit());
-  EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
+  EXPECT_EQ(nullptr, v->m_pEditTxtRep);
   mdoc->throwOnLanguage = false;
 
   // a name another connection holds locked: the box, 1, and no edited text,
@@ -239,8 +239,8 @@ TEST_F(SlotsTest, RenameInPlaceRefusedLeavesNoEditedText) {
     kest::MessageBoxScript boxes;
     EXPECT_EQ(1, mv->StartDirectEdit());
     EXPECT_EQ(1u, boxes.Calls().size());
-    EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
-    EXPECT_FALSE(v->IsNameEditOpen());
+    EXPECT_EQ(nullptr, v->m_pEditTxtRep);
+    EXPECT_FALSE(v->m_directEdit.IsEditing());
     held.Unlock(1);
   }
 
@@ -249,14 +249,19 @@ TEST_F(SlotsTest, RenameInPlaceRefusedLeavesNoEditedText) {
   EXPECT_EQ(1, mv->StartDirectEdit());
   method.noAttr = false;
 
-  // done: the name text is edited at the anchor its place gives
+  // done: the name text is edited in the box until the edit is cancelled
+  bool ran = false;
+  app->whenIdle = [&] {
+    ran = true;
+    EXPECT_TRUE(v->m_directEdit.IsEditing());
+    EXPECT_EQ(RepOf(v, a)->FindTxtItem(kest::testing::kText), static_cast<YRepresentation*>(v->m_pEditTxtRep));
+    EXPECT_EQ(1, mv->DeleteSelectedItems()) << "no delete while a name is edited";
+    EXPECT_EQ(0, mv->CancelDirectEdit());
+  };
   EXPECT_EQ(0, mv->StartDirectEdit());
-  EXPECT_TRUE(v->IsNameEditOpen());
-  EXPECT_EQ(RepOf(v, a)->FindTxtItem(kest::testing::kText), static_cast<YRepresentation*>(v->m_pEditedTxtRep));
-  EXPECT_EQ(1, mv->DeleteSelectedItems()) << "no delete while a name is edited";
-  EXPECT_EQ(0, mv->CancelDirectEdit());
-  EXPECT_FALSE(v->IsNameEditOpen());
-  EXPECT_EQ(nullptr, v->m_pEditedTxtRep);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(v->m_directEdit.IsEditing());
+  EXPECT_EQ(nullptr, v->m_pEditTxtRep);
 }
 
 // Routes built in the caller's list, the rubber band, drawing and the slots
@@ -390,13 +395,13 @@ TEST_F(SlotsTest, NewConnectionZoomBandAndHitSlots) {
   ZNVDrawParam param{};
   EXPECT_EQ(0, mv->Draw(&dc, &param));
 
-  // the editing operations this view leaves to its editing members answer as for nothing done
+  // the editing slots pass their members' answers on
   std::list<long> symbols;
   EXPECT_EQ(0, mv->GetValidDestSymbolNums(Item(v, a), symbols));
   EXPECT_EQ(0, mv->IsDestObjectValid(Item(v, b), symbols));
-  EXPECT_EQ(0, mv->AdjustSelNodes(1));
-  EXPECT_EQ(0, mv->SetInGrid());
-  EXPECT_EQ(0, mv->ActivateTracking(POINT{0, 0}));
+  EXPECT_EQ(v->AdjustSelNodes(1), mv->AdjustSelNodes(1));
+  EXPECT_EQ(1, mv->SetInGrid()) << "every write taken";
+  EXPECT_EQ(v->ActivateTracking(POINT{0, 0}), mv->ActivateTracking(POINT{0, 0}));
   EXPECT_EQ(0, mv->ChangeObjHierarchy(1));
   B_Occ occ = a;
   EXPECT_EQ(0, mv->CreateDefaultAttrOccs(occ));

@@ -92,6 +92,17 @@ class App : public CWinApp {
   CView* OpenView(CDocument* doc = nullptr);
   CMultiDocTemplate* models = nullptr;
   HMODULE plugin = nullptr;
+  // Run once when a message loop falls idle: a test acts inside the loop of
+  // an in-place edit, which returns only when the edit has ended.
+  std::function<void()> whenIdle;
+  BOOL OnIdle(LONG count) override {
+    if (count == 0 && whenIdle) {
+      auto run = std::move(whenIdle);
+      whenIdle = nullptr;
+      run();
+    }
+    return CWinApp::OnIdle(count);
+  }
 };
 
 }  // namespace viewapp

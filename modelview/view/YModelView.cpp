@@ -48,7 +48,7 @@ BEGIN_MESSAGE_MAP(YModelView, YEditorView)
   ON_WM_TIMER()
   ON_WM_DEVICECHANGE()
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
-  ON_MESSAGE(kMsgEditFinish, OnEditFinish)
+  ON_MESSAGE(WM_DIRECTEDIT_END, OnEditFinish)
   ON_MESSAGE(kMsgFreeDeferred, OnFreeDeferred)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
@@ -267,7 +267,7 @@ void YModelView::OnDestroy() {
   m_dropTarget.Revoke();
   m_bDropRegistered = FALSE;
   FreeDeferred();
-  if (IsNameEditOpen()) CancelNameEdit();
+  m_directEdit.CancelEdit();
   DestroyRepPrototypes();
   CView::OnDestroy();
   ReleaseAndClear(m_pModelDoc);
@@ -340,9 +340,9 @@ void YModelView::DeleteGraph() {
   m_nButtonDownHit = 0;
   m_bEdgeCreateArmed = 0;
   m_pNewItemRep = nullptr;
-  if (m_pEditedTxtRep != nullptr) {
-    m_pEditedTxtRep = nullptr;
-    if (IsNameEditOpen()) CancelNameEdit();
+  if (m_pEditTxtRep != nullptr) {
+    m_directEdit.CancelEdit();
+    m_pEditTxtRep = nullptr;
   }
   for (YHasPlacingRep* rep : m_reps) ForgetPlacedItemsOf(rep);
   if (!m_selection.empty()) {
@@ -472,10 +472,10 @@ void YModelView::ForgetRep(YHasPlacingRep* rep, bool placedOnly) {
   for (auto& [place, orders] : rep->GetPlacedItems()) {
     for (auto& [order, text] : orders) {
       forgetItem(text->GetSafeSelectObject());
-      if (m_pEditedTxtRep != nullptr && static_cast<YRepresentation*>(m_pEditedTxtRep) == text) {
+      if (m_pEditTxtRep != nullptr && static_cast<YRepresentation*>(m_pEditTxtRep) == text) {
         // the text the name editor would write into goes away: nothing is written
-        m_pEditedTxtRep = nullptr;
-        if (IsNameEditOpen()) CancelNameEdit();
+        m_directEdit.CancelEdit();
+        m_pEditTxtRep = nullptr;
       }
     }
   }

@@ -21,6 +21,9 @@
 #include <list>
 #include <vector>
 
+#include "CDirectEdit.h"
+#include <view/YNameUniqueCheck.h>
+
 class YModelObjRep;
 class YModelCxnRep;
 class YModelComObjRep;
@@ -144,9 +147,7 @@ class YModelView : public YEditorView, public YViewMixin {
   void StopNewObjIA();
   void StopNewCxnIA();
 
-  // --- the in-place name edit as far as the view keeps it
-  bool IsNameEditOpen() const { return m_bNameEditOpen; }
-  void CancelNameEdit();
+  // --- renaming a placed text in place (the editor: m_directEdit)
   long StartDirectEdit();
 
   IModelDoc* m_pModelDoc = nullptr;      // kept for the view's life
@@ -172,9 +173,6 @@ class YModelView : public YEditorView, public YViewMixin {
   CFont* m_pNewNameFont = nullptr;  // owned by the font cache
   int16_t m_nNewNamePlace = 0;
   ISelectObject* m_pPressedItem = nullptr;  // the item hit at the last left-button press
-  YModelTxtRep* m_pEditedTxtRep = nullptr;  // the placed text being renamed in place
-  BOOL m_bNameEditOpen = FALSE;
-  int m_nEditTextLimit = 0;
 
   // Input routing.
   UINT m_nButtonDownHit = 0;
@@ -199,6 +197,75 @@ class YModelView : public YEditorView, public YViewMixin {
   int m_nContextMenuState = 0;
   int m_nClientValue = 0;
 
+  // ---- model editing ----
+ public:
+  // Document locks: nonzero when granted; none without a document.
+  int InitLock(DocLockType kind);
+  void ResetLock(DocLockType kind);
+
+  void NewNode(UINT symbol, POINT& point) override;
+  virtual void NewFFT(tagPOINT& point);
+  using YEditorView::NewCxn;
+  virtual void NewCxn(YModelObjRep* from, YModelObjRep* to, B_CxnOcc& occ);
+  // The caller holds lock 1; it is released here on every path.
+  // FALSE when lock 2 or the write was refused.
+  BOOL SetNewEdgeListWithLock(YEdgeRepresentation* rep, std::list<CPoint>& points);
+  // FALSE when a lock or a delete was refused (the views then show what the model holds).
+  BOOL DeleteSelectedItems();
+  void CreateDefaultAttrOccs(B_Occ& occ);
+
+  void GetValidDestSymbolNums(ISelectObject* source, std::list<long>& symbols);
+  int IsDestObjectValid(ISelectObject* target, std::list<long>& symbols);
+  int GetCxnStyleFromMethod(YModelObjRep* from, YModelObjRep* to, std::list<long>& types, long& fromSymbol,
+                            long& toSymbol);
+
+  void ComputeNewEdgeRoute(YModelCxnRep* rep);
+  int CalcScaledEdge(YRepGraphEdge* edge, int movedEnd, CPoint oldPosition, CSize oldSize, CRect before,
+                     CRect after);
+  void CompEdgesNew(YModelObjRep* obj, CPoint const& oldPosition, CSize const& oldSize, CRect const& before,
+                    CRect const& after);
+  // Resizing the selection with the tracker at a client point: 1 when the tracker ran.
+  virtual int ActivateTracking(tagPOINT const& point);
+  // The caller holds lock 1; lock 2 and the change bracket are taken here.
+  virtual void ScaleObjects(CRect& before);
+  void SetEdgeInGrid(std::list<CPoint> const& in, std::list<CPoint>& out, int orthogonal, int withNodes,
+                     CPoint oldFrom, CPoint oldTo, YNodeRepresentation* from, YNodeRepresentation* to);
+  // 1 when every write was taken, 0 at the first refusal.
+  int SetInGrid();
+  int AdjustSelNodes(int mode);
+  void ChangeObjHierarchy(int mode);
+
+  // The end of an in-place edit (WM_DIRECTEDIT_END): 1 done, 0 failed, 10001 keep editing.
+  LRESULT OnEditFinish(WPARAM wParam, LPARAM lParam);
+  BOOL NameIsUnique(B_Occ& occ, CString name);
+  BOOL NameIsUniqueDuringCreation(YNameUniqueCheck& check);
+
+  CDirectEdit m_directEdit;
+  YModelTxtRep* m_pEditTxtRep = nullptr;  // the attribute text being renamed
+
+ protected:
+  void CalcPortsAndComputeEdgeNew(YRepGraphEdge* edge, CPoint const& refFrom, CPoint const& refTo,
+                                  std::list<CPoint>& out);
+  // Runs the in-place editor for a new item's name; returns when the edit has ended.
+  virtual BOOL RunNameEditor(CPoint anchor, CFont* font, int maxChars, short place, CString const& text);
+
+ private:
+  // Completes a creation whose name cannot be edited: announce it and keep it.
+  void CompleteNewItem(B_Occ& occ);
+  // Puts a new node into the graph and on top of the list; its client area, repainted.
+  CRect ShowNewNode(YNodeRepresentation* rep);
+  // Repaints the union of two logical rectangles, widened by some pixels.
+  void InvalidateUnion(CRect const& a, CRect const& b, int inflate);
+  // Takes a representation out of the list and the graph; the listed
+  // connections at a node leave with it and go to cxnsTakenOut. The caller
+  // destroys them all.
+  void TakeOutRep(YHasPlacingRep* rep, std::list<YHasPlacingRep*>* cxnsTakenOut);
+  void Announce(long hint, B_DbObject const& occ, bool toSelfToo = false);
+  LRESULT FinishRename(CString const& text);
+  LRESULT FinishNewItem(CString const& text);
+  // ---- end of model editing ----
+
+ protected:
   // Throws away the representations and the graph and builds both anew from the model.
   virtual void ConvertGraph();
   // Deletes every representation the graph or the list holds and empties the graph.
@@ -230,7 +297,6 @@ class YModelView : public YEditorView, public YViewMixin {
   afx_msg void OnContextMenu(CWnd* wnd, CPoint screen);
   afx_msg BOOL OnDeviceChange(UINT event, DWORD_PTR data);
   afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
-  afx_msg LRESULT OnEditFinish(WPARAM commit, LPARAM);
   afx_msg LRESULT OnFreeDeferred(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 

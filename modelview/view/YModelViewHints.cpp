@@ -14,7 +14,6 @@
 #include "YModelTxtRep.h"
 #include "YModelView.h"
 #include "YModelViewGuards.h"
-#include "YModelViewLinks.h"
 
 namespace {
 
@@ -163,33 +162,14 @@ void YModelView::ItemChangeCollect(UINT hint, void* data, BOOL keep, std::vector
     rep->UpdateFromDb(-1);
     area = Joined(Joined(area, rep->GetUpdateRect()), rep->GetBoundingRect());
   } else {
-    m_reps.erase(it);
-    short kind = -1;
-    void* elem = rep->GetGraphElem(kind);
-    if (elem != nullptr && kind == 0 && m_pGraph != nullptr) {
-      auto* node = static_cast<YRepGraphNode*>(elem);
-      std::list<YRepGraphEdge*> edges;
-      node->GetEdges(edges);
-      for (YRepGraphEdge* edge : edges) {
-        YEdgeRepresentation* cxn = edge->m_element;
-        const bool listed = cxn != nullptr && m_reps.contains(cxn);
-        if (listed) {
-          area = Joined(area, cxn->GetBoundingRect());
-          m_reps.remove(cxn);
-        }
-        m_pGraph->RemoveEdge(edge);
-        if (cxn != nullptr) cxn->SetGraphElem(nullptr);
-        if (!listed) continue;
-        if (!keep)
-          DestroyRep(cxn);
-        else if (unlisted != nullptr)
-          unlisted->push_back(cxn);
-      }
-      m_pGraph->RemoveNode(node);
-      static_cast<YNodeRepresentation*>(rep)->SetGraphElem(nullptr);
-    } else if (elem != nullptr && kind == 1 && m_pGraph != nullptr) {
-      m_pGraph->RemoveEdge(static_cast<YRepGraphEdge*>(elem));
-      static_cast<YEdgeRepresentation*>(rep)->SetGraphElem(nullptr);
+    std::list<YHasPlacingRep*> cxns;
+    TakeOutRep(rep, &cxns);
+    for (YHasPlacingRep* cxn : cxns) {
+      area = Joined(area, cxn->GetBoundingRect());
+      if (!keep)
+        DestroyRep(cxn);
+      else if (unlisted != nullptr)
+        unlisted->push_back(cxn);
     }
     if (!keep) DestroyRep(rep);
   }
@@ -226,7 +206,7 @@ void YModelView::UpdateAttrs(UINT hint, void* data) {
     }
     owner->UpdatePlacedItems(GetCenterTextAlign(), 1, nullptr);
     if (objRep != nullptr && objRep->GetBoundingRect() != oldBounds)
-      mvlinks::CompEdgesNew(*this, objRep, oldPos, oldSize, oldBounds, objRep->GetBoundingRect());
+      CompEdgesNew(objRep, oldPos, oldSize, oldBounds, objRep->GetBoundingRect());
     UpdateSelectionRect();
     CRect after;
     GetUpdateSelRect(after);
@@ -309,9 +289,9 @@ void YModelView::UpdateAttribs() {
     objRep->GetGraphNode()->GetOutEdges(outs);
     objRep->GetGraphNode()->GetInEdges(ins);
     for (YRepGraphEdge* e : outs)
-      mvlinks::CalcScaledEdge(*this, e, 1, oldPos, oldSize, oldBounds, objRep->GetBoundingRect());
+      CalcScaledEdge(e, 1, oldPos, oldSize, oldBounds, objRep->GetBoundingRect());
     for (YRepGraphEdge* e : ins)
-      mvlinks::CalcScaledEdge(*this, e, 0, oldPos, oldSize, oldBounds, objRep->GetBoundingRect());
+      CalcScaledEdge(e, 0, oldPos, oldSize, oldBounds, objRep->GetBoundingRect());
   }
   if (GetSafeHwnd() != nullptr) InvalidateRect(nullptr, TRUE);
 }

@@ -24,9 +24,10 @@ long ClassOf(ISelectObject* item) { return item != nullptr ? item->GetClassID() 
 }  // namespace
 
 BOOL YModelView::PreTranslateMessage(MSG* msg) {
-  if (IsNameEditOpen() && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR)) {
+  // While a name is edited in place, its keys go to the box wherever the focus is.
+  if (m_directEdit.IsEditing() && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR)) {
     if (msg->message == WM_KEYDOWN) ::TranslateMessage(msg);
-    ::SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    ::SendMessage(m_directEdit.GetSafeHwnd(), msg->message, msg->wParam, msg->lParam);
     return TRUE;
   }
   return YEditorView::PreTranslateMessage(msg);
@@ -132,9 +133,9 @@ void YModelView::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void YModelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (IsNameEditOpen()) {
+  if (m_directEdit.IsEditing()) {
     if (nChar == VK_ESCAPE) {
-      CancelNameEdit();
+      m_directEdit.CancelEdit();
       return;
     }
     if (nChar == VK_DELETE) return;
@@ -240,19 +241,4 @@ void YModelView::ChooseContextMenu(CPoint screen) {
     default: break;
   }
   ContextMenu(name, screen, keepLast, nullptr);
-}
-
-LRESULT YModelView::OnEditFinish(WPARAM, LPARAM) {
-  // The writing of the new text belongs to the editing of names; the view
-  // shell only ends its edit state, so no later commit writes a stale target.
-  m_bNameEditOpen = FALSE;
-  m_pEditedTxtRep = nullptr;
-  return 0;
-}
-
-void YModelView::CancelNameEdit() {
-  if (!m_bNameEditOpen) return;
-  m_bNameEditOpen = FALSE;
-  if (GetSafeHwnd() != nullptr) SendMessage(kMsgEditFinish, 0, 0);
-  m_pEditedTxtRep = nullptr;
 }

@@ -18,7 +18,7 @@
 #include "YModelTxtRep.h"
 #include "YModelView.h"
 #include "YModelViewGuards.h"
-#include "YModelViewLinks.h"
+#include "SnapPointToGrid.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ MV_SLOT(long, NewCxn, (IUnknown * source, IUnknown* target, B_CxnOcc& occ), 1, {
   if (b.Missing()) return 1;
   auto *from = a.Exact<YModelObjRep>(), *to = b.Exact<YModelObjRep>();
   if (from == nullptr || to == nullptr) return 1;
-  mvlinks::NewCxn(*pThis, from, to, occ);
+  pThis->NewCxn(from, to, occ);
   return 0;
 })
 MV_SLOT(long, LeaveObject, (IUnknown * object, PointList& route, CPoint target), 1, {
@@ -285,11 +285,11 @@ MV_SLOT(long, SetNewEdgeListWithLock, (IUnknown * cxn, PointList& route), 1, {
   RepArg r(cxn);
   auto* rep = r.Exact<YModelCxnRep>();
   if (rep == nullptr) return 1;  // lock 1 stays with the caller
-  return mvlinks::SetNewEdgeListWithLock(*pThis, rep, route) ? 0 : 1;
+  return pThis->SetNewEdgeListWithLock(rep, route) ? 0 : 1;
 })
-MV_SLOT(long, InitLock, (DocLockType kind), 0, return mvlinks::InitLock(*pThis, kind);)
+MV_SLOT(long, InitLock, (DocLockType kind), 0, return pThis->InitLock(kind);)
 MV_SLOT(long, ResetLock, (DocLockType kind), 1, {
-  mvlinks::ResetLock(*pThis, kind);
+  pThis->ResetLock(kind);
   return 0;
 })
 MV_SLOT(long, SetEdgeInGrid,
@@ -300,11 +300,11 @@ MV_SLOT(long, SetEdgeInGrid,
           if (b.Missing()) return 1;
           auto *s = a.Exact<YModelObjRep>(), *t = b.Exact<YModelObjRep>();
           if (s == nullptr || t == nullptr) return 1;
-          mvlinks::SetEdgeInGrid(*pThis, in, out, orthogonal, 1, s->GetPosition(), t->GetPosition(), s, t);
+          pThis->SetEdgeInGrid(in, out, orthogonal, 1, s->GetPosition(), t->GetPosition(), s, t);
           return 0;
         })
 MV_SLOT(long, SetPointListInGrid, (PointList const& in, PointList& out, BOOL orthogonal), 1, {
-  mvlinks::SetEdgeInGrid(*pThis, in, out, orthogonal, 0, CPoint(0, 0), CPoint(0, 0), nullptr, nullptr);
+  pThis->SetEdgeInGrid(in, out, orthogonal, 0, CPoint(0, 0), CPoint(0, 0), nullptr, nullptr);
   return 0;
 })
 MV_SLOT(long, GetNearestPort,
@@ -339,7 +339,7 @@ MV_SLOT(long, ComputeNewEdgeRoute, (IUnknown * cxn), 1, {
   RepArg a(cxn);
   auto* rep = a.Exact<YModelCxnRep>();
   if (rep == nullptr) return 1;
-  mvlinks::ComputeNewEdgeRoute(*pThis, rep);
+  pThis->ComputeNewEdgeRoute(rep);
   return 0;
 })
 MV_SLOT(long, GetEdgeNodes, (IUnknown * cxn, ISelectObject** source, ISelectObject** target), 1, {
@@ -396,7 +396,7 @@ MV_SLOT(long, SetDefaultSymbolSize, (std::list<B_ObjOcc> & occs), 1, {
     }
     pThis->UpdateSelectionRect();
     pThis->AnnounceToOthers(kHintItemChanged, &occ);
-    mvlinks::CompEdgesNew(*pThis, rep, CPoint(pos.x, pos.y), CSize(size.x, size.y),
+    pThis->CompEdgesNew(rep, CPoint(pos.x, pos.y), CSize(size.x, size.y),
                           CRect(pos.x, pos.y, pos.x + size.x, pos.y + size.y), CRect(np.x, np.y, np.x + w, np.y + h));
   }
   return 0;
@@ -459,8 +459,8 @@ MV_SLOT(long, SetGrid, (UINT grid), 1, {
   pThis->SetGrid(grid);
   return 0;
 })
-MV_SLOT(long, AdjustSelNodes, (int mode), 0, return mvlinks::AdjustSelNodes(*pThis, mode);)
-MV_SLOT(long, SetInGrid, (), 0, return mvlinks::SetInGrid(*pThis);)
+MV_SLOT(long, AdjustSelNodes, (int mode), 0, return pThis->AdjustSelNodes(mode);)
+MV_SLOT(long, SetInGrid, (), 0, return pThis->SetInGrid();)
 MV_SLOT(long, TransformToModelKoords, (CRect & rect, CDC* dc), 1, {
   pThis->TransformToModelKoords(rect, dc);
   return 0;
@@ -478,7 +478,7 @@ MV_SLOT(long, TransformToClientKoords, (CPoint & point, CDC* dc), 1, {
   return 0;
 })
 MV_SLOT(long, SnapPointToGrid, (CPoint const& in, CPoint& out, int const& grid), 1, {
-  mvlinks::SnapPointToGrid(in, out, grid);
+  ::SnapPointToGrid(in, out, grid);
   return 0;
 })
 MV_SLOT(long, GetHDC, (HDC & out), 1, {
@@ -517,11 +517,11 @@ MV_SLOT(long, GetActivePrintScale, (), 0, return pThis->GetPrintScaling();)
 // --- connection rules, objects, layout -----------------------------------------------------------
 
 MV_SLOT(long, GetValidDestSymbolNums, (ISelectObject * source, std::list<long>& symbols), 0, {
-  mvlinks::GetValidDestSymbolNums(*pThis, source, symbols);
+  pThis->GetValidDestSymbolNums(source, symbols);
   return 0;
 })
 MV_SLOT(long, IsDestObjectValid, (ISelectObject * target, std::list<long>& symbols), 0,
-        return mvlinks::IsDestObjectValid(*pThis, target, symbols);)
+        return pThis->IsDestObjectValid(target, symbols);)
 MV_SLOT(long, GetCxnStyleFromMethod,
         (IUnknown * source, IUnknown* target, std::list<long>& types, long& sourceSymbol, long& targetSymbol), 0, {
           RepArg a(source);
@@ -530,38 +530,38 @@ MV_SLOT(long, GetCxnStyleFromMethod,
           if (b.Missing()) return 0;
           auto *s = a.Exact<YModelObjRep>(), *t = b.Exact<YModelObjRep>();
           if (s == nullptr || t == nullptr) return 0;
-          return mvlinks::GetCxnStyleFromMethod(*pThis, s, t, types, sourceSymbol, targetSymbol);
+          return pThis->GetCxnStyleFromMethod(s, t, types, sourceSymbol, targetSymbol);
         })
 MV_SLOT(long, NewNode, (UINT symbol, POINT& point), 1, {
-  mvlinks::NewNode(*pThis, symbol, point);
+  pThis->NewNode(symbol, point);
   return 0;
 })
 MV_SLOT(long, NewFFT, (POINT & point), 1, {
-  mvlinks::NewFFT(*pThis, point);
+  pThis->NewFFT(point);
   return 0;
 })
-MV_SLOT(long, ActivateTracking, (POINT const& client), 0, return mvlinks::ActivateTracking(*pThis, client);)
+MV_SLOT(long, ActivateTracking, (POINT const& client), 0, return pThis->ActivateTracking(client);)
 MV_SLOT(long, ChangeObjHierarchy, (int mode), 1, {
-  mvlinks::ChangeObjHierarchy(*pThis, mode);
+  pThis->ChangeObjHierarchy(mode);
   return 0;
 })
 MV_SLOT(long, CreateUnion, (), 0, return 0;)
 MV_SLOT(long, DeleteUnion, (), 0, return 0;)
 MV_SLOT(long, DeleteSelectedItems, (), 1, {
-  if (pThis->IsNameEditOpen()) return 1;
-  return mvlinks::DeleteSelectedItems(*pThis) ? 0 : 1;
+  if (pThis->m_directEdit.IsEditing()) return 1;
+  return pThis->DeleteSelectedItems() ? 0 : 1;
 })
 MV_SLOT(long, DeleteDeletedItems, (std::list<ISelectObject*> * items), 1, {
-  if (pThis->IsNameEditOpen()) return 1;
+  if (pThis->m_directEdit.IsEditing()) return 1;
   return pThis->DeleteDeletedItems(items) ? 0 : 1;
 })
 MV_SLOT(long, CreateDefaultAttrOccs, (B_Occ & occ), 1, {
-  mvlinks::CreateDefaultAttrOccs(*pThis, occ);
+  pThis->CreateDefaultAttrOccs(occ);
   return 0;
 })
 MV_SLOT(long, StartDirectEdit, (), 1, return pThis->StartDirectEdit();)
 MV_SLOT(long, CancelDirectEdit, (), 1, {
-  if (pThis->IsNameEditOpen()) pThis->CancelNameEdit();
+  pThis->m_directEdit.CancelEdit();
   return 0;
 })
 MV_SLOT(long, Reserved89, (long, long), 0, return 0;)
@@ -601,7 +601,7 @@ long YModelView::StartDirectEdit() {
   YHasPlacingRep* owner = m_selection.front();
   auto* text = dynamic_cast<YModelTxtRep*>(owner->FindTxtItem(1));
   if (text == nullptr || typeid(*text) != typeid(YModelTxtRep)) return 1;
-  if (IsNameEditOpen()) return 0;  // the open edit is committed by its editor, not reopened
+  if (m_directEdit.IsEditing()) return 0;  // the open edit is committed by its editor, not reopened
   if (m_pDocContext == nullptr) return 1;
   B_User user;
   m_pDocContext->GetUser(user);
@@ -640,16 +640,13 @@ long YModelView::StartDirectEdit() {
   CRect rect = text->GetBoundingRect();
   TransformToClientKoords(rect);
   rect.NormalizeRect();
-  m_pEditedTxtRep = text;
+  m_pEditTxtRep = text;
   // Every refusal from here on, an exception included, leaves no edited text
   // behind: a later commit of another edit (a new object's name) would
   // otherwise be written into this one.
   struct EditedBack {
     YModelView* view;
-    bool keep = false;
-    ~EditedBack() {
-      if (!keep) view->m_pEditedTxtRep = nullptr;
-    }
+    ~EditedBack() { view->m_pEditTxtRep = nullptr; }
   } editedBack{this};
   auto refuse = [] { return 1L; };
   B_Language language;
@@ -678,7 +675,6 @@ long YModelView::StartDirectEdit() {
   if (port >= 1 && port <= 9) anchor.Offset(dx[port] * w2, dy[port] * h2);
   m_pNewNameFont = font;
   m_ptNewNameAnchor = anchor;
-  editedBack.keep = true;
-  mvlinks::StartEdit(*this, anchor, font, record.maxLength, port, text->GetValueText());
-  return 0;
+  // The editor runs until the edit has ended; its end message has written the name.
+  return m_directEdit.StartEdit(anchor, this, font, record.maxLength, port, text->GetValueText(), 50) ? 0 : 1;
 }
