@@ -37,14 +37,13 @@ YModelCxnRep* YModelCxnRep::CreateFromPrototype(B_CxnOcc const& occ) {
   return rep;
 }
 
+// The kind of connection was read when the filter was asked (the base class).
 void YModelCxnRep::InitEndSymbols() {
-  B_CxnDef def;
-  B_ObjOcc source = m_occ.Source(0), target = m_occ.Target(0);
-  if (!def.transform(m_occ.Definition(0))) return;
+  if (!m_bKindRead) return;
   ICxn* cxn = nullptr;
   if (m_pMethod == nullptr || FAILED(m_pMethod->QueryInterface(IID_ICxn, reinterpret_cast<void**>(&cxn)))) return;
-  const CxnStyleCache::Key key{m_pModelDoc ? m_pModelDoc->GetModelTypeNum() : 0, source.SymbolNum(),
-                               target.SymbolNum(), def.TypeNum()};
+  const CxnStyleCache::Key key{m_pModelDoc ? m_pModelDoc->GetModelTypeNum() : 0, m_lSourceSymbol, m_lTargetSymbol,
+                               m_lCxnType};
   long style = 0;
   LineStyleRecord record{};
   bool known = CxnStyleCache::Lookup(key, style);

@@ -40,7 +40,7 @@ YModelObjRep::~YModelObjRep() { DeletePlacedItems(); }
 
 YModelObjRep* YModelObjRep::CreateFromPrototype(B_ObjOcc const& occ) {
   auto* rep = new YModelObjRep(m_pView, occ, m_pMethod, m_pModelDoc);
-  rep->UpdateFromDb(-1);
+  rep->UpdateFromDb(-1 & ~0x10L);  // the constructor has just taken the symbol
   return rep;
 }
 

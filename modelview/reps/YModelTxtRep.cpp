@@ -146,7 +146,9 @@ void YModelTxtRep::ReadFont() {
         }
       }
     }
-    if (font.IsValid()) {
+    // GetDefaultFont answers an empty handle when there is none: no need to ask
+    // the database whether the font it has just read is there.
+    if (font.GetOID().Value() != 0) {
       CString face = font.FaceName().c_str();
       bLogfont_t record = font.Logfont();
       DWORD colour = record.lfColor;

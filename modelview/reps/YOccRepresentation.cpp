@@ -62,11 +62,14 @@ YCxnOccRepresentation::YCxnOccRepresentation(CView* view, IUnknown* method, B_Cx
   m_pDbObject = &m_occ;
   ICxn* cxn = reps::QueryFrom<ICxn>(method, IID_ICxn);
   if (cxn == nullptr) return;
-  long type = 0;
-  if (DefinitionType(m_occ, type)) {
+  B_CxnDef def;
+  if (def.transform(m_occ.Definition(0))) {
+    m_lCxnType = def.TypeNum();
+    m_lSourceSymbol = m_occ.Source(0).SymbolNum();
+    m_lTargetSymbol = m_occ.Target(0).SymbolNum();
+    m_bKindRead = 1;
     const long modelType = m_occ.Model(0).TypeNum();
-    const long src = m_occ.Source(0).SymbolNum(), dst = m_occ.Target(0).SymbolNum();
-    if (cxn->IsCxnInFilter(modelType, type, src, dst) != 0) m_eBaseState = bsInert;
+    if (cxn->IsCxnInFilter(modelType, m_lCxnType, m_lSourceSymbol, m_lTargetSymbol) != 0) m_eBaseState = bsInert;
   }
   cxn->Release();
 }

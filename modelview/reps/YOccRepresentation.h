@@ -54,6 +54,10 @@ class YCxnOccRepresentation : public YEdgeRepresentation {
   CPen* m_pLastPen = nullptr;
   bPen_t m_pen;
   IUnknown* m_pMethod = nullptr;
+  // What the filter was asked with, kept for the end symbols so a connection
+  // reads its definition and ends once; m_bKindRead is 0 when they were not read.
+  int m_bKindRead = 0;
+  long m_lCxnType = 0, m_lSourceSymbol = 0, m_lTargetSymbol = 0;
 };
 
 class YComObjOccRepresentation : public YNodeRepresentation {

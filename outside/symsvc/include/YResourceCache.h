@@ -13,7 +13,8 @@ class YResourceCache {
   // Keyed by (colour, style, hatch); style is a BS_* value, hatch an HS_* value.
   static CBrush* GetBrushPtr(DWORD colour, UINT style, long hatch);
   // Keyed by (face, record, scale). The face replaces the record's own when it
-  // is not empty; the record's height (already zoomed by the caller) is
-  // multiplied by `scale`. `colour` is handed back as the text colour to use.
+  // is not empty; the font has the record's height (logical units, already
+  // zoomed by the caller) whatever `scale` (the screen factor or 1.0) is.
+  // `colour` is handed back as the text colour to use.
   static CFont* GetFontPtr(CString& face, bLogfont_t& font, DWORD& colour, float scale);
 };

@@ -1,7 +1,7 @@
 #include "YResourceCache.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -41,15 +41,29 @@ CBrush* YResourceCache::GetBrushPtr(DWORD colour, UINT style, long hatch) {
   });
 }
 
+// The record's height is in the logical units the font is drawn in (0.1 mm
+// under the model's mapping, already zoomed by the caller), so the font keeps
+// it: the mapping turns it into pixels. Multiplying by the screen factor would
+// count the pixel size twice. The factor only keys the font, so a changed
+// screen gets fonts of its own.
 CFont* YResourceCache::GetFontPtr(CString& face, bLogfont_t& font, DWORD& colour, float scale) {
   (void)colour;  // the record's colour is the text colour as it stands
-  std::tuple<std::string, std::string, float> key{std::string(static_cast<LPCTSTR>(face)),
-                                                  std::string(reinterpret_cast<const char*>(&font), sizeof font), scale};
-  return Cached<CFont>(std::move(key), [&](CFont& f) {
+  // The record as bytes in a fixed array, so asking for a kept font makes no
+  // heap copy of it (a face name this short stays inside its string too).
+  std::array<char, sizeof(bLogfont_t)> record;
+  std::memcpy(record.data(), &font, sizeof font);
+  using Key = std::tuple<std::string, std::array<char, sizeof(bLogfont_t)>, float>;
+  Key key{static_cast<LPCTSTR>(face), record, scale};
+  // Texts of a picture mostly ask for one font after another: the last answer
+  // is kept beside the map.
+  static Key lastKey;
+  static CFont* last = nullptr;
+  if (last != nullptr && key == lastKey) return last;
+  lastKey = key;
+  return last = Cached<CFont>(std::move(key), [&](CFont& f) {
     LOGFONT lf{};
-    lf.lfHeight = LONG(std::lround(double(font.lfHeight) * scale));
-    if (lf.lfHeight == 0 && font.lfHeight != 0) lf.lfHeight = font.lfHeight < 0 ? -1 : 1;
-    lf.lfWidth = LONG(std::lround(double(font.lfWidth) * scale));
+    lf.lfHeight = font.lfHeight;
+    lf.lfWidth = font.lfWidth;
     lf.lfEscapement = font.lfEscapement;
     lf.lfOrientation = font.lfOrientation;
     lf.lfWeight = font.lfWeight;

@@ -60,8 +60,9 @@ TEST(ResourceCache, FontsAreKeyedByFaceRecordAndScaleAndKeepTheColour) {
   EXPECT_EQ(lf.lfHeight, -100);
   EXPECT_EQ(lf.lfWeight, FW_BOLD);
   EXPECT_STREQ(lf.lfFaceName, "DejaVu Sans");
-  // The screen factor scales the record's height; a given face wins over the record's.
-  ASSERT_EQ(YResourceCache::GetFontPtr(other, rec, colour, 1.5f)->GetObject(sizeof lf, &lf), int(sizeof lf));
-  EXPECT_EQ(lf.lfHeight, -150);
+  // The screen factor keys the font but leaves its height in logical units as
+  // the record gives it; a given face wins over the record's.
+  ASSERT_EQ(YResourceCache::GetFontPtr(other, rec, colour, 2.6458f)->GetObject(sizeof lf, &lf), int(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -100);
   EXPECT_STREQ(lf.lfFaceName, "DejaVu Serif");
 }

@@ -366,12 +366,17 @@ UINT WINAPI GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR out) 
     std::memcpy(out, p.c_str(), p.size() + 1);
     return unique & 0xFFFF;
   }
-  // A random start, so names are not predictable; O_EXCL so an existing file is
-  // never taken over.
+  // A random start once per process, so names are not predictable, then the
+  // next number each time, so a name the process handed out and whose file
+  // went is not handed out again soon; O_EXCL so an existing file is never
+  // taken over.
+  static const unsigned s_base = [] {
+    unsigned b = 0;
+    if (getrandom(&b, sizeof b, 0) != sizeof b) b = static_cast<unsigned>(getpid()) * 2654435761u;
+    return b;
+  }();
   static std::atomic<unsigned> s_next{0};
-  unsigned start = 0;
-  if (getrandom(&start, sizeof start, 0) != sizeof start) start = static_cast<unsigned>(getpid()) * 2654435761u;
-  start += s_next.fetch_add(1);
+  unsigned start = s_base + s_next.fetch_add(1);
   for (unsigned i = 0; i < 0x10000; ++i) {
     unsigned v = (start + i) & 0xFFFF;
     if (v == 0) continue;
@@ -383,6 +388,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR dir, LPCSTR prefix, UINT unique, LPSTR out) 
     int fd = open(p.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) {
       close(fd);
+      if (i > 0) s_next.fetch_add(i);  // the next call starts past the names found taken
       std::memcpy(out, p.c_str(), p.size() + 1);
       return v;
     }
