@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "YAtriumException.h"
+#include "YAtriumOptionPage.h"
 #include "YCommandLine.h"
 #include "YKestDocTemplate.h"
 #include "YMainFrame.h"
@@ -66,7 +67,11 @@ BOOL YAtrium::InitInstance() {
   // 5. The language resource file; without it the program ends silently.
   Step('I', 5);
   HINSTANCE program = m_hInstance != NULL ? m_hInstance : GetModuleHandleA(NULL);
-  m_hLanguageDll = YRegistry::LoadResourceDll("KELD", program);
+  CString startAppKey;
+  YRegistry::GetAppName(startAppKey);
+  // The code becomes part of a file name: anything but two letters counts as a missing file.
+  if (IsLanguageCode(YRegistry::GetProfileString(startAppKey, "International", "InitialLanguage", "xx")))
+    m_hLanguageDll = YRegistry::LoadResourceDll("KELD", program);
   if (m_hLanguageDll == NULL) return FALSE;
 
   // 6. Every later resource lookup goes to the language file first.
@@ -263,6 +268,27 @@ void YAtrium::SetInternational(int languageId, CString language, CString commonF
 void YAtrium::GetPendingLanguage(int* languageId, CString* language) const {
   *languageId = m_nLanguageID;
   *language = m_strInitialLanguage;
+}
+
+void YAtrium::GetCurrentLanguageFonts(LanguageFonts* fonts) const {
+  if (m_bLanguageChanged) {
+    fonts->commonFontName = m_strCommonFontName;
+    fonts->commonFontSize = m_nCommonFontSize;
+    fonts->dialogFontName = m_strDialogFontName;
+    fonts->dialogFontSize = m_nDialogFontSize;
+    fonts->charSet = m_nCharSet;
+    fonts->codePage = m_nInitialCodePage;
+    return;
+  }
+  CString app;
+  YRegistry::GetAppName(app);
+  const char* section = "International";
+  fonts->commonFontName = YRegistry::GetProfileString(app, section, "CommonFontName", "");
+  fonts->commonFontSize = static_cast<int>(YRegistry::GetProfileInt(app, section, "CommonFontSize", 0));
+  fonts->dialogFontName = YRegistry::GetProfileString(app, section, "DialogFontName", "");
+  fonts->dialogFontSize = static_cast<int>(YRegistry::GetProfileInt(app, section, "DialogFontSize", 0));
+  fonts->charSet = static_cast<int>(YRegistry::GetProfileInt(app, section, "CharSet", 0));
+  fonts->codePage = std::atoi(YRegistry::GetProfileString(app, section, "InitialCodePage", "0"));
 }
 
 void YAtrium::WritePendingLanguage() {

@@ -19,6 +19,7 @@ class YMainFrame;
 class YOutputWindow;
 class YSymbol;
 class YKestDocTemplate;
+struct LanguageFonts;
 
 // One registered option page: the sheet kind, the plug-in and its page index.
 struct OptionPageEntry {
@@ -42,6 +43,8 @@ class YAtrium : public CWinApp {
                         CString dialogFont, int dialogFontSize, int charSet, int codePage);
   BOOL IsLanguageChanged() const { return m_bLanguageChanged; }
   void GetPendingLanguage(int* languageId, CString* language) const;
+  // The fonts the shell holds now: the pending ones after a change, else "International".
+  void GetCurrentLanguageFonts(LanguageFonts* fonts) const;
 
   // Application plug-ins.
   void CreateApplications();

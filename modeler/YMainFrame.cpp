@@ -1,20 +1,197 @@
 #include "YMainFrame.h"
 
+#include <YRegistry.h>
+#include <afxarchive.h>
+#include <afxfile.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "YAtrium.h"
+
+namespace {
+constexpr const char* kSettings = "Settings";
+constexpr const char* kWindowPos = "WindowPos";
+constexpr const char* kBarSection = "General-ToolBarManager";
+constexpr const char* kRecordsValue = "1";
+constexpr UINT kRecordBytes = 12;
+
+CString ProfileName() {
+  CString app;
+  YRegistry::GetAppName(app);
+  return app;
+}
+}  // namespace
 
 IMPLEMENT_DYNCREATE(YMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(YMainFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-void YMainFrame::RestoreWindowPlacement(int showCommand) { ShowWindow(showCommand); }
+int YMainFrame::OnCreate(LPCREATESTRUCT create) {
+  if (CMDIFrameWnd::OnCreate(create) == -1) return -1;
+  LoadToolBarRecords();
+  return 0;
+}
+
+// --- window placement ------------------------------------------------------------------
+
+BOOL YMainFrame::ReadWindowPlacement(WINDOWPLACEMENT* placement) {
+  const CString text = YRegistry::GetProfileString(ProfileName(), kSettings, kWindowPos, "");
+  if (text.IsEmpty()) return FALSE;
+  WINDOWPLACEMENT read = {};
+  unsigned flags = 0;
+  unsigned show = 0;
+  int minX, minY, maxX, maxY, left, top, right, bottom;
+  if (std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &flags, &show, &minX, &minY, &maxX, &maxY, &left, &top,
+                  &right, &bottom) != 10)
+    return FALSE;
+  read.length = sizeof(WINDOWPLACEMENT);
+  read.flags = flags;
+  read.showCmd = show;
+  read.ptMinPosition = {minX, minY};
+  read.ptMaxPosition = {maxX, maxY};
+  read.rcNormalPosition = {left, top, right, bottom};
+  *placement = read;
+  return TRUE;
+}
+
+void YMainFrame::WriteWindowPlacement(const WINDOWPLACEMENT& placement) {
+  CString text;
+  text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", static_cast<unsigned>(placement.flags),
+              static_cast<unsigned>(placement.showCmd), static_cast<int>(placement.ptMinPosition.x),
+              static_cast<int>(placement.ptMinPosition.y), static_cast<int>(placement.ptMaxPosition.x),
+              static_cast<int>(placement.ptMaxPosition.y), static_cast<int>(placement.rcNormalPosition.left),
+              static_cast<int>(placement.rcNormalPosition.top), static_cast<int>(placement.rcNormalPosition.right),
+              static_cast<int>(placement.rcNormalPosition.bottom));
+  YRegistry::WriteProfileString(ProfileName(), kSettings, kWindowPos, text);
+}
+
+void YMainFrame::BringOnScreen(RECT* rect, const RECT& screen) {
+  const LONG width = rect->right - rect->left;
+  const LONG height = rect->bottom - rect->top;
+  const bool offScreen = rect->right <= screen.left || rect->left >= screen.right || rect->bottom <= screen.top ||
+                         rect->top >= screen.bottom;
+  // A screen that shrank since the last run, or a rectangle from another one.
+  if (!offScreen && width > 0 && height > 0) return;
+  const LONG w = width > 0 && width <= screen.right - screen.left ? width : (screen.right - screen.left) * 3 / 4;
+  const LONG h = height > 0 && height <= screen.bottom - screen.top ? height : (screen.bottom - screen.top) * 3 / 4;
+  LONG left = rect->left;
+  LONG top = rect->top;
+  if (left + w > screen.right) left = screen.right - w;
+  if (left < screen.left) left = screen.left;
+  if (top + h > screen.bottom) top = screen.bottom - h;
+  if (top < screen.top) top = screen.top;
+  *rect = {left, top, left + w, top + h};
+}
+
+void YMainFrame::RestoreWindowPlacement(int showCommand) {
+  WINDOWPLACEMENT placement = {};
+  if (!ReadWindowPlacement(&placement)) {
+    ShowWindow(showCommand);
+    return;
+  }
+  if (showCommand != SW_SHOWNORMAL) placement.showCmd = static_cast<UINT>(showCommand);
+  if (placement.showCmd == SW_SHOWMINIMIZED) placement.showCmd = SW_SHOW;
+  const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (screen.right > 0 && screen.bottom > 0) BringOnScreen(&placement.rcNormalPosition, screen);
+  SetWindowPlacement(&placement);
+  ShowWindow(static_cast<int>(placement.showCmd));
+}
+
+// --- toolbar records -------------------------------------------------------------------
+
+void YMainFrame::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<DWORD>(m_listBarStates.size());
+    for (const ToolBarState& state : m_listBarStates)
+      ar << static_cast<DWORD>(state.nBarID) << static_cast<DWORD>(state.nDocType)
+         << static_cast<DWORD>(state.bVisible);
+    return;
+  }
+  DWORD count = 0;
+  ar >> count;
+  std::vector<ToolBarState> read;
+  for (DWORD i = 0; i < count; ++i) {
+    DWORD id = 0;
+    DWORD docType = 0;
+    DWORD visible = 0;
+    ar >> id >> docType >> visible;
+    read.push_back({static_cast<UINT>(id), static_cast<long>(static_cast<LONG>(docType)), static_cast<BOOL>(visible)});
+  }
+  for (const ToolBarState& state : read) SetToolBarState(state.nDocType, state.nBarID, state.bVisible);
+}
+
+BOOL YMainFrame::LoadToolBarRecords() {
+  BYTE* data = nullptr;
+  UINT bytes = 0;
+  if (!YRegistry::GetProfileBinary(ProfileName(), kBarSection, kRecordsValue, &data, &bytes)) return FALSE;
+  BOOL loaded = FALSE;
+  // The count is checked before anything is read: a damaged value must not
+  // make every later start fail, since only a clean close rewrites it.
+  DWORD count = 0;
+  if (bytes >= 4) std::memcpy(&count, data, 4);
+  if (bytes >= 4 && count <= (bytes - 4) / kRecordBytes) {
+    const std::vector<ToolBarState> before = m_listBarStates;
+    try {
+      CMemFile file(data, bytes);
+      CArchive ar(&file, CArchive::load, 4096);
+      Serialize(ar);
+      ar.Close();
+      loaded = TRUE;
+    } catch (CException* e) {
+      e->Delete();
+      m_listBarStates = before;
+    }
+  }
+  ::operator delete(data);
+  return loaded;
+}
+
+void YMainFrame::SaveToolBarRecords() {
+  CMemFile file(10240);
+  {
+    CArchive ar(&file, CArchive::store, 4096);
+    Serialize(ar);
+    ar.Close();
+  }
+  const UINT bytes = static_cast<UINT>(file.GetLength());
+  BYTE* data = file.Detach();
+  YRegistry::WriteProfileBinary(ProfileName(), kBarSection, kRecordsValue, data, bytes);
+  free(data);
+}
+
+ToolBarState* YMainFrame::FindToolBarState(long docType, UINT barID) {
+  for (ToolBarState& state : m_listBarStates)
+    if (state.nDocType == docType && state.nBarID == barID) return &state;
+  return nullptr;
+}
+
+void YMainFrame::SetToolBarState(long docType, UINT barID, BOOL visible) {
+  ToolBarState* state = FindToolBarState(docType, barID);
+  if (state != nullptr) {
+    state->bVisible = visible;
+    return;
+  }
+  m_listBarStates.push_back({barID, docType, visible});
+}
+
+// --- closing ---------------------------------------------------------------------------
 
 void YMainFrame::OnClose() {
   // Every plug-in may refuse, for example while a gesture cannot be cancelled.
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
   if (shell != nullptr && shell->m_pMainWnd == this && !shell->CanCloseAll()) return;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(&placement)) {
+    placement.flags = IsZoomed() ? WPF_RESTORETOMAXIMIZED : 0;
+    WriteWindowPlacement(placement);
+  }
+  SaveToolBarRecords();
   CMDIFrameWnd::OnClose();
 }
 

@@ -1,0 +1,301 @@
+// The main frame's stored state (window placement, toolbar records), the
+// output window's pages and the language page of the options sheet.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../YAtriumOptionPage.h"
+#include "../YKestDocTemplate.h"
+#include "../YOutputWindow.h"
+#include "ShellFixture.h"
+
+namespace shelltest {
+namespace {
+
+constexpr const char* kApp = "KEST-Atrium";
+constexpr const char* kRoot = "Software\\Brennic\\KEST-Atrium\\";
+
+class Frame : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    for (const char* section : {"Settings", "General-ToolBarManager", "Languages"})
+      DeleteTree(HKEY_CURRENT_USER, (std::string(kRoot) + section).c_str());
+  }
+  YMainFrame* MainFrame() const { return dynamic_cast<YMainFrame*>(shell_->m_pMainWnd); }
+  static void WriteRecords(const std::vector<DWORD>& words, UINT bytes) {
+    std::vector<BYTE> data(words.size() * 4);
+    std::memcpy(data.data(), words.data(), data.size());
+    YRegistry::WriteProfileBinary(kApp, "General-ToolBarManager", "1", data.data(), bytes);
+  }
+};
+
+// --- output window ---------------------------------------------------------------------
+
+TEST(OutputWindow, PageIdsStayWithTheirPagesAfterARemoval) {
+  YOutputWindow out;
+  const long a = out.AddPage("A", "a.hlp");
+  const long b = out.AddPage("B", "b.hlp");
+  const long c = out.AddPage("C", "c.hlp");
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  out.RemovePage(a);
+  EXPECT_EQ(out.FindPage(a), nullptr);
+
+  struct Case {
+    long page;
+    long answer;
+  };
+  for (const Case& k : {Case{b, 1}, Case{c, 1}, Case{a, 0}, Case{-1, 0}, Case{99, 0}})
+    EXPECT_EQ(out.AddLine(k.page, 2, 7, "M", "one", "two"), k.answer) << k.page;
+  EXPECT_EQ(out.FindPage(b)->rows.size(), 1u);
+  EXPECT_EQ(out.FindPage(c)->rows.size(), 1u);
+
+  // Calls with unknown ids leave every page as it was.
+  for (long stale : {a, -1L, 99L}) {
+    out.ClearPage(stale);
+    out.ShowPage(stale);
+    out.RemovePage(stale);
+  }
+  EXPECT_EQ(out.GetPages().size(), 2u);
+  EXPECT_EQ(out.FindPage(b)->rows.size(), 1u);
+  EXPECT_FALSE(out.IsShown());
+
+  // A page made after the removal gets a new id, never A's.
+  EXPECT_EQ(out.AddPage("D", "d.hlp"), 3);
+  out.RemovePage(3);
+
+  // F1 on C: C's help file, at the selected line's number.
+  out.ShowPage(c);
+  out.SelectRow(c, 0);
+  CString file;
+  DWORD context = 0;
+  ASSERT_TRUE(out.GetHelpTarget(55, &file, &context));
+  EXPECT_STREQ(file, "c.hlp");
+  EXPECT_EQ(context, 7u);
+  // Without a selection the framework's context stays; a zero context is not handled.
+  out.SelectRow(c, -1);
+  ASSERT_TRUE(out.GetHelpTarget(55, &file, &context));
+  EXPECT_EQ(context, 55u);
+  EXPECT_FALSE(out.GetHelpTarget(0, &file, &context));
+  out.ClearPage(c);
+  EXPECT_TRUE(out.FindPage(c)->rows.empty());
+}
+
+// --- window placement ------------------------------------------------------------------
+
+TEST_F(Frame, WindowPlacementIsWrittenAndReadBack) {
+  WINDOWPLACEMENT written = {};
+  written.flags = WPF_RESTORETOMAXIMIZED;
+  written.showCmd = SW_SHOWMAXIMIZED;
+  written.ptMinPosition = {-1, -2};
+  written.ptMaxPosition = {3, 4};
+  written.rcNormalPosition = {10, 20, 610, 420};
+  YMainFrame::WriteWindowPlacement(written);
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "Settings", "WindowPos"), "2,3,-1,-2,3,4,10,20,610,420");
+
+  WINDOWPLACEMENT read = {};
+  ASSERT_TRUE(YMainFrame::ReadWindowPlacement(&read));
+  EXPECT_EQ(read.length, sizeof(WINDOWPLACEMENT));
+  EXPECT_EQ(read.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(read.ptMinPosition.y, -2);
+  EXPECT_EQ(read.rcNormalPosition.bottom, 420);
+
+  struct Case {
+    const char* text;
+    BOOL used;
+  };
+  for (const Case& k : {Case{"", FALSE}, Case{"0,1,0,0,0,0,1,2,3", FALSE}, Case{"garbage", FALSE},
+                        Case{"0,1,0,0,0,0,1,2,3,4 and more", TRUE}}) {
+    YRegistry::WriteProfileString(kApp, "Settings", "WindowPos", k.text);
+    EXPECT_EQ(YMainFrame::ReadWindowPlacement(&read), k.used) << k.text;
+  }
+}
+
+TEST(FramePlacement, RectanglesOffTheScreenComeBackOnIt) {
+  const RECT screen = {0, 0, 1024, 768};
+  struct Case {
+    RECT stored;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {{100, 100, 500, 400}, {100, 100, 500, 400}},          // on screen: kept
+      {{3000, 100, 3400, 400}, {624, 100, 1024, 400}},       // right of the screen
+      {{-900, -900, -500, -600}, {0, 0, 400, 300}},          // above and left
+      {{100, 2000, 5000, 6000}, {100, 192, 868, 768}},       // too large and below
+      {{200, 200, 200, 200}, {200, 192, 968, 768}},          // empty
+  };
+  for (const Case& k : cases) {
+    RECT r = k.stored;
+    YMainFrame::BringOnScreen(&r, screen);
+    EXPECT_EQ(r.left, k.expected.left) << k.stored.left;
+    EXPECT_EQ(r.top, k.expected.top) << k.stored.left;
+    EXPECT_EQ(r.right, k.expected.right) << k.stored.left;
+    EXPECT_EQ(r.bottom, k.expected.bottom) << k.stored.left;
+  }
+}
+
+TEST_F(Frame, StoredPlacementIsAppliedAtStartAndWrittenAtClose) {
+  YRegistry::WriteProfileString(kApp, "Settings", "WindowPos", "0,1,0,0,0,0,40,50,440,350");
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  CRect rect;
+  MainFrame()->GetWindowRect(&rect);
+  EXPECT_EQ(rect.left, 40);
+  EXPECT_EQ(rect.Width(), 400);
+  MainFrame()->SendMessage(WM_CLOSE);
+  WINDOWPLACEMENT read = {};
+  ASSERT_TRUE(YMainFrame::ReadWindowPlacement(&read));
+  EXPECT_EQ(read.rcNormalPosition.left, 40);
+  EXPECT_EQ(read.rcNormalPosition.right, 440);
+}
+
+// --- toolbar records -------------------------------------------------------------------
+
+TEST_F(Frame, DamagedToolBarRecordsGiveTheDefaults) {
+  struct Case {
+    const char* what;
+    std::vector<DWORD> words;
+    UINT bytes;
+  };
+  const Case cases[] = {
+      {"three bytes", {1}, 3},
+      {"more records than data", {5, 59398, 200, 1}, 16},
+      {"a record cut short", {2, 59398, 200, 1, 59399}, 20},
+  };
+  for (const Case& k : cases) {
+    WriteRecords(k.words, k.bytes);
+    ASSERT_TRUE(Start()) << k.what;
+    EXPECT_TRUE(MainFrame()->GetToolBarStates().empty()) << k.what;
+    Stop();
+  }
+}
+
+TEST_F(Frame, ToolBarRecordsSurviveARun) {
+  WriteRecords({3, 59398, 200, 1, 59398, 0, 0, 59500, 300, 1}, 40);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(MainFrame()->GetToolBarStates().size(), 3u);
+  ToolBarState* state = MainFrame()->FindToolBarState(0, 59398);
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(state->bVisible);
+  MainFrame()->SetToolBarState(200, 59398, FALSE);  // an existing pair is updated, not doubled
+  MainFrame()->SendMessage(WM_CLOSE);
+
+  BYTE* data = nullptr;
+  UINT bytes = 0;
+  ASSERT_TRUE(YRegistry::GetProfileBinary(kApp, "General-ToolBarManager", "1", &data, &bytes));
+  ASSERT_EQ(bytes, 40u);
+  std::vector<DWORD> words(10);
+  std::memcpy(words.data(), data, 40);
+  ::operator delete(data);
+  // Records of toolbars that no longer exist are written back unchanged.
+  EXPECT_THAT(words, ::testing::ElementsAre(3, 59398, 200, 0, 59398, 0, 0, 59500, 300, 1));
+}
+
+// --- language page ---------------------------------------------------------------------
+
+TEST(LanguageCode, OnlyTwoLettersNameAResourceFile) {
+  struct Case {
+    const char* code;
+    BOOL accepted;
+  };
+  for (const Case& k : {Case{"de", TRUE}, Case{"EN", TRUE}, Case{"../x", FALSE}, Case{"d/", FALSE},
+                        Case{"", FALSE}, Case{"deu", FALSE}, Case{"d.", FALSE}, Case{"\xe4x", FALSE}})
+    EXPECT_EQ(IsLanguageCode(k.code), k.accepted) << k.code;
+}
+
+class LanguagePage : public Frame {
+ protected:
+  static void AddLanguage(const char* name, const char* code, const char* font) {
+    YRegistry::WriteProfileString(kApp, "Languages", name, code);
+    const std::string key = std::string("Languages\\") + code;
+    YRegistry::WriteProfileString(kApp, key.c_str(), "CommonFontName", font);
+    YRegistry::WriteProfileString(kApp, key.c_str(), "DialogFontName", font);
+    YRegistry::WriteProfileInt(kApp, key.c_str(), "CommonFontSize", 10);
+    YRegistry::WriteProfileInt(kApp, key.c_str(), "DialogFontSize", 8);
+    YRegistry::WriteProfileInt(kApp, key.c_str(), "CharSet", 1);
+    YRegistry::WriteProfileInt(kApp, key.c_str(), "CodePage", 1252);
+  }
+  static void WriteInternational() {
+    YRegistry::WriteProfileString(kApp, "International", "CommonFontName", "Keep");
+    YRegistry::WriteProfileInt(kApp, "International", "CommonFontSize", 11);
+    YRegistry::WriteProfileString(kApp, "International", "DialogFontName", "KeepDialog");
+    YRegistry::WriteProfileInt(kApp, "International", "DialogFontSize", 9);
+    YRegistry::WriteProfileInt(kApp, "International", "CharSet", 238);
+    YRegistry::WriteProfileString(kApp, "International", "InitialCodePage", "1250");
+    YRegistry::WriteProfileInt(kApp, "International", "LanguageID", 1031);
+  }
+};
+
+TEST_F(LanguagePage, AnInstalledLanguageBesideTheProgramIsAccepted) {
+  AddLanguage("English", "en", "Arial");
+  AddLanguage("Deutsch", "de", "Tahoma");
+  ASSERT_TRUE(Start());
+  // The program path holds "/" only: the program directory is cut at the last one.
+  EXPECT_EQ(shell_->GetProgramDir().Find('\\'), -1);
+  YAtriumOptionPage page(shell_.get());
+  page.ReadStartLanguage();
+  EXPECT_STREQ(page.GetStartLanguage(), "en");
+  EXPECT_STREQ(page.GetLanguageName(), "English");
+  EXPECT_STREQ(page.Accept(1031, "Deutsch"), "de");
+  EXPECT_TRUE(BoxTexts().empty());
+
+  // The change takes effect at the next start: nothing is written before exit.
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "InitialLanguage"), "en");
+  // A second opening in the same run shows what was handed over.
+  YAtriumOptionPage again(shell_.get());
+  again.ReadStartLanguage();
+  EXPECT_STREQ(again.GetStartLanguage(), "de");
+  EXPECT_STREQ(again.GetLanguageName(), "Deutsch");
+  Stop();
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "InitialLanguage"), "de");
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "DialogFontName"), "Tahoma");
+  EXPECT_EQ(YRegistry::GetProfileInt(kApp, "International", "LanguageID", 0), 1031u);
+}
+
+TEST_F(LanguagePage, ALanguageThatIsNotInstalledKeepsTheStartingOne) {
+  AddLanguage("English", "en", "Arial");
+  AddLanguage("Klingon", "tl", "Nope");  // key present, no resource file
+  YRegistry::WriteProfileString(kApp, "Languages", "Escape", "../x");
+  YRegistry::WriteProfileString(kApp, "Languages", "Long", "deu");
+  YRegistry::WriteProfileString(kApp, "Languages", "Slash", "d/");
+  ASSERT_TRUE(Start());
+  YAtriumOptionPage page(shell_.get());
+  page.ReadStartLanguage();
+  for (const char* name : {"Klingon", "Escape", "Long", "Slash", "Unknown"}) {
+    EXPECT_STREQ(page.Accept(1033, name), "en") << name;
+    EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "InitialLanguage"), "en");
+  }
+  EXPECT_EQ(BoxTexts().size(), 5u);
+  Stop();
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "CommonFontName"), "Arial");
+}
+
+TEST_F(LanguagePage, WithoutLanguageKeysOKKeepsTheSettingsThatWork) {
+  WriteInternational();
+  ASSERT_TRUE(Start());
+  YAtriumOptionPage page(shell_.get());
+  page.ReadStartLanguage();
+  page.Accept(page.GetStartLanguageID(), page.GetLanguageName());
+  Stop();
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "InitialLanguage"), "en");
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "CommonFontName"), "Keep");
+  EXPECT_EQ(YRegistry::GetProfileInt(kApp, "International", "CommonFontSize", 0), 11u);
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "DialogFontName"), "KeepDialog");
+  EXPECT_EQ(YRegistry::GetProfileInt(kApp, "International", "DialogFontSize", 0), 9u);
+  EXPECT_EQ(YRegistry::GetProfileInt(kApp, "International", "CharSet", 0), 238u);
+  EXPECT_STREQ(YRegistry::GetProfileString(kApp, "International", "InitialCodePage"), "1250");
+  EXPECT_EQ(YRegistry::GetProfileInt(kApp, "International", "LanguageID", 0), 1031u);
+}
+
+TEST_F(LanguagePage, AStartLanguageThatIsNoCodeLoadsNoFile) {
+  for (const char* code : {"../KELDen", "e/", "eng"}) {
+    SetLanguage(code);
+    EXPECT_FALSE(Start()) << code;
+    EXPECT_EQ(shell_->GetLanguageDll(), nullptr) << code;
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
