@@ -2,6 +2,8 @@
 
 #include <YRegistry.h>
 #include <afxdisp.h>
+#include <select/ISelectObject.h>
+#include <view/IBaseView.h>
 #include <shell/ShellIds.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "YCommandLine.h"
 #include "YKestDocTemplate.h"
 #include "YMainFrame.h"
+#include "YPropertySheet.h"
 #include "YSplashWnd.h"
 #include "res/resource.h"
 
@@ -408,6 +411,58 @@ BOOL YAtrium::CanCloseAll() {
 void YAtrium::NotifyStartupDone() {
   POSITION pos = m_appList.GetHeadPosition();
   while (pos != NULL) m_appList.GetNext(pos)->OnStartupDone();
+}
+
+// --- option sheets --------------------------------------------------------------------
+
+INT_PTR YAtrium::RunSheet(YPropertySheet* sheet) { return sheet->DoModal(); }
+
+BOOL YAtrium::ShowOptionSheet(const CString& title, long kind, long context) {
+  CString caption;
+  caption.LoadString(IDS_OPTIONS_TITLE);
+  caption += " - " + title;
+  YPropertySheet sheet(this, caption, kind, context);
+  if (sheet.GetPageCount() == 0) return FALSE;
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  RunSheet(&sheet);
+  return TRUE;
+}
+
+void YAtrium::OnOptions() {
+  CString caption;
+  caption.LoadString(IDS_OPTIONS_CAPTION);
+  YPropertySheet sheet(this, caption, kGeneralOptionsSheet, 0);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  RunSheet(&sheet);
+}
+
+void YAtrium::OnProperties() {
+  CWaitCursor wait;
+  IBaseView* view = m_pAtriumNotify != nullptr ? m_pAtriumNotify->GetActiveBaseView() : nullptr;
+  // A view may answer without setting the kind (a mixed selection): kind 0
+  // then matches no page and nothing is shown.
+  long kind = 0;
+  ostk::list<ISelectObject*> items;
+  if (view != nullptr) {
+    if (view->QuerySelection(&kind, &items) != 0) return;
+  } else {
+    kind = kGeneralOptionsSheet;
+  }
+  CString title;
+  if (!GetOptionTitle(kind, &title)) title.LoadString(IDS_OPTIONS_TITLE);
+  ShowOptionSheet(title, kind, static_cast<long>(reinterpret_cast<intptr_t>(&items)));
+  for (ISelectObject* item : items)
+    if (item != nullptr) item->Release();
+}
+
+void YAtrium::OnUpdateProperties(CCmdUI* cmdUI) {
+  IBaseView* view = m_pAtriumNotify != nullptr ? m_pAtriumNotify->GetActiveBaseView() : nullptr;
+  long kind = view != nullptr ? 0 : kGeneralOptionsSheet;
+  if (view != nullptr && view->QuerySelectionType(&kind) != 0) {
+    cmdUI->Enable(FALSE);
+    return;
+  }
+  cmdUI->Enable(HasOptionPage(kind));
 }
 
 // --- option pages --------------------------------------------------------------------

@@ -19,6 +19,7 @@ class YMainFrame;
 class YOutputWindow;
 class YSymbol;
 class YKestDocTemplate;
+class YPropertySheet;
 struct LanguageFonts;
 
 // One registered option page: the sheet kind, the plug-in and its page index.
@@ -59,6 +60,10 @@ class YAtrium : public CWinApp {
   void FreeOptionPages();
   BOOL GetOptionTitle(long kind, CString* title) const;
   BOOL HasOptionPage(long kind) const;
+  const CPtrList& GetOptionPages() const { return m_optionPages; }
+  // The sheet of one kind under string 1100 + " - " + title; FALSE, and
+  // nothing shown, when no page of that kind is there.
+  BOOL ShowOptionSheet(const CString& title, long kind, long context);
 
   // Document templates.
   void AddPlugInDocTemplates();
@@ -98,11 +103,16 @@ class YAtrium : public CWinApp {
  protected:
   // Opens help for a resolved path; the window system's help call by default.
   virtual BOOL OpenHelp(HWND window, const char* path, UINT command, ULONG_PTR data);
+  // Runs a sheet modally.
+  virtual INT_PTR RunSheet(YPropertySheet* sheet);
 
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnSaveAll();
   afx_msg void OnAppExit();
+  afx_msg void OnOptions();
+  afx_msg void OnProperties();
+  afx_msg void OnUpdateProperties(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -113,9 +113,8 @@ STDMETHODIMP_(CComboBox*) YAtrium::XAtriumNotify::AddToolBarCombo(CWnd* toolBar,
 }
 
 STDMETHODIMP_(BOOL) YAtrium::XAtriumNotify::ShowPropertySheet(CString title, long sheetKind, long context) {
-  (void)title, (void)sheetKind, (void)context;
-  // The shell has no option sheet of its own yet, so no sheet is shown.
-  return FALSE;
+  METHOD_PROLOGUE(YAtrium, AtriumNotify)
+  return pThis->ShowOptionSheet(title, sheetKind, context);
 }
 
 STDMETHODIMP_(void) YAtrium::XAtriumNotify::GetViewsOfDocType(long docType, ostk::list<IBaseView*>* views) {

@@ -2,6 +2,7 @@
 
 #include <docmanager/IDocManager.h>
 #include <kest/guidtext.h>
+#include <afxsheet.h>
 #include <objbase.h>
 #include <shell/IAtriumNotify.h>
 #include <shell/IOutputWnd.h>
@@ -59,6 +60,8 @@ DocTypeInfo DocType(UINT id, const char* view, const char* doc, BOOL openKey, BO
 }
 
 namespace {
+// Plug-in pages are never shown by the tests, so any template id serves.
+constexpr UINT kFakePageTemplate = 9001;
 
 void LogCall(const AppSpec& spec, const std::string& what) { Log().push_back(spec.name + ":" + what); }
 
@@ -142,8 +145,14 @@ class FakeApp final : public IApplication, public IApplicationOptions {
     *kind = m_spec->pageKinds.at(index);
     title->Format("%s page %u", m_spec->name.c_str(), index);
   }
-  STDMETHOD_(CPropertyPage*, CreatePage)(unsigned, long) override { return nullptr; }
-  STDMETHOD_(void, DestroyPage)(CPropertyPage*, long) override {}
+  STDMETHOD_(CPropertyPage*, CreatePage)(unsigned index, long) override {
+    LogCall(*m_spec, "page " + std::to_string(index));
+    return new CPropertyPage(kFakePageTemplate);
+  }
+  STDMETHOD_(void, DestroyPage)(CPropertyPage* page, long kind) override {
+    LogCall(*m_spec, "page back " + std::to_string(kind));
+    delete page;
+  }
 
  private:
   int Key(const char* what, IBaseDocKey** key, long typeNumber) {

@@ -18,6 +18,10 @@ struct DocControl {
   int alive = 0;       // fake documents in existence
   int viewsAlive = 0;  // fake views in existence
   AtriumInfo lastInfo;
+  // What the fake views answer for their selection; a kind below 0 is left
+  // as the caller set it, as a view with a mixed selection does.
+  long selectionAnswer = 1;
+  long selectionKind = -1;
   // Set when a fake view was used after its document had gone.
   bool touchedDeleted = false;
 };

@@ -8,7 +8,10 @@
 #include "../YAtriumOptionPage.h"
 #include "../YKestDocTemplate.h"
 #include "../YOutputWindow.h"
+#include "../YPropertySheet.h"
+#include "../res/resource.h"
 #include "ShellFixture.h"
+#include "plugins/shtest_res.h"
 
 namespace shelltest {
 namespace {
@@ -295,6 +298,121 @@ TEST_F(LanguagePage, AStartLanguageThatIsNoCodeLoadsNoFile) {
     EXPECT_EQ(shell_->GetLanguageDll(), nullptr) << code;
     Stop();
   }
+}
+
+
+// --- option sheets and the Properties command ------------------------------------------
+
+// A shell whose sheets are noted instead of run.
+class SheetShell : public YAtrium {
+ public:
+  struct Shown {
+    std::string caption;
+    long kind;
+    int pages;
+    bool languageFirst;
+  };
+  std::vector<Shown> shown;
+
+ protected:
+  INT_PTR RunSheet(YPropertySheet* sheet) override {
+    const bool languageFirst = sheet->GetPageCount() > 0 && sheet->GetPage(0) == sheet->GetLanguagePage();
+    shown.push_back({std::string(sheet->m_strCaption), sheet->GetKind(), sheet->GetPageCount(), languageFirst});
+    return IDCANCEL;
+  }
+};
+
+class Sheets : public Frame {
+ protected:
+  YAtrium* MakeShell() override { return new SheetShell; }
+  SheetShell& Shell() { return *static_cast<SheetShell*>(shell_.get()); }
+  void StartWithPages(bool withView) {
+    AppSpec a;
+    a.name = "A";
+    a.priority = 1;
+    a.pageKinds = {1, 30002};
+    if (withView) a.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
+    AppSpec b;
+    b.name = "B";
+    b.priority = 2;
+    b.pageKinds = {30002};
+    fakes_.AddApp(a);
+    fakes_.AddApp(b);
+    ASSERT_TRUE(Start());
+    if (!withView) return;
+    IBaseDoc* doc = nullptr;
+    IBaseView* view = nullptr;
+    BOOL created = FALSE;
+    auto* key = new FakeKey(GUID{3, 0, 0, {0}});
+    ASSERT_EQ(shell_->GetAtriumNotify()->OpenDocument(IDR_FAKE_DIAGRAM, key, TRUE, TRUE, &doc, &view, &created), 0);
+    key->Release();
+    ASSERT_NE(shell_->GetAtriumNotify()->GetActiveBaseView(), nullptr);
+  }
+  BOOL PropertiesEnabled() {
+    CTestCmdUI ui;
+    ui.m_nID = ID_PROPERTIES;
+    shell_->OnCmdMsg(ID_PROPERTIES, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.enabled;
+  }
+  struct CTestCmdUI : CCmdUI {
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = -1;
+  };
+};
+
+TEST_F(Sheets, TheOptionsSheetStartsWithTheLanguagePage) {
+  StartWithPages(false);
+  shell_->OnCmdMsg(ID_OPTIONS, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(Shell().shown.size(), 1u);
+  EXPECT_EQ(Shell().shown[0].caption, "Options");
+  EXPECT_EQ(Shell().shown[0].kind, 1);
+  EXPECT_EQ(Shell().shown[0].pages, 2);
+  EXPECT_TRUE(Shell().shown[0].languageFirst);
+  // Both plug-ins' pages of one kind, under the first one's title; each page
+  // goes back to its plug-in.
+  EXPECT_TRUE(shell_->GetAtriumNotify()->ShowPropertySheet("Occurrence", 30002, 0));
+  ASSERT_EQ(Shell().shown.size(), 2u);
+  EXPECT_EQ(Shell().shown[1].caption, "Properties - Occurrence");
+  EXPECT_EQ(Shell().shown[1].pages, 2);
+  EXPECT_FALSE(Shell().shown[1].languageFirst);
+  EXPECT_THAT(Calls("A:page back"), ::testing::ElementsAre("A:page back 1", "A:page back 30002"));
+  EXPECT_THAT(Calls("B:page back"), ::testing::ElementsAre("B:page back 30002"));
+  EXPECT_FALSE(shell_->GetAtriumNotify()->ShowPropertySheet("none", 4, 0));
+  EXPECT_EQ(Shell().shown.size(), 2u);
+}
+
+TEST_F(Sheets, PropertiesFollowTheActiveViewsSelection) {
+  StartWithPages(true);
+  struct Case {
+    const char* what;
+    long answer;
+    long kind;  // -1: the view leaves the kind alone
+    BOOL enabled;
+    size_t sheets;
+  };
+  const Case cases[] = {
+      {"an occurrence", 0, 30002, TRUE, 1},
+      {"a mixed selection", 0, -1, FALSE, 0},
+      {"a kind without pages", 0, 10005, FALSE, 0},
+      {"no selection", 1, 30002, FALSE, 0},
+  };
+  for (const Case& k : cases) {
+    Docs().selectionAnswer = k.answer;
+    Docs().selectionKind = k.kind;
+    Shell().shown.clear();
+    EXPECT_EQ(PropertiesEnabled(), k.enabled) << k.what;
+    shell_->OnCmdMsg(ID_PROPERTIES, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Shell().shown.size(), k.sheets) << k.what;
+  }
+}
+
+TEST_F(Sheets, PropertiesWithoutAViewUseTheGeneralKind) {
+  StartWithPages(false);
+  EXPECT_TRUE(PropertiesEnabled());
+  shell_->OnCmdMsg(ID_PROPERTIES, CN_COMMAND, nullptr, nullptr);
+  ASSERT_EQ(Shell().shown.size(), 1u);
+  EXPECT_EQ(Shell().shown[0].kind, 1);
+  EXPECT_EQ(Shell().shown[0].caption, "Properties - A page 0");
 }
 
 }  // namespace

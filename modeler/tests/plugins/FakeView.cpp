@@ -18,8 +18,14 @@ class FakeBaseView : public IBaseView {
   STDMETHOD_(long, Update)(IBaseView*, long, void*) override { return 0; }
   STDMETHOD_(UINT, GetResourceID)() override { return 0; }
   STDMETHOD_(long, Close)() override { return 0; }
-  STDMETHOD_(long, QuerySelection)(long*, ostk::list<ISelectObject*>*) override { return 1; }
-  STDMETHOD_(long, QuerySelectionType)(long*) override { return 1; }
+  STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>*) override { return Answer(kind); }
+  STDMETHOD_(long, QuerySelectionType)(long* kind) override { return Answer(kind); }
+
+ private:
+  static long Answer(long* kind) {
+    if (shelltest::Docs().selectionKind >= 0) *kind = shelltest::Docs().selectionKind;
+    return shelltest::Docs().selectionAnswer;
+  }
 };
 }  // namespace
 
