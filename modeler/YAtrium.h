@@ -72,6 +72,8 @@ class YAtrium : public CWinApp {
   // Menus and accelerators of the plug-ins.
   void MergeMenus();
   void MergeMenu(HMENU target, UINT docType, BOOL viewMenu);
+  // The plug-in's toolbars of the document type, made by the main frame.
+  void MergeToolBars(YKestApp* app, UINT docType);
   static int FindMenuPopup(HMENU menu, const CString& text);
   static void CopyMenuItems(HMENU target, HMENU source, UINT position, BOOL separator);
   void AddPropertiesItems(HMENU viewMenu);

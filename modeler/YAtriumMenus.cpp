@@ -6,6 +6,7 @@
 
 #include "YAtrium.h"
 #include "YKestDocTemplate.h"
+#include "YMainFrame.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(YAtrium, CWinApp)
@@ -105,6 +106,7 @@ void YAtrium::MergeMenu(HMENU target, UINT docType, BOOL viewMenu) {
   POSITION pos = m_appList.GetHeadPosition();
   while (pos != NULL) {
     YKestApp* app = m_appList.GetNext(pos);
+    if (!viewMenu) MergeToolBars(app, docType);
     const UINT id = app->GetMenuId(docType, viewMenu) & 0xFFFF;
     if (id == 0) continue;
     HMENU source = LoadChainMenu(id);
@@ -134,6 +136,26 @@ void YAtrium::MergeMenu(HMENU target, UINT docType, BOOL viewMenu) {
       }
     }
     ::DestroyMenu(source);
+  }
+}
+
+void YAtrium::MergeToolBars(YKestApp* app, UINT docType) {
+  YMainFrame* frame = GetMainFrame();
+  if (frame == nullptr || frame->m_hWnd == NULL) return;
+  const unsigned count = app->GetToolBarCount(docType);
+  for (unsigned n = 0; n < count; ++n) {
+    const BOOL symbol = app->GetToolBarButtons(n, &m_symbolList);
+    const UINT* buttons = nullptr;
+    int buttonCount = 0;
+    const UINT resID = app->GetToolBarInfo(docType, n, &buttons, &buttonCount);
+    if (resID == 0) continue;
+    CWnd* bar = nullptr;
+    if (symbol)
+      bar = frame->AddSymbolToolBar(resID, static_cast<long>(docType));
+    else
+      bar = frame->AddResourceToolBar(resID, static_cast<long>(docType), buttons, buttonCount);
+    // A toolbar the frame could not make is not handed to the plug-in.
+    if (bar != nullptr) app->SetToolBar(docType, n, bar);
   }
 }
 

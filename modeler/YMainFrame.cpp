@@ -4,17 +4,21 @@
 #include <afxarchive.h>
 #include <afxfile.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "YAtrium.h"
+#include "res/resource.h"
 
 namespace {
 constexpr const char* kSettings = "Settings";
 constexpr const char* kWindowPos = "WindowPos";
 constexpr const char* kBarSection = "General-ToolBarManager";
 constexpr const char* kRecordsValue = "1";
+constexpr const char* kDockValue = "0";
 constexpr UINT kRecordBytes = 12;
+constexpr UINT kGeneralToolBarID = 59397;
 
 CString ProfileName() {
   CString app;
@@ -23,18 +27,142 @@ CString ProfileName() {
 }
 }  // namespace
 
-IMPLEMENT_DYNCREATE(YMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(YMainFrame, SECMDIFrameWnd)
 
-BEGIN_MESSAGE_MAP(YMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+YMainFrame::YMainFrame() { m_pControlBarManager = new YToolBarManager(this); }
+
+YMainFrame::~YMainFrame() {
+  for (TBInfo* info : m_listTBInfo) delete info;
+}
+
 int YMainFrame::OnCreate(LPCREATESTRUCT create) {
-  if (CMDIFrameWnd::OnCreate(create) == -1) return -1;
+  if (SECMDIFrameWnd::OnCreate(create) == -1) return -1;
+  EnableCustomCaption(TRUE, FALSE);
   LoadToolBarRecords();
+  static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, AFX_IDW_STATUS_BAR) ||
+      !m_wndStatusBar.SetIndicators(indicators, 4))
+    return -1;
+  EnableDocking(CBRS_ALIGN_ANY);
+  YToolBarManager* manager = GetToolBarManager();
+  manager->LoadToolBarResource(IDR_GENERAL_TOOLBAR);
+  m_strGeneralTitle.LoadString(IDS_GENERAL_TOOLBAR);
+  static const UINT general[] = {57600, 57601, 57603, 0,     33235, 32871, 0,     57607, 57609, 0, 57635,
+                                 57634, 57637, 0,     57643, 57644, 0,     32869, 0,     32868, 0, 10004};
+  manager->DefineDefaultToolBar(kGeneralToolBarID, m_strGeneralTitle, 22, general, CBRS_ALIGN_ANY,
+                                AFX_IDW_DOCKBAR_TOP, 0, TRUE, TRUE);
   return 0;
+}
+
+void YMainFrame::RestoreBars() {
+  for (YToolBar* bar : m_listToolBars) DockControlBar(bar, AFX_IDW_DOCKBAR_RIGHT);
+  if (!LoadDockState()) GetToolBarManager()->SetDefaultDockState();
+  GetToolBarManager()->LoadState("General");
+  m_bToolTips = GetToolBarManager()->m_bToolTips;
+}
+
+void YMainFrame::HideToolBars(BOOL hide) {
+  GetToolBarManager()->HideCustomToolBars(hide);
+  RecalcLayout(TRUE);
+}
+
+// --- dock state ------------------------------------------------------------------------
+
+void YMainFrame::SaveDockState() {
+  CMemFile file(10240);
+  {
+    CArchive ar(&file, CArchive::store, 4096);
+    SECDockState state(GetToolBarManager());
+    GetDockState(state);
+    state.CleanUp();
+    state.Serialize(ar);
+    ar.Close();
+  }
+  const UINT bytes = static_cast<UINT>(file.GetLength());
+  BYTE* data = file.Detach();
+  YRegistry::WriteProfileBinary(ProfileName(), kBarSection, kDockValue, data, bytes);
+  free(data);
+}
+
+BOOL YMainFrame::LoadDockState() {
+  BYTE* data = nullptr;
+  UINT bytes = 0;
+  if (!YRegistry::GetProfileBinary(ProfileName(), kBarSection, kDockValue, &data, &bytes)) return FALSE;
+  BOOL read = FALSE;
+  SECDockState state(GetToolBarManager());
+  // Only a clean close rewrites the value, so a damaged one would fail every
+  // later start: it is dropped and the default layout is used.
+  try {
+    CMemFile file(data, bytes);
+    CArchive ar(&file, CArchive::load, 4096);
+    state.Serialize(ar);
+    ar.Close();
+    read = TRUE;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  ::operator delete(data);
+  if (read) SetDockState(state);
+  return read;
+}
+
+// --- plug-in toolbars ------------------------------------------------------------------
+
+UINT YMainFrame::NextResourceToolBarID() {
+  for (;;) {
+    const UINT id = AFX_IDW_TOOLBAR + static_cast<UINT>(++m_nToolBarCounter);
+    if (id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_FLOAT) continue;
+    if (GetControlBar(id) != nullptr) continue;
+    const bool defined = std::any_of(m_listTBInfo.begin(), m_listTBInfo.end(), [id](const TBInfo* info) {
+      return info->nID == id;
+    });
+    if (defined || id == kGeneralToolBarID) continue;
+    return id;
+  }
+}
+
+CControlBar* YMainFrame::AddResourceToolBar(UINT resID, long docType, const UINT* buttonIDs, int count) {
+  const UINT id = NextResourceToolBarID();
+  CString title;
+  title.LoadString(resID);
+  if (title.Find('\n') >= 0) title = title.Left(title.Find('\n'));
+  GetToolBarManager()->DefineDefaultToolBar(id, title, static_cast<UINT>(count), buttonIDs, CBRS_ALIGN_ANY,
+                                            AFX_IDW_DOCKBAR_TOP, id - 1, FALSE, FALSE);
+  m_listTBInfo.push_back(new TBInfo(id, title, buttonIDs, count, docType));
+  return nullptr;
+}
+
+YToolBar* YMainFrame::AddSymbolToolBar(UINT resID, long docType) {
+  // Two bars of one id would make the frame and the dock state bind to the wrong one.
+  if (GetControlBar(resID) != nullptr) return nullptr;
+  CString title;
+  title.LoadString(resID);
+  if (title.Find('\n') >= 0) title = title.Left(title.Find('\n'));
+  auto* bar = new YToolBar(docType);
+  DWORD style = WS_CHILD | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
+  if (docType == 0) style |= WS_VISIBLE;
+  if (!bar->Create(this, title, style, 0, resID)) {
+    delete bar;
+    return nullptr;
+  }
+  if (!bar->LoadToolBar(resID)) {
+    bar->DestroyWindow();  // deletes it
+    return nullptr;
+  }
+  bar->SetWindowText(title);
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  m_listToolBars.push_back(bar);
+  return bar;
+}
+
+BOOL YMainFrame::IsToolBarOfFrame(CWnd* wnd) const {
+  return std::find(m_listToolBars.begin(), m_listToolBars.end(), wnd) != m_listToolBars.end();
 }
 
 // --- window placement ------------------------------------------------------------------
@@ -191,12 +319,14 @@ void YMainFrame::OnClose() {
     placement.flags = IsZoomed() ? WPF_RESTORETOMAXIMIZED : 0;
     WriteWindowPlacement(placement);
   }
+  SaveDockState();
   SaveToolBarRecords();
-  CMDIFrameWnd::OnClose();
+  GetToolBarManager()->SaveState("General");
+  SECMDIFrameWnd::OnClose();
 }
 
 void YMainFrame::OnDestroy() {
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
   if (shell != nullptr && shell->GetOutputWindow() == &m_outputWnd) shell->OnMainFrameDestroyed();
-  CMDIFrameWnd::OnDestroy();
+  SECMDIFrameWnd::OnDestroy();
 }

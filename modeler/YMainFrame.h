@@ -3,10 +3,13 @@
 #pragma once
 
 #include <afxwin.h>
+#include <secbar.h>
+#include <secframe.h>
 
 #include <vector>
 
 #include "YOutputWindow.h"
+#include "YToolBar.h"
 
 // Visibility of one custom toolbar for one document type (0: no document).
 struct ToolBarState {
@@ -15,17 +18,33 @@ struct ToolBarState {
   BOOL bVisible;
 };
 
-class YMainFrame : public CMDIFrameWnd {
+class YMainFrame : public SECMDIFrameWnd {
   DECLARE_DYNCREATE(YMainFrame)
  public:
-  YMainFrame() = default;
+  YMainFrame();
+  ~YMainFrame() override;
 
   YOutputWindow* GetOutputWindow() { return &m_outputWnd; }
-  void RestoreBars() {}
+  YToolBarManager* GetToolBarManager() const { return static_cast<YToolBarManager*>(m_pControlBarManager); }
+  // After the plug-in toolbars exist: the stored dock state, else the
+  // manager's default layout; then the tool-tip setting.
+  void RestoreBars();
   // TRUE hides the visible custom toolbars and remembers them, FALSE shows
-  // them again; the frame has none yet.
-  void HideToolBars(BOOL hide) { m_bToolBarsHidden = hide; }
-  BOOL AreToolBarsHidden() const { return m_bToolBarsHidden; }
+  // the remembered ones again.
+  void HideToolBars(BOOL hide);
+
+  // The dock state, value "0". A value that cannot be read is dropped.
+  void SaveDockState();
+  BOOL LoadDockState();
+
+  // Plug-in toolbars. A resource toolbar is only defined (null); its id skips
+  // every id a bar of the frame holds and the dock bars' ids. A symbol
+  // toolbar whose id a bar of the frame already holds is not made.
+  CControlBar* AddResourceToolBar(UINT resID, long docType, const UINT* buttonIDs, int count);
+  YToolBar* AddSymbolToolBar(UINT resID, long docType);
+  BOOL IsToolBarOfFrame(CWnd* wnd) const;
+  const std::vector<YToolBar*>& GetSymbolToolBars() const { return m_listToolBars; }
+  const std::vector<TBInfo*>& GetResourceToolBars() const { return m_listTBInfo; }
 
   // "Settings" "WindowPos".
   static BOOL ReadWindowPlacement(WINDOWPLACEMENT* placement);
@@ -53,8 +72,15 @@ class YMainFrame : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  UINT NextResourceToolBarID();
+
   YOutputWindow m_outputWnd;
   long m_nDocType = 0;
+  BOOL m_bToolTips = TRUE;
+  SECStatusBar m_wndStatusBar;
+  std::vector<YToolBar*> m_listToolBars;  // deleted with their windows
+  int m_nToolBarCounter = 5;
+  std::vector<TBInfo*> m_listTBInfo;
+  CString m_strGeneralTitle;
   std::vector<ToolBarState> m_listBarStates;
-  BOOL m_bToolBarsHidden = FALSE;
 };

@@ -19,6 +19,9 @@
 #define IDB_HEADING 505
 #define IDB_SPLASH 508
 #define IDB_OUTPUT 525
+// The General toolbar: its button ids and, under the same id, its images.
+#define IDR_GENERAL_TOOLBAR 1230
+#define IDS_GENERAL_TOOLBAR 1108
 
 // Top-level menu captions whose popups take plug-in items at a fixed place.
 #define IDS_MENU_FILE 1000
