@@ -57,7 +57,8 @@ void YToolBarManager::HideCustomToolBars(BOOL hide) {
     POSITION pos = frame->m_listControlBars.GetHeadPosition();
     while (pos != NULL) {
       auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
-      if (!bar->IsKindOf(RUNTIME_CLASS(SECCustomToolBar)) || !bar->IsVisible()) continue;
+      // The bar's own state: a main window not shown yet still has shown bars.
+      if (!bar->IsKindOf(RUNTIME_CLASS(SECCustomToolBar)) || (bar->GetStyle() & WS_VISIBLE) == 0) continue;
       frame->ShowControlBar(bar, FALSE, FALSE);
       m_listHidden.insert(m_listHidden.begin(), static_cast<UINT>(bar->GetDlgCtrlID()));
     }

@@ -2,6 +2,7 @@
 
 #include <docmanager/IDocManager.h>
 #include <kest/guidtext.h>
+#include <afxres.h>
 #include <afxsheet.h>
 #include <objbase.h>
 #include <shell/IAtriumNotify.h>
@@ -111,16 +112,23 @@ class FakeApp final : public IApplication, public IApplicationOptions {
   STDMETHOD_(void, GetDocTypeInfo)(int index, DocTypeInfo* info) override {
     *info = m_spec->docTypes.at(static_cast<size_t>(index));
   }
-  STDMETHOD_(unsigned, GetToolBarCount)(UINT) override { return 0; }
-  STDMETHOD_(UINT, GetToolBarInfo)(UINT, unsigned, const UINT** ids, int* count) override {
-    *ids = nullptr;
-    *count = 0;
-    return 0;
+  STDMETHOD_(unsigned, GetToolBarCount)(UINT docType) override {
+    return docType == 0 ? static_cast<unsigned>(m_spec->toolBars.size()) : 0;
   }
-  STDMETHOD_(void, SetToolBar)(UINT, unsigned, CWnd*) override {}
+  STDMETHOD_(UINT, GetToolBarInfo)(UINT, unsigned index, const UINT** ids, int* count) override {
+    static const UINT buttons[] = {ID_FILE_NEW, 0, ID_FILE_OPEN};
+    *ids = buttons;
+    *count = 3;
+    return m_spec->toolBars.at(index).resID;
+  }
+  STDMETHOD_(void, SetToolBar)(UINT, unsigned index, CWnd* bar) override {
+    LogCall(*m_spec, "toolbar " + std::to_string(index) + (bar != nullptr ? " made" : " null"));
+  }
   STDMETHOD_(void, OnViewActivated)(IBaseView*) override {}
   STDMETHOD_(void, OnStartupDone)() override { LogCall(*m_spec, "OnStartupDone"); }
-  STDMETHOD_(BOOL, GetToolBarButtons)(unsigned, ostk::list<YSymbol*>*) override { return FALSE; }
+  STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>*) override {
+    return index < m_spec->toolBars.size() && m_spec->toolBars[index].symbol;
+  }
   STDMETHOD_(UINT, GetAcceleratorId)(UINT docType) override { return docType != 0 ? m_spec->accel : 0; }
   STDMETHOD_(UINT, GetMenuId)(UINT docType, BOOL viewMenu) override {
     if (docType == 0) return viewMenu ? 0 : m_spec->mainMenu;

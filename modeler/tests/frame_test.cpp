@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "../YAtriumOptionPage.h"
-#include "../YKestDocTemplate.h"
 #include "../YOutputWindow.h"
 #include "../YPropertySheet.h"
 #include "../res/resource.h"
