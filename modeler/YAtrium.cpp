@@ -16,6 +16,7 @@
 #include "YMainFrame.h"
 #include "YPropertySheet.h"
 #include "YSplashWnd.h"
+#include "YTipDlg.h"
 #include "res/resource.h"
 
 namespace {
@@ -416,6 +417,17 @@ void YAtrium::NotifyStartupDone() {
 // --- option sheets --------------------------------------------------------------------
 
 INT_PTR YAtrium::RunSheet(YPropertySheet* sheet) { return sheet->DoModal(); }
+INT_PTR YAtrium::RunDialog(CDialog* dialog) { return dialog->DoModal(); }
+
+void YAtrium::ShowTipAtStartup() {
+  YTipDlg tip;
+  if (tip.m_bShowAtStartup) RunDialog(&tip);
+}
+
+void YAtrium::OnTipOfTheDay() {
+  YTipDlg tip;
+  RunDialog(&tip);
+}
 
 BOOL YAtrium::ShowOptionSheet(const CString& title, long kind, long context) {
   CString caption;

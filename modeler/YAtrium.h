@@ -64,6 +64,8 @@ class YAtrium : public CWinApp {
   // The sheet of one kind under string 1100 + " - " + title; FALSE, and
   // nothing shown, when no page of that kind is there.
   BOOL ShowOptionSheet(const CString& title, long kind, long context);
+  // When the splash window goes: the tip of the day unless it is switched off.
+  virtual void ShowTipAtStartup();
 
   // Document templates.
   void AddPlugInDocTemplates();
@@ -107,12 +109,15 @@ class YAtrium : public CWinApp {
   virtual BOOL OpenHelp(HWND window, const char* path, UINT command, ULONG_PTR data);
   // Runs a sheet modally.
   virtual INT_PTR RunSheet(YPropertySheet* sheet);
+  // Runs a dialog modally.
+  virtual INT_PTR RunDialog(CDialog* dialog);
 
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnSaveAll();
   afx_msg void OnAppExit();
   afx_msg void OnOptions();
+  afx_msg void OnTipOfTheDay();
   afx_msg void OnProperties();
   afx_msg void OnUpdateProperties(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()

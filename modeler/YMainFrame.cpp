@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "YAtrium.h"
+#include "YSplashWnd.h"
 #include "res/resource.h"
 
 namespace {
@@ -57,6 +58,7 @@ int YMainFrame::OnCreate(LPCREATESTRUCT create) {
                                  57634, 57637, 0,     57643, 57644, 0,     32869, 0,     32868, 0, 10004};
   manager->DefineDefaultToolBar(kGeneralToolBarID, m_strGeneralTitle, 22, general, CBRS_ALIGN_ANY,
                                 AFX_IDW_DOCKBAR_TOP, 0, TRUE, TRUE);
+  YSplashWnd::ShowSplashScreen(this);
   return 0;
 }
 

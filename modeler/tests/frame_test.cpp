@@ -8,6 +8,8 @@
 #include "../YAtriumOptionPage.h"
 #include "../YOutputWindow.h"
 #include "../YPropertySheet.h"
+#include "../YSplashWnd.h"
+#include "../YTipDlg.h"
 #include "../res/resource.h"
 #include "ShellFixture.h"
 #include "plugins/shtest_res.h"
@@ -312,8 +314,13 @@ class SheetShell : public YAtrium {
     bool languageFirst;
   };
   std::vector<Shown> shown;
+  std::vector<std::string> tips;  // the text of every tip dialog run
 
  protected:
+  INT_PTR RunDialog(CDialog* dialog) override {
+    if (auto* tip = dynamic_cast<YTipDlg*>(dialog)) tips.push_back(std::string(tip->m_strTipText));
+    return IDCANCEL;
+  }
   INT_PTR RunSheet(YPropertySheet* sheet) override {
     const bool languageFirst = sheet->GetPageCount() > 0 && sheet->GetPage(0) == sheet->GetLanguagePage();
     shown.push_back({std::string(sheet->m_strCaption), sheet->GetKind(), sheet->GetPageCount(), languageFirst});
@@ -412,6 +419,108 @@ TEST_F(Sheets, PropertiesWithoutAViewUseTheGeneralKind) {
   ASSERT_EQ(Shell().shown.size(), 1u);
   EXPECT_EQ(Shell().shown[0].kind, 1);
   EXPECT_EQ(Shell().shown[0].caption, "Properties - A page 0");
+}
+
+// --- tip of the day --------------------------------------------------------------------
+
+class Tips : public Sheets {
+ protected:
+  void SetUp() override {
+    Sheets::SetUp();
+    DeleteTree(HKEY_CURRENT_USER, std::string(kRoot) + "Tip");
+    path_ = ::testing::TempDir() + "shell-tips.txt";
+  }
+  void TearDown() override {
+    Sheets::TearDown();
+    std::remove(path_.c_str());
+  }
+  void WriteTips(const char* text) {
+    FILE* f = std::fopen(path_.c_str(), "w");
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  std::string Next() {
+    YTipDlg tip(nullptr, path_.c_str());
+    return std::string(tip.m_strTipText);
+  }
+  std::string path_;
+};
+
+TEST_F(Tips, ShowsTipsInTurnAndSkipsWhatIsNoTip) {
+  ASSERT_TRUE(Start());
+  WriteTips("; a comment\n\n first is indented\n\tso is this\nTip one\n;another\nTip two\n\n");
+  EXPECT_EQ(Next(), "Tip one\n");
+  EXPECT_EQ(Next(), "Tip two\n");
+  EXPECT_EQ(Next(), "Tip one\n");
+  // The position survives in the registry with the file's time stamp.
+  EXPECT_GT(shell_->GetProfileInt("Tip", "FilePos", 0), 0u);
+  EXPECT_STREQ(shell_->GetProfileString("Tip", "TimeStamp", ""), YTipDlg::FileTimeStamp(path_.c_str()));
+
+  // Another file (another time stamp) starts at its first tip.
+  shell_->WriteProfileString("Tip", "TimeStamp", "Thu Jan  1 00:00:00 1970");
+  EXPECT_EQ(Next(), "Tip one\n");
+
+  // "Next tip" in one showing goes on from the shown one.
+  YTipDlg tip(nullptr, path_.c_str());
+  CString more;
+  tip.ReadNextTip(more);
+  EXPECT_STREQ(more, "Tip one\n");
+}
+
+TEST_F(Tips, FilesWithoutTipsAndMissingFiles) {
+  ASSERT_TRUE(Start());
+  WriteTips("; only comments\n\n  and indented lines\n");
+  EXPECT_EQ(Next(), "");
+  std::remove(path_.c_str());
+  shell_->WriteProfileInt("Tip", "FilePos", 0);
+  EXPECT_EQ(Next(), "The tips file could not be found.");
+  EXPECT_EQ(shell_->GetProfileInt("Tip", "FilePos", 77), 0u);
+}
+
+TEST_F(Tips, TheStartUpSettingDecidesOnlyTheStartUpShowing) {
+  ASSERT_TRUE(Start());
+  // The program's own tips file is installed beside it.
+  YTipDlg installed;
+  EXPECT_FALSE(installed.m_strTipText.IsEmpty());
+  EXPECT_NE(installed.m_strTipText.Find("model"), -1);
+
+  shell_->WriteProfileInt("Tip", "StartUp", 1);
+  shell_->ShowTipAtStartup();
+  EXPECT_TRUE(Shell().tips.empty());
+  shell_->OnCmdMsg(ID_TIP_OF_THE_DAY, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(Shell().tips.size(), 1u);
+  shell_->WriteProfileInt("Tip", "StartUp", 0);
+  shell_->ShowTipAtStartup();
+  EXPECT_EQ(Shell().tips.size(), 2u);
+}
+
+// --- splash window ---------------------------------------------------------------------
+
+TEST_F(Tips, TheSplashClosesOnAKeyOrClickAndOnItsTimer) {
+  YRegistry::WriteProfileInt(kApp, "Tip", "StartUp", 1);
+  ASSERT_TRUE(Start());
+  // Start-up asked for it (no /Embedding on the command line).
+  YSplashWnd* splash = YSplashWnd::GetSplash();
+  ASSERT_NE(splash, nullptr);
+  MSG move = {splash->m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+  EXPECT_FALSE(shell_->PreTranslateMessage(&move));
+  EXPECT_EQ(YSplashWnd::GetSplash(), splash);
+  shell_->WriteProfileInt("Tip", "StartUp", 0);
+  MSG key = {shell_->m_pMainWnd->m_hWnd, WM_KEYDOWN, VK_SPACE, 0, 0, {0, 0}};
+  EXPECT_TRUE(shell_->PreTranslateMessage(&key));
+  EXPECT_EQ(YSplashWnd::GetSplash(), nullptr);
+  // Closing it showed the tip of the day.
+  EXPECT_EQ(Shell().tips.size(), 1u);
+  EXPECT_FALSE(shell_->PreTranslateMessage(&key));
+
+  YSplashWnd::ShowSplashScreen(shell_->m_pMainWnd);
+  ASSERT_NE(YSplashWnd::GetSplash(), nullptr);
+  YSplashWnd::GetSplash()->SendMessage(WM_TIMER, YSplashWnd::kCloseTimer);
+  EXPECT_EQ(YSplashWnd::GetSplash(), nullptr);
+
+  YSplashWnd::SetSplashRequested(FALSE);
+  YSplashWnd::ShowSplashScreen(shell_->m_pMainWnd);
+  EXPECT_EQ(YSplashWnd::GetSplash(), nullptr);
 }
 
 }  // namespace
