@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "YAboutDlg.h"
 #include "YAtriumException.h"
 #include "YAtriumOptionPage.h"
 #include "YCommandLine.h"
@@ -427,6 +428,11 @@ void YAtrium::ShowTipAtStartup() {
 void YAtrium::OnTipOfTheDay() {
   YTipDlg tip;
   RunDialog(&tip);
+}
+
+void YAtrium::OnAppAbout() {
+  YAboutDlg about;
+  RunDialog(&about);
 }
 
 BOOL YAtrium::ShowOptionSheet(const CString& title, long kind, long context) {

@@ -66,6 +66,8 @@ class YAtrium : public CWinApp {
   BOOL ShowOptionSheet(const CString& title, long kind, long context);
   // When the splash window goes: the tip of the day unless it is switched off.
   virtual void ShowTipAtStartup();
+  // Runs a dialog modally.
+  virtual INT_PTR RunDialog(CDialog* dialog);
 
   // Document templates.
   void AddPlugInDocTemplates();
@@ -109,8 +111,6 @@ class YAtrium : public CWinApp {
   virtual BOOL OpenHelp(HWND window, const char* path, UINT command, ULONG_PTR data);
   // Runs a sheet modally.
   virtual INT_PTR RunSheet(YPropertySheet* sheet);
-  // Runs a dialog modally.
-  virtual INT_PTR RunDialog(CDialog* dialog);
 
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
@@ -118,6 +118,7 @@ class YAtrium : public CWinApp {
   afx_msg void OnAppExit();
   afx_msg void OnOptions();
   afx_msg void OnTipOfTheDay();
+  afx_msg void OnAppAbout();
   afx_msg void OnProperties();
   afx_msg void OnUpdateProperties(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()

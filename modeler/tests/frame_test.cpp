@@ -2,11 +2,16 @@
 // output window's pages and the language page of the options sheet.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "../YAtriumOptionPage.h"
 #include "../YOutputWindow.h"
+#include "../YAboutDlg.h"
 #include "../YPropertySheet.h"
 #include "../YSplashWnd.h"
 #include "../YTipDlg.h"
@@ -521,6 +526,54 @@ TEST_F(Tips, TheSplashClosesOnAKeyOrClickAndOnItsTimer) {
   YSplashWnd::SetSplashRequested(FALSE);
   YSplashWnd::ShowSplashScreen(shell_->m_pMainWnd);
   EXPECT_EQ(YSplashWnd::GetSplash(), nullptr);
+}
+
+// --- about box and module list ---------------------------------------------------------
+
+TEST_F(Frame, VersionTextsComeFromTheFilesVersionBlock) {
+  ASSERT_TRUE(Start());
+  const std::string program = kest::testing::ProgramDir() + "/modeler";
+  CString text;
+  ASSERT_TRUE(YAboutDlg::QueryVersionText(program.c_str(), "ProductVersion", &text));
+  EXPECT_STREQ(text, "1.0");
+  CString description;
+  CString version;
+  EXPECT_TRUE(YModuleDlg::GetVersionTexts(program.c_str(), description, version));
+  EXPECT_STREQ(description, "KEST Atrium");
+  EXPECT_STREQ(version, "1.0.0.0");
+  // A file without a version block: the fallback texts.
+  const std::string plain = kest::testing::ProgramDir() + "/KELDen.so";
+  EXPECT_FALSE(YModuleDlg::GetVersionTexts(plain.c_str(), description, version));
+  EXPECT_STREQ(description, "(no description)");
+  EXPECT_STREQ(version, "(no version)");
+}
+
+TEST_F(Frame, TheModuleListHoldsModulesOnlyInPathOrder) {
+  ASSERT_TRUE(Start());
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "shell-modules";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.dll");
+  for (const char* name : {"Zeta.so", "alpha.ocx", "Mid.dll", "beta.exe", "notes.txt"})
+    std::ofstream(dir / name) << "x";
+  std::vector<std::string> names;
+  for (const YModuleDlg::Module& m : YModuleDlg::FindModules(dir.string().c_str())) {
+    names.push_back(std::string(m.name));
+    EXPECT_STREQ(m.version, "(no version)");
+  }
+  EXPECT_THAT(names, ::testing::ElementsAre("alpha.ocx", "beta.exe", "Mid.dll", "Zeta.so"));
+  fs::remove_all(dir);
+
+  // The dialog lists the program directory the same way.
+  YModuleDlg dialog;
+  ASSERT_TRUE(dialog.Create(IDD_MODULES));
+  ASSERT_GT(dialog.GetRowCount(), 3);
+  bool sawModeler = false;
+  for (int i = 1; i < dialog.GetRowCount(); ++i)
+    EXPECT_LE(dialog.GetRowText(i - 1, 0).CompareNoCase(dialog.GetRowText(i, 0)), 0) << i;
+  for (int i = 0; i < dialog.GetRowCount(); ++i) sawModeler |= dialog.GetRowText(i, 0) == "KELDen.so";
+  EXPECT_TRUE(sawModeler);
+  dialog.DestroyWindow();
 }
 
 }  // namespace
