@@ -86,6 +86,10 @@ class YAtrium : public CWinApp {
 
   // A help path relative to the program directory, made absolute.
   CString ResolveHelpPath(const CString& path) const;
+  // Help from a file of its own (a page of the output window, method help).
+  BOOL ShowHelpFile(HWND window, const CString& file, UINT command, ULONG_PTR data) {
+    return OpenHelp(window, ResolveHelpPath(file), command, data);
+  }
 
   const CString& GetProgramDir() const { return m_strProgramDir; }
   IAtriumNotify* GetAtriumNotify() const { return m_pAtriumNotify; }

@@ -34,6 +34,8 @@ BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
+  ON_COMMAND(ID_VIEW_OUTPUT, OnViewOutput)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, OnUpdateViewOutput)
 END_MESSAGE_MAP()
 
 YMainFrame::YMainFrame() { m_pControlBarManager = new YToolBarManager(this); }
@@ -58,8 +60,18 @@ int YMainFrame::OnCreate(LPCREATESTRUCT create) {
                                  57634, 57637, 0,     57643, 57644, 0,     32869, 0,     32868, 0, 10004};
   manager->DefineDefaultToolBar(kGeneralToolBarID, m_strGeneralTitle, 22, general, CBRS_ALIGN_ANY,
                                 AFX_IDW_DOCKBAR_TOP, 0, TRUE, TRUE);
+  m_outputWnd.CreateBar(this);
   YSplashWnd::ShowSplashScreen(this);
   return 0;
+}
+
+void YMainFrame::OnViewOutput() {
+  if (m_outputWnd.m_hWnd == NULL) return;
+  ShowControlBar(&m_outputWnd, (m_outputWnd.GetStyle() & WS_VISIBLE) == 0, FALSE);
+}
+
+void YMainFrame::OnUpdateViewOutput(CCmdUI* cmdUI) {
+  cmdUI->SetCheck(m_outputWnd.m_hWnd != NULL && (m_outputWnd.GetStyle() & WS_VISIBLE) != 0);
 }
 
 void YMainFrame::RestoreBars() {

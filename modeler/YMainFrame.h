@@ -69,6 +69,8 @@ class YMainFrame : public SECMDIFrameWnd {
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnClose();
   afx_msg void OnDestroy();
+  afx_msg void OnViewOutput();
+  afx_msg void OnUpdateViewOutput(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -55,7 +55,18 @@
 #define IDS_SPLASH_TEXT 1122
 #define IDS_NO_DESCRIPTION 1111
 #define IDS_NO_VERSION 1112
-#define IDS_MODULE_DESCRIPTION 1115
+// Column 2 of the output window's pages and of the module list.
+#define IDS_COLUMN_TEXT 1115
+#define IDS_MODULE_DESCRIPTION IDS_COLUMN_TEXT
+// The output window: title, its Clear item, column headers, and the line
+// kinds' texts (1101 + kind: information, warning, error, note).
+#define IDS_OUTPUT_TITLE 1117
+#define IDS_OUTPUT_CLEAR 1105
+#define IDS_OUTPUT_KIND 1113
+#define IDS_OUTPUT_NUMBER 1114
+#define IDS_OUTPUT_TEXT 1116
+#define IDS_OUTPUT_KIND_BASE 1101
+#define ID_VIEW_OUTPUT 32811
 #define IDS_MODULE_VERSION 1128
 #define IDS_MODULE_FILE 1129
 #define IDS_LANGUAGE_NOT_INSTALLED 1127

@@ -2,6 +2,8 @@
 // output window's pages and the language page of the options sheet.
 #include <gmock/gmock.h>
 
+#include <commctrl.h>
+#include <shell/IOutputWnd.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -320,8 +322,13 @@ class SheetShell : public YAtrium {
   };
   std::vector<Shown> shown;
   std::vector<std::string> tips;  // the text of every tip dialog run
+  std::vector<std::string> help;  // "file context" of every help call
 
  protected:
+  BOOL OpenHelp(HWND, const char* path, UINT, ULONG_PTR data) override {
+    help.push_back(std::string(path) + " " + std::to_string(data));
+    return TRUE;
+  }
   INT_PTR RunDialog(CDialog* dialog) override {
     if (auto* tip = dynamic_cast<YTipDlg*>(dialog)) tips.push_back(std::string(tip->m_strTipText));
     return IDCANCEL;
@@ -424,6 +431,46 @@ TEST_F(Sheets, PropertiesWithoutAViewUseTheGeneralKind) {
   ASSERT_EQ(Shell().shown.size(), 1u);
   EXPECT_EQ(Shell().shown[0].kind, 1);
   EXPECT_EQ(Shell().shown[0].caption, "Properties - A page 0");
+}
+
+TEST_F(Sheets, TheDockedOutputWindowKeepsPagesWithTheirIds) {
+  ASSERT_TRUE(Start());
+  YOutputWindow* out = MainFrame()->GetOutputWindow();
+  ASSERT_TRUE(::IsWindow(out->m_hWnd));
+  EXPECT_TRUE(::IsWindow(out->GetTabWnd().m_hWnd));
+  void* unknown = nullptr;
+  ASSERT_EQ(shell_->GetAtriumNotify()->QueryInterface(IID_IOutputWnd, &unknown), S_OK);
+  auto* output = static_cast<IOutputWnd*>(unknown);
+  const long a = output->AddPage("A", "a.hlp");
+  const long b = output->AddPage("B", "b.hlp");
+  const long c = output->AddPage("C", "c.hlp");
+  EXPECT_EQ(out->GetTabWnd().GetTabCount(), 3);
+  output->RemovePage(a);
+  EXPECT_EQ(out->GetTabWnd().GetTabCount(), 2);
+  EXPECT_EQ(output->AddLine(a, 0, 5, "", "gone", ""), 0);
+  EXPECT_EQ(output->AddLine(b, 0, 5, "B-", "to b", ""), 1);
+  EXPECT_EQ(output->AddLine(c, 2, 9, "C-", "to c", "more"), 1);
+  EXPECT_EQ(out->FindPage(b)->list->SendMessage(LVM_GETITEMCOUNT), 1);
+
+  // The toggle hides the window; showing a page brings it back with that tab.
+  MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_OUTPUT);
+  EXPECT_EQ(out->GetStyle() & WS_VISIBLE, 0u);
+  output->ShowPage(c);
+  EXPECT_NE(out->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_EQ(out->GetActivePage(), c);
+
+  // F1 on C, now the second tab: C's own help file at the selected line.
+  out->SelectRow(c, 0);
+  EXPECT_EQ(out->SendMessage(WM_COMMANDHELP, 0, 1), 1);
+  ASSERT_EQ(Shell().help.size(), 1u);
+  EXPECT_EQ(Shell().help[0], shell_->GetProgramDir().GetString() + std::string("c.hlp 9"));
+
+  // Clear on the bar's menu empties the active page only.
+  out->SendMessage(WM_COMMAND, YOutputWindow::kClearCommand);
+  EXPECT_TRUE(out->FindPage(c)->rows.empty());
+  EXPECT_EQ(out->FindPage(c)->list->SendMessage(LVM_GETITEMCOUNT), 0);
+  EXPECT_EQ(out->FindPage(b)->rows.size(), 1u);
+  output->Release();
 }
 
 // --- tip of the day --------------------------------------------------------------------

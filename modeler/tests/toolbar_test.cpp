@@ -55,9 +55,11 @@ TEST_F(Bars, ResourceToolBarIdsAvoidTheFramesBarsAndTheDockBars) {
 }
 
 TEST_F(Bars, ASymbolToolBarNeverTakesAnIdTheFrameHolds) {
-  StartWithToolBars({{AFX_IDW_STATUS_BAR, true}, {59397, true}, {IDR_FAKE_SYMBOLS, true}});
-  // The first two would take the status bar's and the General toolbar's places.
-  EXPECT_THAT(Calls("A:toolbar"), ::testing::ElementsAre("A:toolbar 2 made"));
+  StartWithToolBars({{AFX_IDW_STATUS_BAR, true}, {59397, true}, {YOutputWindow::kBarID, true}, {IDR_FAKE_SYMBOLS, true}});
+  // The first three would take the places of the status bar, the General
+  // toolbar and the output window.
+  EXPECT_THAT(Calls("A:toolbar"), ::testing::ElementsAre("A:toolbar 3 made"));
+  EXPECT_EQ(Frame()->GetControlBar(YOutputWindow::kBarID), Frame()->GetOutputWindow());
   EXPECT_TRUE(Frame()->GetControlBar(AFX_IDW_STATUS_BAR)->IsKindOf(RUNTIME_CLASS(CStatusBar)));
   EXPECT_TRUE(IsCustomToolBar(Frame()->GetControlBar(59397)));
   ASSERT_EQ(Frame()->GetSymbolToolBars().size(), 1u);
