@@ -1,11 +1,11 @@
 #include "YAboutDlg.h"
 
-#include <commctrl.h>
 #include <winver.h>
 
 #include <algorithm>
 
 #include "YAtrium.h"
+#include "YListView.h"
 #include "res/resource.h"
 
 namespace {
@@ -173,25 +173,6 @@ void YModuleDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 namespace {
-void InsertColumn(CWnd& list, int position, UINT textId, int width, int subItem) {
-  CString text;
-  text.LoadString(textId);
-  LVCOLUMNA column = {};
-  column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-  column.fmt = LVCFMT_LEFT;
-  column.cx = width;
-  column.pszText = const_cast<char*>(static_cast<LPCTSTR>(text));
-  column.iSubItem = subItem;
-  list.SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&column));
-}
-
-void SetRowText(CWnd& list, int row, int subItem, const CString& text) {
-  LVITEMA item = {};
-  item.iSubItem = subItem;
-  item.pszText = const_cast<char*>(static_cast<LPCTSTR>(text));
-  list.SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
 LPARAM RowData(const CWnd& list, int row) {
   LVITEMA item = {};
   item.mask = LVIF_PARAM;
@@ -201,9 +182,7 @@ LPARAM RowData(const CWnd& list, int row) {
 }
 }  // namespace
 
-int YModuleDlg::GetRowCount() const {
-  return static_cast<int>(const_cast<CWnd&>(m_listModules).SendMessage(LVM_GETITEMCOUNT));
-}
+int YModuleDlg::GetRowCount() const { return ylist::RowCount(m_listModules); }
 
 CString YModuleDlg::GetRowText(int row, int subItem) const {
   char buffer[260] = {};
@@ -219,21 +198,16 @@ CString YModuleDlg::GetRowText(int row, int subItem) const {
 BOOL YModuleDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CWaitCursor wait;
-  InsertColumn(m_listModules, 0, IDS_MODULE_VERSION, 100, 1);
-  InsertColumn(m_listModules, 2, IDS_MODULE_DESCRIPTION, 250, 2);
-  InsertColumn(m_listModules, 1, IDS_MODULE_FILE, 150, 0);
+  ylist::InsertColumn(m_listModules, 0, IDS_MODULE_VERSION, 100, 1);
+  ylist::InsertColumn(m_listModules, 2, IDS_MODULE_DESCRIPTION, 250, 2);
+  ylist::InsertColumn(m_listModules, 1, IDS_MODULE_FILE, 150, 0);
   const CString directory = ProgramDirectory();
   m_staticDir.SetWindowText(directory);
   // Already in path order, so every row goes at the end.
   for (const Module& module : FindModules(directory)) {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = GetRowCount();
-    item.pszText = const_cast<char*>(static_cast<LPCTSTR>(module.name));
-    item.lParam = reinterpret_cast<LPARAM>(new CString(module.path));
-    const int row = static_cast<int>(m_listModules.SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    SetRowText(m_listModules, row, 2, module.description);
-    SetRowText(m_listModules, row, 1, module.version);
+    const int row = ylist::AppendRow(m_listModules, module.name, reinterpret_cast<LPARAM>(new CString(module.path)));
+    ylist::SetText(m_listModules, row, 2, module.description);
+    ylist::SetText(m_listModules, row, 1, module.version);
   }
   return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "YAtrium.h"
+#include "YListView.h"
 #include "res/resource.h"
 
 IMPLEMENT_DYNAMIC(YOutputWindow, SECControlBar)
@@ -23,24 +24,6 @@ constexpr DWORD kTabStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | 0x
 constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kKitBarStyle = 49;
 
-void InsertColumn(CWnd& list, int position, UINT textId, int width) {
-  CString text;
-  text.LoadString(textId);
-  LVCOLUMNA column = {};
-  column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-  column.fmt = LVCFMT_LEFT;
-  column.cx = width;
-  column.pszText = const_cast<char*>(static_cast<LPCTSTR>(text));
-  column.iSubItem = position;
-  list.SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&column));
-}
-
-void SetText(CWnd& list, int row, int subItem, const CString& text) {
-  LVITEMA item = {};
-  item.iSubItem = subItem;
-  item.pszText = const_cast<char*>(static_cast<LPCTSTR>(text));
-  list.SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
 }  // namespace
 
 YOutputWindow::~YOutputWindow() {
@@ -92,10 +75,10 @@ void YOutputWindow::CreateList(OutputPage& page) {
   if (!::IsWindow(m_wndTabs.m_hWnd) || page.list) return;
   auto list = std::make_shared<CWnd>();
   if (!list->CreateEx(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, CRect(0, 0, 0, 0), &m_wndTabs, kListID)) return;
-  InsertColumn(*list, 0, IDS_OUTPUT_KIND, 75);
-  InsertColumn(*list, 1, IDS_OUTPUT_NUMBER, 75);
-  InsertColumn(*list, 2, IDS_MODULE_DESCRIPTION, 400);
-  InsertColumn(*list, 3, IDS_OUTPUT_TEXT, 100);
+  ylist::InsertColumn(*list, 0, IDS_OUTPUT_KIND, 75, 0);
+  ylist::InsertColumn(*list, 1, IDS_OUTPUT_NUMBER, 75, 1);
+  ylist::InsertColumn(*list, 2, IDS_COLUMN_TEXT, 400, 2);
+  ylist::InsertColumn(*list, 3, IDS_OUTPUT_TEXT, 100, 3);
   page.list = list;
   for (const Row& row : page.rows) AppendRow(*list, row);
   const int tab = m_wndTabs.AddTab(list.get(), page.label);
@@ -105,18 +88,12 @@ void YOutputWindow::CreateList(OutputPage& page) {
 void YOutputWindow::AppendRow(CWnd& list, const Row& row) {
   CString kind;
   kind.LoadString(static_cast<UINT>(IDS_OUTPUT_KIND_BASE + row.kind));
-  LVITEMA item = {};
-  item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-  item.iItem = static_cast<int>(list.SendMessage(LVM_GETITEMCOUNT));
-  item.iImage = static_cast<int>(row.kind);
-  item.lParam = row.number;
-  item.pszText = const_cast<char*>(static_cast<LPCTSTR>(kind));
-  const int index = static_cast<int>(list.SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  const int index = ylist::AppendRow(list, kind, row.number, static_cast<int>(row.kind));
   CString number;
   number.Format("%s%ld", static_cast<LPCTSTR>(row.prefix), row.number);
-  SetText(list, index, 1, number);
-  SetText(list, index, 2, row.text2);
-  SetText(list, index, 3, row.text3);
+  ylist::SetText(list, index, 1, number);
+  ylist::SetText(list, index, 2, row.text2);
+  ylist::SetText(list, index, 3, row.text3);
   if (list.SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == -1)
     list.SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
 }
