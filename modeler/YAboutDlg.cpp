@@ -43,14 +43,6 @@ void YBigIcon::DrawItem(LPDRAWITEMSTRUCT item) {
   const int h = client.Height();
   HICON icon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
   if (icon == NULL) return;
-  const int cx = GetSystemMetrics(SM_CXICON);
-  const int cy = GetSystemMetrics(SM_CYICON);
-  CDC memory;
-  CBitmap bitmap;
-  if (!memory.CreateCompatibleDC(dc) || !bitmap.CreateCompatibleBitmap(dc, cx, cy)) return;
-  CBitmap* old = memory.SelectObject(&bitmap);
-  memory.StretchBlt(0, 0, cx, cy, dc, 2, 2, w - 10, h - 10, SRCCOPY);
-  memory.DrawIcon(0, 0, icon);
   CPen* oldPen = dc->SelectObject(CPen::FromHandle(static_cast<HPEN>(::GetStockObject(BLACK_PEN))));
   dc->Rectangle(0, 0, w - 4, h - 4);
   dc->SelectObject(oldPen);
@@ -59,8 +51,8 @@ void YBigIcon::DrawItem(LPDRAWITEMSTRUCT item) {
   const RECT bottom = {4, h - 4, w, h};
   ::FillRect(dc->m_hDC, &right, shadow);
   ::FillRect(dc->m_hDC, &bottom, shadow);
-  dc->StretchBlt(2, 2, w - 10, h - 10, &memory, 0, 0, cx, cy, SRCCOPY);
-  memory.SelectObject(old);
+  // The icon at twice its size inside the frame.
+  if (!::DrawIconEx(dc->m_hDC, 2, 2, icon, w - 10, h - 10, 0, NULL, DI_NORMAL)) ::DrawIcon(dc->m_hDC, 2, 2, icon);
 }
 
 // --- the About box ----------------------------------------------------------------------
@@ -89,12 +81,12 @@ BOOL YAboutDlg::OnInitDialog() {
   CString version;
   const BOOL hasVersion = QueryVersionText(ProgramFile(), "ProductVersion", &version);
   CDialog::OnInitDialog();
-  if (!hasVersion) return TRUE;
+  // Without a version block the version line stays empty; the icon is shown either way.
   if (CWnd* label = GetDlgItem(IDC_ABOUT_VERSION)) {
     CString format;
     label->GetWindowText(format);
     CString text;
-    text.Format(format, static_cast<LPCTSTR>(version));
+    if (hasVersion) text.Format(format, static_cast<LPCTSTR>(version));
     label->SetWindowText(text);
   }
   if (m_bigIcon.SubclassDlgItem(IDC_ABOUT_ICON, this)) {

@@ -102,10 +102,12 @@ def icon():
 
 
 def splash():
-    c = Canvas(320, 200, NAVY)
-    c.frame(0, 0, 320, 200, BLACK)
-    c.rect(10, 150, 310, 152, AMBER)
-    process_chain(c, 40, 50, 14)
+    # 640 x 400: the window paints the program's name at (100, 20) and the
+    # subtitle at (230, 283) on it.
+    c = Canvas(640, 400, NAVY)
+    c.frame(0, 0, 640, 400, BLACK)
+    c.rect(20, 265, 620, 268, AMBER)
+    process_chain(c, 190, 110, 20)
     return c
 
 
