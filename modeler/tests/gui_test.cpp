@@ -19,7 +19,11 @@
 namespace shelltest {
 namespace {
 
-using ShellGui = ShellFixture;
+class ShellGui : public ShellFixture {
+ protected:
+  // Shows a dialog modeless over the main window and writes its picture.
+  void Shoot(CDialog& dialog, UINT templateId, const char* name);
+};
 
 std::string ShotPath(const char* name) {
   const char* dir = std::getenv("KEST_SCREENSHOT_DIR");
@@ -37,6 +41,14 @@ void ExpectPng(HWND window, const char* name) {
 
 void Pump(YAtrium* shell) {
   for (int i = 0; i < 3; ++i) shell->GetAtriumNotify()->PumpIdle();
+}
+
+void ShellGui::Shoot(CDialog& dialog, UINT templateId, const char* name) {
+  ASSERT_TRUE(dialog.Create(templateId, shell_->m_pMainWnd)) << name;
+  dialog.ShowWindow(SW_SHOW);
+  Pump(shell_.get());
+  ExpectPng(dialog.m_hWnd, name);
+  dialog.DestroyWindow();
 }
 
 TEST_F(ShellGui, ShowsTheMainWindowWithANewDocument) {
@@ -89,25 +101,11 @@ TEST_F(ShellGui, ShowsTheOptionsSheetTheAboutBoxTheTipAndTheSplash) {
   sheet.DestroyWindow();
 
   YAboutDlg about;
-  ASSERT_TRUE(about.Create(IDD_ABOUT, main));
-  about.ShowWindow(SW_SHOW);
-  Pump(shell_.get());
-  ExpectPng(about.m_hWnd, "modeler-about.png");
-  about.DestroyWindow();
-
+  Shoot(about, IDD_ABOUT, "modeler-about.png");
   YModuleDlg modules;
-  ASSERT_TRUE(modules.Create(IDD_MODULES, main));
-  modules.ShowWindow(SW_SHOW);
-  Pump(shell_.get());
-  ExpectPng(modules.m_hWnd, "modeler-modules.png");
-  modules.DestroyWindow();
-
+  Shoot(modules, IDD_MODULES, "modeler-modules.png");
   YTipDlg tip(main);
-  ASSERT_TRUE(tip.Create(IDD_TIP, main));
-  tip.ShowWindow(SW_SHOW);
-  Pump(shell_.get());
-  ExpectPng(tip.m_hWnd, "modeler-tip.png");
-  tip.DestroyWindow();
+  Shoot(tip, IDD_TIP, "modeler-tip.png");
 
   YRegistry::WriteProfileInt("KEST-Atrium", "Tip", "StartUp", 1);
   YSplashWnd::SetSplashRequested(TRUE);
