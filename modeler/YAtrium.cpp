@@ -410,6 +410,12 @@ BOOL YAtrium::CanCloseAll() {
   return TRUE;
 }
 
+void YAtrium::NotifyViewActivated(BOOL active) {
+  IBaseView* view = active && m_pAtriumNotify != nullptr ? m_pAtriumNotify->GetActiveBaseView() : nullptr;
+  POSITION pos = m_appList.GetHeadPosition();
+  while (pos != NULL) m_appList.GetNext(pos)->OnViewActivated(view);
+}
+
 void YAtrium::NotifyStartupDone() {
   POSITION pos = m_appList.GetHeadPosition();
   while (pos != NULL) m_appList.GetNext(pos)->OnStartupDone();

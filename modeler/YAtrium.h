@@ -53,6 +53,8 @@ class YAtrium : public CWinApp {
   static BOOL ReadNextProgID(HKEY key, DWORD* index, CString* progId);
   BOOL CanCloseAll();
   void NotifyStartupDone();
+  // Every plug-in hears of the active view (TRUE) or that none is active.
+  void NotifyViewActivated(BOOL active);
   const CTypedPtrList<CObList, YKestApp*>& GetApplications() const { return m_appList; }
 
   // Option pages. The first plug-in (then page) naming a sheet kind fixes its title.

@@ -321,6 +321,60 @@ void YMainFrame::SetToolBarState(long docType, UINT barID, BOOL visible) {
   m_listBarStates.push_back({barID, docType, visible});
 }
 
+// --- toolbars per document type ------------------------------------------------------
+
+namespace {
+template <typename F>
+void ForEachCustomToolBar(CFrameWnd* frame, F f) {
+  POSITION pos = frame->m_listControlBars.GetHeadPosition();
+  while (pos != NULL) {
+    auto* bar = static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos));
+    if (bar->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) f(bar);
+  }
+}
+
+bool IsShown(const CWnd* bar) { return (bar->GetStyle() & WS_VISIBLE) != 0; }
+}  // namespace
+
+void YMainFrame::RecordToolBarStates(long docType) {
+  ForEachCustomToolBar(this, [&](CControlBar* bar) {
+    SetToolBarState(docType, static_cast<UINT>(bar->GetDlgCtrlID()), IsShown(bar));
+  });
+}
+
+BOOL YMainFrame::ApplyToolBarStates(long docType) {
+  BOOL all = TRUE;
+  // Hidden ones first, so the shown ones find their places free.
+  for (BOOL pass : {FALSE, TRUE}) {
+    ForEachCustomToolBar(this, [&](CControlBar* bar) {
+      const ToolBarState* state = FindToolBarState(docType, static_cast<UINT>(bar->GetDlgCtrlID()));
+      if (state == nullptr) {
+        all = FALSE;
+        return;
+      }
+      if (state->bVisible == pass) ShowControlBar(bar, pass, FALSE);
+    });
+  }
+  return all;
+}
+
+void YMainFrame::ShowDocTypeToolBars(long docType, BOOL allRecorded) {
+  for (YToolBar* bar : m_listToolBars) {
+    const BOOL show = bar->GetDocType() == docType || bar->GetDocType() == 0;
+    ShowControlBar(bar, show, FALSE);
+  }
+  RecalcLayout();
+  if (allRecorded) return;
+  for (BOOL pass : {FALSE, TRUE}) {
+    for (const TBInfo* info : m_listTBInfo) {
+      CControlBar* bar = GetControlBar(info->nID);
+      if (bar == nullptr) continue;
+      const BOOL show = info->nDocType == docType || info->nDocType == 0;
+      if (show == pass) ShowControlBar(bar, pass, FALSE);
+    }
+  }
+}
+
 // --- closing ---------------------------------------------------------------------------
 
 void YMainFrame::OnClose() {
@@ -334,6 +388,7 @@ void YMainFrame::OnClose() {
     WriteWindowPlacement(placement);
   }
   SaveDockState();
+  RecordToolBarStates(m_nDocType);
   SaveToolBarRecords();
   GetToolBarManager()->SaveState("General");
   SECMDIFrameWnd::OnClose();

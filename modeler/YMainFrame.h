@@ -63,6 +63,13 @@ class YMainFrame : public SECMDIFrameWnd {
   void SetToolBarState(long docType, UINT barID, BOOL visible);
   const std::vector<ToolBarState>& GetToolBarStates() const { return m_listBarStates; }
   long GetCurrentDocType() const { return m_nDocType; }
+  // Per document type: the custom toolbars' visibility is recorded, applied
+  // (TRUE when every custom toolbar had a record), and the plug-in toolbars
+  // of the type shown; without records the resource toolbars take their
+  // default (shown for their own type and type 0).
+  void RecordToolBarStates(long docType);
+  BOOL ApplyToolBarStates(long docType);
+  void ShowDocTypeToolBars(long docType, BOOL allRecorded);
   void SetCurrentDocType(long docType) { m_nDocType = docType; }
 
  protected:

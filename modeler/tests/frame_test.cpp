@@ -195,12 +195,13 @@ TEST_F(Frame, ToolBarRecordsSurviveARun) {
   BYTE* data = nullptr;
   UINT bytes = 0;
   ASSERT_TRUE(YRegistry::GetProfileBinary(kApp, "General-ToolBarManager", "1", &data, &bytes));
-  ASSERT_EQ(bytes, 40u);
-  std::vector<DWORD> words(10);
-  std::memcpy(words.data(), data, 40);
+  ASSERT_EQ(bytes, 52u);
+  std::vector<DWORD> words(13);
+  std::memcpy(words.data(), data, 52);
   ::operator delete(data);
-  // Records of toolbars that no longer exist are written back unchanged.
-  EXPECT_THAT(words, ::testing::ElementsAre(3, 59398, 200, 0, 59398, 0, 0, 59500, 300, 1));
+  // Records of toolbars that no longer exist are written back unchanged; the
+  // close records the General toolbar for no document.
+  EXPECT_THAT(words, ::testing::ElementsAre(4, 59398, 200, 0, 59398, 0, 0, 59500, 300, 1, 59397, 0, 1));
 }
 
 // --- language page ---------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The main frame's bars: ids of plug-in toolbars, symbol toolbars and their
 // combo boxes, hiding and showing the custom toolbars, the stored dock state.
 #include <afxres.h>
+#include <doccore/IBaseDoc.h>
 #include <shell/IAtriumNotify.h>
 
 #include <set>
@@ -170,6 +171,48 @@ TEST_F(Bars, ADamagedDockStateGivesTheDefaultLayout) {
     EXPECT_TRUE(Shown(general)) << k.what;
     Stop();
   }
+}
+
+TEST_F(Bars, ToolBarsFollowTheActiveDocumentType) {
+  AppSpec spec;
+  spec.name = "A";
+  spec.toolBars = {{IDR_FAKE_TOOLS, false}};
+  spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll"),
+                   DocType(IDR_FAKE_REPORT, "shtestview1.dll", "shtestdoc01.dll")};
+  fakes_.AddApp(spec);
+  ASSERT_TRUE(Start());
+  YMainFrame* frame = Frame();
+  const UINT tools = frame->GetResourceToolBars().at(0)->nID;
+  CControlBar* toolBar = frame->GetControlBar(tools);
+  CControlBar* general = frame->GetControlBar(59397);
+  ASSERT_TRUE(IsCustomToolBar(toolBar));
+
+  // First activation of a type without records: resource toolbars of type 0
+  // take their default (shown), and type 0's states are recorded.
+  auto open = [&](UINT type, uint32_t key) {
+    IBaseDoc* doc = nullptr;
+    IBaseView* view = nullptr;
+    BOOL created = FALSE;
+    auto* k = new FakeKey(GUID{key, 0, 0, {0}});
+    shell_->GetAtriumNotify()->OpenDocument(static_cast<long>(type), k, TRUE, TRUE, &doc, &view, &created);
+    k->Release();
+  };
+  open(IDR_FAKE_DIAGRAM, 1);
+  EXPECT_EQ(frame->GetCurrentDocType(), static_cast<long>(IDR_FAKE_DIAGRAM));
+  EXPECT_TRUE(Shown(toolBar));
+  ASSERT_NE(frame->FindToolBarState(0, 59397), nullptr);
+  EXPECT_EQ(frame->FindToolBarState(IDR_FAKE_DIAGRAM, 59397), nullptr);
+
+  // The user hides the General toolbar for diagrams; a report then shows it
+  // again by default, and going back to the diagram applies its record.
+  frame->ShowControlBar(general, FALSE, FALSE);
+  open(IDR_FAKE_REPORT, 2);
+  ASSERT_NE(frame->FindToolBarState(IDR_FAKE_DIAGRAM, 59397), nullptr);
+  EXPECT_FALSE(frame->FindToolBarState(IDR_FAKE_DIAGRAM, 59397)->bVisible);
+  EXPECT_EQ(frame->GetCurrentDocType(), static_cast<long>(IDR_FAKE_REPORT));
+  frame->MDINext();
+  EXPECT_EQ(frame->GetCurrentDocType(), static_cast<long>(IDR_FAKE_DIAGRAM));
+  EXPECT_FALSE(Shown(general));
 }
 
 }  // namespace
