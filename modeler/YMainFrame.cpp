@@ -3,6 +3,11 @@
 #include <YRegistry.h>
 #include <afxarchive.h>
 #include <afxfile.h>
+#include <afxstdres.h>
+#include <modeldb.h>
+#include <select/ISelectDbObject.h>
+#include <select/ISelectObject.h>
+#include <view/IBaseView.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +40,7 @@ BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_COMMAND(ID_VIEW_OUTPUT, OnViewOutput)
+  ON_COMMAND(ID_METHOD_HELP, OnMethodHelp)
   ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, OnUpdateViewOutput)
 END_MESSAGE_MAP()
 
@@ -373,6 +379,75 @@ void YMainFrame::ShowDocTypeToolBars(long docType, BOOL allRecorded) {
       if (show == pass) ShowControlBar(bar, pass, FALSE);
     }
   }
+}
+
+// --- method help ---------------------------------------------------------------------
+
+namespace {
+constexpr long kModelKind = 10005;
+constexpr long kDefinitionKind = 10009;
+constexpr long kOccurrenceKind = 30002;
+constexpr long kAttributeKind = -20001;
+
+long TypeNumOf(const B_DbObject& object) {
+  B_AttrDefObject holder;
+  return holder.transform(object) ? holder.TypeNum() : 0;
+}
+}  // namespace
+
+DWORD YMainFrame::MethodHelpContext(IBaseView* view) {
+  if (view == nullptr) return 0;
+  long kind = 0;
+  ostk::list<ISelectObject*> items;
+  long base = 0;
+  long type = 0;
+  if (view->QuerySelection(&kind, &items) == 0 && !items.empty() && items.front() != nullptr &&
+      (kind == kModelKind || kind == kDefinitionKind || kind == kOccurrenceKind || kind == kAttributeKind)) {
+    // An item that is no database object (a free text, say) leaves the finder.
+    void* unknown = nullptr;
+    if (SUCCEEDED(items.front()->QueryInterface(IID_ISelectDbObject, &unknown)) && unknown != nullptr) {
+      auto* selectDb = static_cast<ISelectDbObject*>(unknown);
+      B_DbObject object;
+      if (selectDb->GetDbObject(object) == 0) {
+        if (kind == kModelKind || kind == kDefinitionKind) {
+          base = kind == kModelKind ? 10000 : 20000;
+          type = TypeNumOf(object);
+        } else if (kind == kOccurrenceKind) {
+          base = 20000;
+          B_HasDefinition occurrence;
+          if (occurrence.transform(object)) type = TypeNumOf(occurrence.Definition(0));
+        } else {
+          base = 30000;
+          B_AttrDef attribute;
+          if (attribute.transform(object)) type = attribute.AttrTypeNum();
+        }
+      }
+      selectDb->Release();
+    }
+  }
+  for (ISelectObject* item : items)
+    if (item != nullptr) item->Release();
+  return base != 0 && type != 0 ? static_cast<DWORD>(base + type) : 0;
+}
+
+CString YMainFrame::MethodHelpFile(const CString& helpPath, const CString& language) {
+  int cut = helpPath.ReverseFind('\\');
+  if (cut < 0) cut = helpPath.ReverseFind('/');
+  return helpPath.Left(cut + 1) + "ZNSMth" + language + ".hlp";
+}
+
+void YMainFrame::OnMethodHelp() {
+  auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
+  if (shell == nullptr) return;
+  CWaitCursor wait;
+  IAtriumNotify* notify = shell->GetAtriumNotify();
+  const DWORD context = MethodHelpContext(notify != nullptr ? notify->GetActiveBaseView() : nullptr);
+  const CString file = MethodHelpFile(shell->m_pszHelpFilePath != nullptr ? shell->m_pszHelpFilePath : "",
+                                      YRegistry::GetProfileString(ProfileName(), "International", "InitialLanguage", "xx"));
+  CWnd* top = GetTopLevelParent();
+  if (!shell->ShowHelpFile(top != nullptr ? top->m_hWnd : m_hWnd, file, context != 0 ? HELP_CONTEXT : HELP_FINDER,
+                           context))
+    AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP, MB_OK);
 }
 
 // --- closing ---------------------------------------------------------------------------

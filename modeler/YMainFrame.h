@@ -12,6 +12,8 @@
 #include "YToolBar.h"
 
 // Visibility of one custom toolbar for one document type (0: no document).
+interface IBaseView;
+
 struct ToolBarState {
   UINT nBarID;
   long nDocType;
@@ -70,6 +72,12 @@ class YMainFrame : public SECMDIFrameWnd {
   void RecordToolBarStates(long docType);
   BOOL ApplyToolBarStates(long docType);
   void ShowDocTypeToolBars(long docType, BOOL allRecorded);
+
+  // Method help on the first selected item of the active view: the help
+  // context (base + type number), 0 when only the finder can be opened.
+  static DWORD MethodHelpContext(IBaseView* view);
+  // The method help file beside the shell's help file.
+  static CString MethodHelpFile(const CString& helpPath, const CString& language);
   void SetCurrentDocType(long docType) { m_nDocType = docType; }
 
  protected:
@@ -77,6 +85,7 @@ class YMainFrame : public SECMDIFrameWnd {
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnViewOutput();
+  afx_msg void OnMethodHelp();
   afx_msg void OnUpdateViewOutput(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 

@@ -67,6 +67,8 @@
 #define IDS_OUTPUT_TEXT 1116
 #define IDS_OUTPUT_KIND_BASE 1101
 #define ID_VIEW_OUTPUT 32811
+// Help on the method item behind the selection.
+#define ID_METHOD_HELP 32812
 #define IDS_MODULE_VERSION 1128
 #define IDS_MODULE_FILE 1129
 #define IDS_LANGUAGE_NOT_INSTALLED 1127

@@ -22,6 +22,9 @@ struct DocControl {
   // as the caller set it, as a view with a mixed selection does.
   long selectionAnswer = 1;
   long selectionKind = -1;
+  // Items (without a database object) the fake views put into the selection.
+  int selectionItems = 0;
+  int itemsAlive = 0;
   // Set when a fake view was used after its document had gone.
   bool touchedDeleted = false;
 };

@@ -326,8 +326,8 @@ class SheetShell : public YAtrium {
   std::vector<std::string> help;  // "file context" of every help call
 
  protected:
-  BOOL OpenHelp(HWND, const char* path, UINT, ULONG_PTR data) override {
-    help.push_back(std::string(path) + " " + std::to_string(data));
+  BOOL OpenHelp(HWND, const char* path, UINT command, ULONG_PTR data) override {
+    help.push_back(std::string(path) + (command == HELP_FINDER ? " finder " : " ") + std::to_string(data));
     return TRUE;
   }
   INT_PTR RunDialog(CDialog* dialog) override {
@@ -423,6 +423,41 @@ TEST_F(Sheets, PropertiesFollowTheActiveViewsSelection) {
     shell_->OnCmdMsg(ID_PROPERTIES, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(Shell().shown.size(), k.sheets) << k.what;
   }
+}
+
+TEST_F(Sheets, MethodHelpFallsBackToTheFinder) {
+  StartWithPages(true);
+  struct Case {
+    const char* what;
+    long answer;
+    long kind;
+    int items;
+  };
+  const Case cases[] = {
+      {"a mixed selection", 0, -1, 1},
+      {"an occurrence without a database object", 0, 30002, 1},
+      {"an empty selection", 0, 10005, 0},
+      {"a failed query", 1, 10005, 1},
+      {"a kind without method help", 0, 4, 1},
+  };
+  for (const Case& k : cases) {
+    Docs().selectionAnswer = k.answer;
+    Docs().selectionKind = k.kind;
+    Docs().selectionItems = k.items;
+    Shell().help.clear();
+    MainFrame()->SendMessage(WM_COMMAND, ID_METHOD_HELP);
+    ASSERT_EQ(Shell().help.size(), 1u) << k.what;
+    EXPECT_EQ(Shell().help[0], shell_->GetProgramDir().GetString() + std::string("help/ZNSMthen.hlp finder 0"))
+        << k.what;
+    EXPECT_EQ(Docs().itemsAlive, 0) << k.what;  // every item released
+  }
+  struct Name {
+    const char* helpPath;
+    const char* file;
+  };
+  for (const Name& n : {Name{"help\\modeleren", "help\\ZNSMthde.hlp"}, Name{"/opt/k/help/modeleren", "/opt/k/help/ZNSMthde.hlp"},
+                        Name{"modeleren", "ZNSMthde.hlp"}})
+    EXPECT_STREQ(YMainFrame::MethodHelpFile(n.helpPath, "de"), n.file) << n.helpPath;
 }
 
 TEST_F(Sheets, PropertiesWithoutAViewUseTheGeneralKind) {
