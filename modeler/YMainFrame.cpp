@@ -41,10 +41,19 @@ BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_WM_DESTROY()
   ON_COMMAND(ID_VIEW_OUTPUT, OnViewOutput)
   ON_COMMAND(ID_METHOD_HELP, OnMethodHelp)
+  ON_COMMAND(ID_CLOSE_ALL, OnCloseAll)
+  ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTile)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, OnUpdateWindowTile)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateNotMinimised)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNotMinimised)
   ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, OnUpdateViewOutput)
 END_MESSAGE_MAP()
 
-YMainFrame::YMainFrame() { m_pControlBarManager = new YToolBarManager(this); }
+YMainFrame::YMainFrame() {
+  m_pControlBarManager = new YToolBarManager(this);
+  m_strArrangeIcons.LoadString(IDS_ARRANGE_ICONS);
+  m_strTile.LoadString(IDS_TILE);
+}
 
 YMainFrame::~YMainFrame() {
   for (TBInfo* info : m_listTBInfo) delete info;
@@ -450,12 +459,46 @@ void YMainFrame::OnMethodHelp() {
     AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP, MB_OK);
 }
 
+// --- child frames --------------------------------------------------------------------
+
+BOOL YMainFrame::CloseAllChildren() {
+  for (;;) {
+    CMDIChildWnd* child = MDIGetActive();
+    if (child == nullptr) return TRUE;
+    const HWND before = child->m_hWnd;
+    child->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    CMDIChildWnd* after = MDIGetActive();
+    if (after != nullptr && after->m_hWnd == before) return FALSE;  // it refused
+  }
+}
+
+void YMainFrame::OnCloseAll() { CloseAllChildren(); }
+
+namespace {
+bool ActiveIsMinimised(CFrameWnd* active, CFrameWnd* main) { return active != main && active->IsIconic(); }
+}  // namespace
+
+void YMainFrame::OnWindowTile() {
+  if (ActiveIsMinimised(GetActiveFrame(), this))
+    ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0);
+  else
+    ::SendMessage(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+}
+
+void YMainFrame::OnUpdateWindowTile(CCmdUI* cmdUI) {
+  cmdUI->SetText(ActiveIsMinimised(GetActiveFrame(), this) ? m_strArrangeIcons : m_strTile);
+}
+
+void YMainFrame::OnUpdateNotMinimised(CCmdUI* cmdUI) { cmdUI->Enable(!ActiveIsMinimised(GetActiveFrame(), this)); }
+
 // --- closing ---------------------------------------------------------------------------
 
 void YMainFrame::OnClose() {
   // Every plug-in may refuse, for example while a gesture cannot be cancelled.
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
   if (shell != nullptr && shell->m_pMainWnd == this && !shell->CanCloseAll()) return;
+  // A document that refuses to close keeps the program open, and nothing is saved.
+  if (!CloseAllChildren()) return;
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
   if (GetWindowPlacement(&placement)) {

@@ -35,6 +35,9 @@ class YMainFrame : public SECMDIFrameWnd {
   // the remembered ones again.
   void HideToolBars(BOOL hide);
 
+  // Closes every child frame; FALSE when one refused.
+  BOOL CloseAllChildren();
+
   // The dock state, value "0". A value that cannot be read is dropped.
   void SaveDockState();
   BOOL LoadDockState();
@@ -86,6 +89,10 @@ class YMainFrame : public SECMDIFrameWnd {
   afx_msg void OnDestroy();
   afx_msg void OnViewOutput();
   afx_msg void OnMethodHelp();
+  afx_msg void OnCloseAll();
+  afx_msg void OnWindowTile();
+  afx_msg void OnUpdateWindowTile(CCmdUI* cmdUI);
+  afx_msg void OnUpdateNotMinimised(CCmdUI* cmdUI);
   afx_msg void OnUpdateViewOutput(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
@@ -100,5 +107,7 @@ class YMainFrame : public SECMDIFrameWnd {
   int m_nToolBarCounter = 5;
   std::vector<TBInfo*> m_listTBInfo;
   CString m_strGeneralTitle;
+  CString m_strArrangeIcons;
+  CString m_strTile;
   std::vector<ToolBarState> m_listBarStates;
 };

@@ -69,6 +69,10 @@
 #define ID_VIEW_OUTPUT 32811
 // Help on the method item behind the selection.
 #define ID_METHOD_HELP 32812
+#define ID_CLOSE_ALL 10302
+// The text of the tile command while the active frame is minimised, and otherwise.
+#define IDS_ARRANGE_ICONS 1119
+#define IDS_TILE 1120
 #define IDS_MODULE_VERSION 1128
 #define IDS_MODULE_FILE 1129
 #define IDS_LANGUAGE_NOT_INSTALLED 1127

@@ -215,5 +215,41 @@ TEST_F(Bars, ToolBarsFollowTheActiveDocumentType) {
   EXPECT_FALSE(Shown(general));
 }
 
+TEST_F(Bars, TileArrangesIconsWhileTheActiveFrameIsMinimised) {
+  AppSpec spec;
+  spec.name = "A";
+  spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
+  fakes_.AddApp(spec);
+  ASSERT_TRUE(Start());
+  struct TextUI : CCmdUI {
+    void SetText(LPCTSTR text) override { shown = text; }
+    void Enable(BOOL on) override { enabled = on; }
+    CString shown;
+    BOOL enabled = -1;
+  };
+  auto update = [&](UINT id) {
+    TextUI ui;
+    ui.m_nID = id;
+    Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui;
+  };
+  // No child frame: tiling (nothing to tile).
+  EXPECT_STREQ(update(ID_WINDOW_TILE_HORZ).shown, "&Tile");
+  shell_->OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr);
+  CMDIChildWnd* child = Frame()->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(update(ID_WINDOW_CASCADE).enabled);
+  child->ShowWindow(SW_MINIMIZE);
+  EXPECT_STREQ(update(ID_WINDOW_TILE_HORZ).shown, "&Arrange Icons");
+  EXPECT_FALSE(update(ID_WINDOW_CASCADE).enabled);
+  EXPECT_FALSE(update(ID_WINDOW_NEW).enabled);
+  Frame()->SendMessage(WM_COMMAND, ID_WINDOW_TILE_HORZ);
+  EXPECT_TRUE(child->IsIconic());  // arranged, not restored by a tile
+
+  // Close all closes every child frame.
+  EXPECT_TRUE(Frame()->CloseAllChildren());
+  EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
+}
+
 }  // namespace
 }  // namespace shelltest
