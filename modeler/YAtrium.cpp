@@ -467,14 +467,17 @@ void YAtrium::OnProperties() {
   // then matches no page and nothing is shown.
   long kind = 0;
   ostk::list<ISelectObject*> items;
-  if (view != nullptr) {
-    if (view->QuerySelection(&kind, &items) != 0) return;
-  } else {
+  BOOL show = TRUE;
+  if (view != nullptr)
+    show = view->QuerySelection(&kind, &items) == 0;
+  else
     kind = kGeneralOptionsSheet;
+  if (show) {
+    CString title;
+    if (!GetOptionTitle(kind, &title)) title.LoadString(IDS_OPTIONS_TITLE);
+    ShowOptionSheet(title, kind, static_cast<long>(reinterpret_cast<intptr_t>(&items)));
   }
-  CString title;
-  if (!GetOptionTitle(kind, &title)) title.LoadString(IDS_OPTIONS_TITLE);
-  ShowOptionSheet(title, kind, static_cast<long>(reinterpret_cast<intptr_t>(&items)));
+  // Whatever a failed query left in the list is released too.
   for (ISelectObject* item : items)
     if (item != nullptr) item->Release();
 }

@@ -418,10 +418,12 @@ TEST_F(Sheets, PropertiesFollowTheActiveViewsSelection) {
   for (const Case& k : cases) {
     Docs().selectionAnswer = k.answer;
     Docs().selectionKind = k.kind;
+    Docs().selectionItems = 2;
     Shell().shown.clear();
     EXPECT_EQ(PropertiesEnabled(), k.enabled) << k.what;
     shell_->OnCmdMsg(ID_PROPERTIES, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(Shell().shown.size(), k.sheets) << k.what;
+    EXPECT_EQ(Docs().itemsAlive, 0) << k.what;  // the selection is released
   }
 }
 
