@@ -36,7 +36,7 @@ YSplashWnd::~YSplashWnd() {
 void YSplashWnd::ShowSplashScreen(CWnd* mainFrame) {
   if (!Requested() || Current() != nullptr) return;
   auto* splash = new YSplashWnd;
-  if (!splash->Create(mainFrame)) {
+  if (!splash->CreateSplash(mainFrame)) {
     delete splash;
     return;
   }
@@ -44,7 +44,7 @@ void YSplashWnd::ShowSplashScreen(CWnd* mainFrame) {
   splash->UpdateWindow();
 }
 
-BOOL YSplashWnd::Create(CWnd* owner) {
+BOOL YSplashWnd::CreateSplash(CWnd* owner) {
   if (!m_bitmap.LoadBitmap(IDB_SPLASH)) return FALSE;
   BITMAP info = {};
   m_bitmap.GetBitmap(&info);

@@ -20,7 +20,7 @@ class YSplashWnd : public CWnd {
  protected:
   YSplashWnd() = default;
   ~YSplashWnd() override;
-  BOOL Create(CWnd* owner);
+  BOOL CreateSplash(CWnd* owner);
   void PostNcDestroy() override;
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnPaint();
