@@ -2,16 +2,22 @@
 
 #include <YRegistry.h>
 #include <afxdisp.h>
+#include <select/ISelectObject.h>
+#include <view/IBaseView.h>
 #include <shell/ShellIds.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "YAboutDlg.h"
 #include "YAtriumException.h"
+#include "YAtriumOptionPage.h"
 #include "YCommandLine.h"
 #include "YKestDocTemplate.h"
 #include "YMainFrame.h"
+#include "YPropertySheet.h"
 #include "YSplashWnd.h"
+#include "YTipDlg.h"
 #include "res/resource.h"
 
 namespace {
@@ -66,7 +72,11 @@ BOOL YAtrium::InitInstance() {
   // 5. The language resource file; without it the program ends silently.
   Step('I', 5);
   HINSTANCE program = m_hInstance != NULL ? m_hInstance : GetModuleHandleA(NULL);
-  m_hLanguageDll = YRegistry::LoadResourceDll("KELD", program);
+  CString startAppKey;
+  YRegistry::GetAppName(startAppKey);
+  // The code becomes part of a file name: anything but two letters counts as a missing file.
+  if (IsLanguageCode(YRegistry::GetProfileString(startAppKey, "International", "InitialLanguage", "xx")))
+    m_hLanguageDll = YRegistry::LoadResourceDll("KELD", program);
   if (m_hLanguageDll == NULL) return FALSE;
 
   // 6. Every later resource lookup goes to the language file first.
@@ -265,6 +275,27 @@ void YAtrium::GetPendingLanguage(int* languageId, CString* language) const {
   *language = m_strInitialLanguage;
 }
 
+void YAtrium::GetCurrentLanguageFonts(LanguageFonts* fonts) const {
+  if (m_bLanguageChanged) {
+    fonts->commonFontName = m_strCommonFontName;
+    fonts->commonFontSize = m_nCommonFontSize;
+    fonts->dialogFontName = m_strDialogFontName;
+    fonts->dialogFontSize = m_nDialogFontSize;
+    fonts->charSet = m_nCharSet;
+    fonts->codePage = m_nInitialCodePage;
+    return;
+  }
+  CString app;
+  YRegistry::GetAppName(app);
+  const char* section = "International";
+  fonts->commonFontName = YRegistry::GetProfileString(app, section, "CommonFontName", "");
+  fonts->commonFontSize = static_cast<int>(YRegistry::GetProfileInt(app, section, "CommonFontSize", 0));
+  fonts->dialogFontName = YRegistry::GetProfileString(app, section, "DialogFontName", "");
+  fonts->dialogFontSize = static_cast<int>(YRegistry::GetProfileInt(app, section, "DialogFontSize", 0));
+  fonts->charSet = static_cast<int>(YRegistry::GetProfileInt(app, section, "CharSet", 0));
+  fonts->codePage = std::atoi(YRegistry::GetProfileString(app, section, "InitialCodePage", "0"));
+}
+
 void YAtrium::WritePendingLanguage() {
   CString app;
   YRegistry::GetAppName(app);
@@ -379,9 +410,86 @@ BOOL YAtrium::CanCloseAll() {
   return TRUE;
 }
 
+void YAtrium::NotifyViewActivated(BOOL active) {
+  IBaseView* view = active && m_pAtriumNotify != nullptr ? m_pAtriumNotify->GetActiveBaseView() : nullptr;
+  POSITION pos = m_appList.GetHeadPosition();
+  while (pos != NULL) m_appList.GetNext(pos)->OnViewActivated(view);
+}
+
 void YAtrium::NotifyStartupDone() {
   POSITION pos = m_appList.GetHeadPosition();
   while (pos != NULL) m_appList.GetNext(pos)->OnStartupDone();
+}
+
+// --- option sheets --------------------------------------------------------------------
+
+INT_PTR YAtrium::RunSheet(YPropertySheet* sheet) { return sheet->DoModal(); }
+INT_PTR YAtrium::RunDialog(CDialog* dialog) { return dialog->DoModal(); }
+
+void YAtrium::ShowTipAtStartup() {
+  YTipDlg tip;
+  if (tip.m_bShowAtStartup) RunDialog(&tip);
+}
+
+void YAtrium::OnTipOfTheDay() {
+  YTipDlg tip;
+  RunDialog(&tip);
+}
+
+void YAtrium::OnAppAbout() {
+  YAboutDlg about;
+  RunDialog(&about);
+}
+
+BOOL YAtrium::ShowOptionSheet(const CString& title, long kind, long context) {
+  CString caption;
+  caption.LoadString(IDS_OPTIONS_TITLE);
+  caption += " - " + title;
+  YPropertySheet sheet(this, caption, kind, context);
+  if (sheet.GetPageCount() == 0) return FALSE;
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  RunSheet(&sheet);
+  return TRUE;
+}
+
+void YAtrium::OnOptions() {
+  CString caption;
+  caption.LoadString(IDS_OPTIONS_CAPTION);
+  YPropertySheet sheet(this, caption, kGeneralOptionsSheet, 0);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  RunSheet(&sheet);
+}
+
+void YAtrium::OnProperties() {
+  CWaitCursor wait;
+  IBaseView* view = m_pAtriumNotify != nullptr ? m_pAtriumNotify->GetActiveBaseView() : nullptr;
+  // A view may answer without setting the kind (a mixed selection): kind 0
+  // then matches no page and nothing is shown.
+  long kind = 0;
+  ostk::list<ISelectObject*> items;
+  BOOL show = TRUE;
+  if (view != nullptr)
+    show = view->QuerySelection(&kind, &items) == 0;
+  else
+    kind = kGeneralOptionsSheet;
+  if (show) {
+    CString title;
+    if (!GetOptionTitle(kind, &title)) title.LoadString(IDS_OPTIONS_TITLE);
+    ShowOptionSheet(title, kind, static_cast<long>(reinterpret_cast<intptr_t>(&items)));
+  }
+  // Whatever a failed query left in the list is released too.
+  for (ISelectObject* item : items)
+    if (item != nullptr) item->Release();
+}
+
+void YAtrium::OnUpdateProperties(CCmdUI* cmdUI) {
+  IBaseView* view = m_pAtriumNotify != nullptr ? m_pAtriumNotify->GetActiveBaseView() : nullptr;
+  long kind = view != nullptr ? 0 : kGeneralOptionsSheet;
+  if (view != nullptr && view->QuerySelectionType(&kind) != 0) {
+    cmdUI->Enable(FALSE);
+    return;
+  }
+  cmdUI->Enable(HasOptionPage(kind));
 }
 
 // --- option pages --------------------------------------------------------------------

@@ -19,6 +19,8 @@ class YMainFrame;
 class YOutputWindow;
 class YSymbol;
 class YKestDocTemplate;
+class YPropertySheet;
+struct LanguageFonts;
 
 // One registered option page: the sheet kind, the plug-in and its page index.
 struct OptionPageEntry {
@@ -42,6 +44,8 @@ class YAtrium : public CWinApp {
                         CString dialogFont, int dialogFontSize, int charSet, int codePage);
   BOOL IsLanguageChanged() const { return m_bLanguageChanged; }
   void GetPendingLanguage(int* languageId, CString* language) const;
+  // The fonts the shell holds now: the pending ones after a change, else "International".
+  void GetCurrentLanguageFonts(LanguageFonts* fonts) const;
 
   // Application plug-ins.
   void CreateApplications();
@@ -49,6 +53,8 @@ class YAtrium : public CWinApp {
   static BOOL ReadNextProgID(HKEY key, DWORD* index, CString* progId);
   BOOL CanCloseAll();
   void NotifyStartupDone();
+  // Every plug-in hears of the active view (TRUE) or that none is active.
+  void NotifyViewActivated(BOOL active);
   const CTypedPtrList<CObList, YKestApp*>& GetApplications() const { return m_appList; }
 
   // Option pages. The first plug-in (then page) naming a sheet kind fixes its title.
@@ -56,6 +62,14 @@ class YAtrium : public CWinApp {
   void FreeOptionPages();
   BOOL GetOptionTitle(long kind, CString* title) const;
   BOOL HasOptionPage(long kind) const;
+  const CPtrList& GetOptionPages() const { return m_optionPages; }
+  // The sheet of one kind under string 1100 + " - " + title; FALSE, and
+  // nothing shown, when no page of that kind is there.
+  BOOL ShowOptionSheet(const CString& title, long kind, long context);
+  // When the splash window goes: the tip of the day unless it is switched off.
+  virtual void ShowTipAtStartup();
+  // Runs a dialog modally.
+  virtual INT_PTR RunDialog(CDialog* dialog);
 
   // Document templates.
   void AddPlugInDocTemplates();
@@ -64,6 +78,8 @@ class YAtrium : public CWinApp {
   // Menus and accelerators of the plug-ins.
   void MergeMenus();
   void MergeMenu(HMENU target, UINT docType, BOOL viewMenu);
+  // The plug-in's toolbars of the document type, made by the main frame.
+  void MergeToolBars(YKestApp* app, UINT docType);
   static int FindMenuPopup(HMENU menu, const CString& text);
   static void CopyMenuItems(HMENU target, HMENU source, UINT position, BOOL separator);
   void AddPropertiesItems(HMENU viewMenu);
@@ -72,6 +88,10 @@ class YAtrium : public CWinApp {
 
   // A help path relative to the program directory, made absolute.
   CString ResolveHelpPath(const CString& path) const;
+  // Help from a file of its own (a page of the output window, method help).
+  BOOL ShowHelpFile(HWND window, const CString& file, UINT command, ULONG_PTR data) {
+    return OpenHelp(window, ResolveHelpPath(file), command, data);
+  }
 
   const CString& GetProgramDir() const { return m_strProgramDir; }
   IAtriumNotify* GetAtriumNotify() const { return m_pAtriumNotify; }
@@ -95,11 +115,18 @@ class YAtrium : public CWinApp {
  protected:
   // Opens help for a resolved path; the window system's help call by default.
   virtual BOOL OpenHelp(HWND window, const char* path, UINT command, ULONG_PTR data);
+  // Runs a sheet modally.
+  virtual INT_PTR RunSheet(YPropertySheet* sheet);
 
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnSaveAll();
   afx_msg void OnAppExit();
+  afx_msg void OnOptions();
+  afx_msg void OnTipOfTheDay();
+  afx_msg void OnAppAbout();
+  afx_msg void OnProperties();
+  afx_msg void OnUpdateProperties(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:

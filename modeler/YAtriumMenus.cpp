@@ -6,6 +6,7 @@
 
 #include "YAtrium.h"
 #include "YKestDocTemplate.h"
+#include "YMainFrame.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(YAtrium, CWinApp)
@@ -13,6 +14,11 @@ BEGIN_MESSAGE_MAP(YAtrium, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_SAVE_ALL, OnSaveAll)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
+  ON_COMMAND(ID_OPTIONS, OnOptions)
+  ON_COMMAND(ID_TIP_OF_THE_DAY, OnTipOfTheDay)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(ID_PROPERTIES, OnProperties)
+  ON_UPDATE_COMMAND_UI(ID_PROPERTIES, OnUpdateProperties)
 END_MESSAGE_MAP()
 
 namespace {
@@ -102,6 +108,7 @@ void YAtrium::MergeMenu(HMENU target, UINT docType, BOOL viewMenu) {
   POSITION pos = m_appList.GetHeadPosition();
   while (pos != NULL) {
     YKestApp* app = m_appList.GetNext(pos);
+    if (!viewMenu) MergeToolBars(app, docType);
     const UINT id = app->GetMenuId(docType, viewMenu) & 0xFFFF;
     if (id == 0) continue;
     HMENU source = LoadChainMenu(id);
@@ -131,6 +138,26 @@ void YAtrium::MergeMenu(HMENU target, UINT docType, BOOL viewMenu) {
       }
     }
     ::DestroyMenu(source);
+  }
+}
+
+void YAtrium::MergeToolBars(YKestApp* app, UINT docType) {
+  YMainFrame* frame = GetMainFrame();
+  if (frame == nullptr || frame->m_hWnd == NULL) return;
+  const unsigned count = app->GetToolBarCount(docType);
+  for (unsigned n = 0; n < count; ++n) {
+    const BOOL symbol = app->GetToolBarButtons(n, &m_symbolList);
+    const UINT* buttons = nullptr;
+    int buttonCount = 0;
+    const UINT resID = app->GetToolBarInfo(docType, n, &buttons, &buttonCount);
+    if (resID == 0) continue;
+    CWnd* bar = nullptr;
+    if (symbol)
+      bar = frame->AddSymbolToolBar(resID, static_cast<long>(docType));
+    else
+      bar = frame->AddResourceToolBar(resID, static_cast<long>(docType), buttons, buttonCount);
+    // A toolbar the frame could not make is not handed to the plug-in.
+    if (bar != nullptr) app->SetToolBar(docType, n, bar);
   }
 }
 

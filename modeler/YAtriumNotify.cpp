@@ -106,16 +106,16 @@ STDMETHODIMP_(IBaseView*) YAtrium::XAtriumNotify::GetActiveBaseView() {
 STDMETHODIMP_(CComboBox*) YAtrium::XAtriumNotify::AddToolBarCombo(CWnd* toolBar, int position, UINT id, int width,
                                                                   int listHeight) {
   METHOD_PROLOGUE(YAtrium, AtriumNotify)
-  (void)toolBar, (void)position, (void)id, (void)width, (void)listHeight;
-  // The shell's toolbars take no combo boxes yet; without a main frame none can.
-  (void)pThis;
-  return nullptr;
+  // Only a symbol toolbar of the live main frame takes a combo box.
+  YMainFrame* frame = pThis->GetMainFrame();
+  if (frame == nullptr || frame->m_hWnd == NULL || toolBar == nullptr || !frame->IsToolBarOfFrame(toolBar))
+    return nullptr;
+  return static_cast<YToolBar*>(toolBar)->AddCombo(position, id, width, listHeight);
 }
 
 STDMETHODIMP_(BOOL) YAtrium::XAtriumNotify::ShowPropertySheet(CString title, long sheetKind, long context) {
-  (void)title, (void)sheetKind, (void)context;
-  // The shell has no option sheet of its own yet, so no sheet is shown.
-  return FALSE;
+  METHOD_PROLOGUE(YAtrium, AtriumNotify)
+  return pThis->ShowOptionSheet(title, sheetKind, context);
 }
 
 STDMETHODIMP_(void) YAtrium::XAtriumNotify::GetViewsOfDocType(long docType, ostk::list<IBaseView*>* views) {

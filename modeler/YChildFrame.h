@@ -1,4 +1,5 @@
-// The child frame of every document type.
+// The child frame of every document type: tells the main frame and the
+// plug-ins when it becomes active or stops being active.
 #pragma once
 
 #include <afxwin.h>
@@ -7,4 +8,10 @@ class YChildFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(YChildFrame)
  public:
   YChildFrame() = default;
+  // The resource id of the template of the active view's document; 0 without one.
+  static long DocTypeOf(CFrameWnd* frame);
+
+ protected:
+  afx_msg void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
+  DECLARE_MESSAGE_MAP()
 };

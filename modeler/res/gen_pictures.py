@@ -102,10 +102,12 @@ def icon():
 
 
 def splash():
-    c = Canvas(320, 200, NAVY)
-    c.frame(0, 0, 320, 200, BLACK)
-    c.rect(10, 150, 310, 152, AMBER)
-    process_chain(c, 40, 50, 14)
+    # 640 x 400: the window paints the program's name at (100, 20) and the
+    # subtitle at (230, 283) on it.
+    c = Canvas(640, 400, NAVY)
+    c.frame(0, 0, 640, 400, BLACK)
+    c.rect(20, 265, 620, 268, AMBER)
+    process_chain(c, 190, 110, 20)
     return c
 
 
@@ -136,12 +138,93 @@ def output_images():
     return c
 
 
+def general_toolbar():
+    # The General toolbar's 15 buttons, 16 x 15 each, on the button face.
+    c = Canvas(16 * 15, 15, GREY)
+
+    def page(x, fold=True):
+        c.rect(x + 3, 1, x + 12, 14, WHITE)
+        c.frame(x + 3, 1, x + 12, 14, BLACK)
+        if fold:
+            c.rect(x + 9, 1, x + 12, 4, GREY)
+            c.line(x + 9, 1, x + 11, 3, BLACK)
+
+    x = 0
+    page(x)  # new
+    c.disc(x + 12, 3, 2, AMBER)
+    x += 16  # open
+    c.rect(x + 1, 5, x + 14, 13, AMBER)
+    c.frame(x + 1, 5, x + 14, 13, BLACK)
+    c.rect(x + 1, 3, x + 7, 5, AMBER)
+    x += 16  # save
+    c.rect(x + 2, 2, x + 14, 14, NAVY)
+    c.rect(x + 4, 2, x + 12, 7, WHITE)
+    c.rect(x + 5, 10, x + 11, 14, GREY)
+    x += 16  # model
+    process_chain(c, x + 1, 4, 1)
+    x += 16  # explorer
+    c.rect(x + 2, 2, x + 6, 5, TEAL)
+    c.rect(x + 7, 7, x + 11, 10, TEAL)
+    c.rect(x + 7, 11, x + 11, 14, TEAL)
+    c.line(x + 4, 5, x + 4, 12, BLACK)
+    c.line(x + 4, 8, x + 7, 8, BLACK)
+    c.line(x + 4, 12, x + 7, 12, BLACK)
+    x += 16  # print
+    c.rect(x + 4, 1, x + 12, 6, WHITE)
+    c.frame(x + 4, 1, x + 12, 6, BLACK)
+    c.rect(x + 1, 6, x + 15, 12, GREY)
+    c.frame(x + 1, 6, x + 15, 12, BLACK)
+    c.rect(x + 4, 10, x + 12, 14, WHITE)
+    c.frame(x + 4, 10, x + 12, 14, BLACK)
+    x += 16  # preview
+    page(x, False)
+    c.disc(x + 8, 7, 3, TEAL)
+    c.line(x + 10, 9, x + 13, 13, BLACK, 2)
+    x += 16  # cut
+    c.disc(x + 4, 11, 2, NAVY)
+    c.disc(x + 11, 11, 2, NAVY)
+    c.line(x + 5, 9, x + 10, 1, BLACK)
+    c.line(x + 10, 9, x + 5, 1, BLACK)
+    x += 16  # copy
+    c.rect(x + 1, 1, x + 9, 10, WHITE)
+    c.frame(x + 1, 1, x + 9, 10, BLACK)
+    c.rect(x + 6, 5, x + 14, 14, WHITE)
+    c.frame(x + 6, 5, x + 14, 14, BLACK)
+    x += 16  # paste
+    c.rect(x + 2, 2, x + 12, 14, AMBER)
+    c.frame(x + 2, 2, x + 12, 14, BLACK)
+    c.rect(x + 7, 6, x + 15, 14, WHITE)
+    c.frame(x + 7, 6, x + 15, 14, BLACK)
+    x += 16  # undo
+    c.line(x + 3, 7, x + 12, 7, NAVY, 2)
+    c.line(x + 3, 7, x + 6, 4, NAVY, 2)
+    c.line(x + 3, 7, x + 6, 10, NAVY, 2)
+    x += 16  # redo
+    c.line(x + 3, 7, x + 12, 7, NAVY, 2)
+    c.line(x + 12, 7, x + 9, 4, NAVY, 2)
+    c.line(x + 12, 7, x + 9, 10, NAVY, 2)
+    x += 16  # properties
+    page(x, False)
+    for y in (4, 7, 10):
+        c.line(x + 5, y, x + 10, y, NAVY)
+    x += 16  # symbols
+    c.disc(x + 5, 5, 3, TEAL)
+    c.rect(x + 8, 8, x + 14, 14, AMBER)
+    c.frame(x + 8, 8, x + 14, 14, BLACK)
+    x += 16  # tip
+    c.disc(x + 8, 6, 4, AMBER)
+    c.rect(x + 6, 10, x + 11, 14, GREY)
+    c.frame(x + 6, 10, x + 11, 14, BLACK)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_ico("atrium.ico", icon())
     write_bmp("splash.bmp", splash())
     write_bmp("heading.bmp", heading())
     write_bmp("output.bmp", output_images())
+    write_bmp("general.bmp", general_toolbar())
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 
 #include <docmanager/IDocManager.h>
 #include <kest/guidtext.h>
+#include <afxres.h>
+#include <afxsheet.h>
 #include <objbase.h>
 #include <shell/IAtriumNotify.h>
 #include <shell/IOutputWnd.h>
@@ -59,6 +61,8 @@ DocTypeInfo DocType(UINT id, const char* view, const char* doc, BOOL openKey, BO
 }
 
 namespace {
+// Plug-in pages are never shown by the tests, so any template id serves.
+constexpr UINT kFakePageTemplate = 9001;
 
 void LogCall(const AppSpec& spec, const std::string& what) { Log().push_back(spec.name + ":" + what); }
 
@@ -108,16 +112,23 @@ class FakeApp final : public IApplication, public IApplicationOptions {
   STDMETHOD_(void, GetDocTypeInfo)(int index, DocTypeInfo* info) override {
     *info = m_spec->docTypes.at(static_cast<size_t>(index));
   }
-  STDMETHOD_(unsigned, GetToolBarCount)(UINT) override { return 0; }
-  STDMETHOD_(UINT, GetToolBarInfo)(UINT, unsigned, const UINT** ids, int* count) override {
-    *ids = nullptr;
-    *count = 0;
-    return 0;
+  STDMETHOD_(unsigned, GetToolBarCount)(UINT docType) override {
+    return docType == 0 ? static_cast<unsigned>(m_spec->toolBars.size()) : 0;
   }
-  STDMETHOD_(void, SetToolBar)(UINT, unsigned, CWnd*) override {}
+  STDMETHOD_(UINT, GetToolBarInfo)(UINT, unsigned index, const UINT** ids, int* count) override {
+    static const UINT buttons[] = {ID_FILE_NEW, 0, ID_FILE_OPEN};
+    *ids = buttons;
+    *count = 3;
+    return m_spec->toolBars.at(index).resID;
+  }
+  STDMETHOD_(void, SetToolBar)(UINT, unsigned index, CWnd* bar) override {
+    LogCall(*m_spec, "toolbar " + std::to_string(index) + (bar != nullptr ? " made" : " null"));
+  }
   STDMETHOD_(void, OnViewActivated)(IBaseView*) override {}
   STDMETHOD_(void, OnStartupDone)() override { LogCall(*m_spec, "OnStartupDone"); }
-  STDMETHOD_(BOOL, GetToolBarButtons)(unsigned, ostk::list<YSymbol*>*) override { return FALSE; }
+  STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>*) override {
+    return index < m_spec->toolBars.size() && m_spec->toolBars[index].symbol;
+  }
   STDMETHOD_(UINT, GetAcceleratorId)(UINT docType) override { return docType != 0 ? m_spec->accel : 0; }
   STDMETHOD_(UINT, GetMenuId)(UINT docType, BOOL viewMenu) override {
     if (docType == 0) return viewMenu ? 0 : m_spec->mainMenu;
@@ -142,8 +153,14 @@ class FakeApp final : public IApplication, public IApplicationOptions {
     *kind = m_spec->pageKinds.at(index);
     title->Format("%s page %u", m_spec->name.c_str(), index);
   }
-  STDMETHOD_(CPropertyPage*, CreatePage)(unsigned, long) override { return nullptr; }
-  STDMETHOD_(void, DestroyPage)(CPropertyPage*, long) override {}
+  STDMETHOD_(CPropertyPage*, CreatePage)(unsigned index, long) override {
+    LogCall(*m_spec, "page " + std::to_string(index));
+    return new CPropertyPage(kFakePageTemplate);
+  }
+  STDMETHOD_(void, DestroyPage)(CPropertyPage* page, long kind) override {
+    LogCall(*m_spec, "page back " + std::to_string(kind));
+    delete page;
+  }
 
  private:
   int Key(const char* what, IBaseDocKey** key, long typeNumber) {

@@ -31,6 +31,12 @@ struct AppSpec {
   bool writesOutput = false;
   std::vector<UINT> handles;  // commands it handles
   std::vector<long> pageKinds;  // option pages, one sheet kind each
+  // Toolbars of document type 0: resource id, and whether it holds symbols.
+  struct ToolBar {
+    UINT resID;
+    bool symbol;
+  };
+  std::vector<ToolBar> toolBars;
 };
 
 // A document key compared by its value.

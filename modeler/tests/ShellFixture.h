@@ -16,6 +16,7 @@
 #include <docmanager/DocManagerIds.h>
 
 #include "../YAtrium.h"
+#include "../YKestDocTemplate.h"
 #include "../YMainFrame.h"
 #include "Fakes.h"
 #include "ShellTestSupport.h"

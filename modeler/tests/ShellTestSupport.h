@@ -18,6 +18,13 @@ struct DocControl {
   int alive = 0;       // fake documents in existence
   int viewsAlive = 0;  // fake views in existence
   AtriumInfo lastInfo;
+  // What the fake views answer for their selection; a kind below 0 is left
+  // as the caller set it, as a view with a mixed selection does.
+  long selectionAnswer = 1;
+  long selectionKind = -1;
+  // Items (without a database object) the fake views put into the selection.
+  int selectionItems = 0;
+  int itemsAlive = 0;
   // Set when a fake view was used after its document had gone.
   bool touchedDeleted = false;
 };

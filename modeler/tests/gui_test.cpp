@@ -5,20 +5,59 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <shell/IOutputWnd.h>
+
+#include "../YAboutDlg.h"
 #include "../YKestDocTemplate.h"
+#include "../YPropertySheet.h"
+#include "../YSplashWnd.h"
+#include "../YTipDlg.h"
+#include "../res/resource.h"
 #include "ShellFixture.h"
 #include "plugins/shtest_res.h"
 
 namespace shelltest {
 namespace {
 
-using ShellGui = ShellFixture;
+class ShellGui : public ShellFixture {
+ protected:
+  // Shows a dialog modeless over the main window and writes its picture.
+  void Shoot(CDialog& dialog, UINT templateId, const char* name);
+};
+
+std::string ShotPath(const char* name) {
+  const char* dir = std::getenv("KEST_SCREENSHOT_DIR");
+  return (dir != nullptr ? std::string(dir) : kest::testing::TestDir()) + "/" + name;
+}
+
+void ExpectPng(HWND window, const char* name) {
+  const std::string path = ShotPath(name);
+  ASSERT_TRUE(kest::wm::WriteWindowPng(window, path)) << name;
+  std::ifstream png(path, std::ios::binary);
+  char magic[4] = {};
+  png.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+}
+
+void Pump(YAtrium* shell) {
+  for (int i = 0; i < 3; ++i) shell->GetAtriumNotify()->PumpIdle();
+}
+
+void ShellGui::Shoot(CDialog& dialog, UINT templateId, const char* name) {
+  ASSERT_TRUE(dialog.Create(templateId, shell_->m_pMainWnd)) << name;
+  dialog.ShowWindow(SW_SHOW);
+  Pump(shell_.get());
+  ExpectPng(dialog.m_hWnd, name);
+  dialog.DestroyWindow();
+}
 
 TEST_F(ShellGui, ShowsTheMainWindowWithANewDocument) {
   AppSpec spec;
   spec.mainMenu = IDM_FAKE_MAIN;
   spec.docMenu = IDM_FAKE_DOC;
   spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
+  spec.toolBars = {{IDR_FAKE_SYMBOLS, true}};
+  spec.pageKinds = {1};
   fakes_.AddApp(spec);
   ASSERT_TRUE(Start(SW_SHOWNORMAL));
   CWnd* main = shell_->m_pMainWnd;
@@ -31,13 +70,50 @@ TEST_F(ShellGui, ShowsTheMainWindowWithANewDocument) {
   main->GetWindowText(title);
   EXPECT_STREQ(title, "Diagram1 - KEST Atrium");
 
-  const char* dir = std::getenv("KEST_SCREENSHOT_DIR");
-  const std::string path = (dir != nullptr ? std::string(dir) : kest::testing::TestDir()) + "/modeler-main.png";
-  ASSERT_TRUE(kest::wm::WriteWindowPng(main->m_hWnd, path));
-  std::ifstream png(path, std::ios::binary);
-  char magic[4] = {};
-  png.read(magic, 4);
-  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  // The output window with a page of lines of every kind.
+  void* unknown = nullptr;
+  ASSERT_EQ(shell_->GetAtriumNotify()->QueryInterface(IID_IOutputWnd, &unknown), S_OK);
+  auto* output = static_cast<IOutputWnd*>(unknown);
+  const long page = output->AddPage("Check", "");
+  output->AddLine(page, 0, 1001, "M-", "The model was checked.", "Diagram1");
+  output->AddLine(page, 1, 1002, "M-", "Two objects have no name.", "Diagram1");
+  output->AddLine(page, 2, 1003, "M-", "A connection has no target.", "Diagram1");
+  output->AddPage("Report", "");
+  output->ShowPage(page);
+  output->Release();
+  Pump(shell_.get());
+  ExpectPng(main->m_hWnd, "modeler-main.png");
+}
+
+TEST_F(ShellGui, ShowsTheOptionsSheetTheAboutBoxTheTipAndTheSplash) {
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  CWnd* main = shell_->m_pMainWnd;
+  main->MoveWindow(0, 0, 800, 560);
+  Pump(shell_.get());
+
+  YRegistry::WriteProfileString("KEST-Atrium", "Languages", "English", "en");
+  YRegistry::WriteProfileString("KEST-Atrium", "Languages", "Deutsch", "de");
+  YPropertySheet sheet(shell_.get(), "Options", 1, 0);
+  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  ASSERT_TRUE(sheet.Create(main));
+  Pump(shell_.get());
+  ExpectPng(sheet.m_hWnd, "modeler-options.png");
+  sheet.DestroyWindow();
+
+  YAboutDlg about;
+  Shoot(about, IDD_ABOUT, "modeler-about.png");
+  YModuleDlg modules;
+  Shoot(modules, IDD_MODULES, "modeler-modules.png");
+  YTipDlg tip(main);
+  Shoot(tip, IDD_TIP, "modeler-tip.png");
+
+  YRegistry::WriteProfileInt("KEST-Atrium", "Tip", "StartUp", 1);
+  YSplashWnd::SetSplashRequested(TRUE);
+  YSplashWnd::ShowSplashScreen(main);
+  ASSERT_NE(YSplashWnd::GetSplash(), nullptr);
+  Pump(shell_.get());
+  ExpectPng(YSplashWnd::GetSplash()->m_hWnd, "modeler-splash.png");
+  YSplashWnd::GetSplash()->CloseSplash();
 }
 
 }  // namespace

@@ -202,8 +202,8 @@ TEST_F(Shell, OutputWindowCallsBeforeTheMainFrameAndAfterItFail) {
   ASSERT_EQ(shell_->GetAtriumNotify()->QueryInterface(IID_IOutputWnd, &out), S_OK);
   auto* output = static_cast<IOutputWnd*>(out);
   const long page = output->AddPage("Check", "");
-  EXPECT_GT(page, 0);
-  EXPECT_EQ(output->AddLine(page, 1, 1, "a", "b", "c"), 0);
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(output->AddLine(page, 1, 1, "a", "b", "c"), 1);
   output->ShowPage(page);
   EXPECT_EQ(shell_->GetOutputWindow()->GetShownPage(), page);
   output->Release();
