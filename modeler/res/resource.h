@@ -93,3 +93,5 @@
 #define ID_TIP_OF_THE_DAY 10004
 #define ID_PROPERTIES 32869
 #define ID_SAVE_ALL 32802
+// The report runner view's form (its view plug-in asks for it by number).
+#define IDD_REPORT_RUNNER 1877
