@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -118,6 +119,46 @@ class Session : public ::testing::Test {
     return 0;
   }
 
+  // The plug-ins the application plug-in names that this build does not
+  // have yet: the program says so once for each at start-up.
+  static int MissingPlugins() {
+    int n = 0;
+    for (const char* p : {"modelview", "explorerview", "findview", "attrview", "reportview", "reportview2", "oledoc",
+                          "filedoc", "stddoc"})
+      if (access((kest::testing::ProgramDir() + "/" + p + ".so").c_str(), F_OK) != 0) ++n;
+    return n;
+  }
+
+  bool Large(Window w) {
+    int x, y, cx, cy;
+    Rect(w, x, y, cx, cy);
+    return cx >= 500 && cy >= 350;
+  }
+
+  // The main frame once it is up; each message box shown on the way (a
+  // plug-in that is not there) is kept as a screenshot, told, and closed
+  // with Enter as a user would.
+  Window MainWindow() {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    int boxes = 0;
+    while (std::chrono::steady_clock::now() < end && Running()) {
+      Window box = 0;
+      for (auto& [w, c] : TopLevels(d)) {
+        if (c.find("KEST Atrium") == std::string::npos) continue;
+        if (Large(w)) return w;
+        box = w;
+      }
+      if (box) {
+        Shot("00-message-" + std::to_string(++boxes), box);
+        if (boxes > MissingPlugins())
+          ADD_FAILURE() << "a message box at start-up (see 00-message-" << boxes << ".png)";
+        Key(XK_Return);
+      }
+      std::this_thread::sleep_for(200ms);
+    }
+    return 0;
+  }
+
   std::string Captions() {
     std::string s;
     for (auto& [w, c] : TopLevels(d)) s += "[" + c + "] ";
@@ -187,10 +228,77 @@ class Session : public ::testing::Test {
 
 TEST_F(Session, StartsWithItsMainWindowPainted) {
   Start();
-  Window main = WaitFor("KEST Atrium");
+  Window main = MainWindow();
   ASSERT_NE(main, 0u) << "windows: " << Captions();
   EXPECT_GT(Shot("01-started", main), 3u) << "the main window shows its menu bar and toolbars";
   EXPECT_TRUE(Running());
+}
+
+// Log in to the demonstration database through the File menu and open its
+// process chain from the model list.
+TEST_F(Session, LogsInAndOpensAModel) {
+  Start();
+  Window main = MainWindow();
+  ASSERT_NE(main, 0u) << "windows: " << Captions();
+  int x, y, cx, cy;
+  Rect(main, x, y, cx, cy);
+  Click(x + 16, y + 30);  // the menu "File"
+  Shot("02-file-menu", main);
+  Key(XK_l);  // "Log in..."
+  Window login = WaitFor("Log in", 10s);
+  ASSERT_NE(login, 0u) << "windows: " << Captions();
+  Key(XK_Tab);
+  Key(XK_Down);  // the database after the configuration database: "Demo"
+  Key(XK_Tab);
+  Type("demo");
+  Key(XK_Tab);
+  Type("demo");
+  Shot("03-login", login);
+  Key(XK_Return);
+  for (int i = 0; i < 50 && WaitFor("Log in", 100ms); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(WaitFor("Log in", 100ms), 0u) << "the login was refused; windows: " << Captions();
+  EXPECT_EQ(WaitFor("atriumapp", 100ms), 0u) << "a message after the login";
+
+  Click(x + 16, y + 30);
+  Key(XK_o);  // "Open...": the model list of the database logged in to
+  Window open = WaitFor("Open model", 10s);
+  ASSERT_NE(open, 0u) << "windows: " << Captions();
+  Key(XK_Down);  // "Processes / Order handling", after "Organisation / Organisation"
+  Shot("04-open-model", open);
+  Key(XK_Return);
+  Window shown = WaitFor("Order handling", 10s);
+  ASSERT_NE(shown, 0u) << "windows: " << Captions();
+  EXPECT_GT(Shot("05-model", main), 8u) << "the model's symbols, names and connections";
+  EXPECT_TRUE(Running());
+}
+
+// The steps of a session whose windows this program does not have yet.
+TEST_F(Session, PlacesConnectsRenamesAndMovesObjects) {
+  GTEST_SKIP() << "the symbol toolbar of the main frame and the model view's editing joined to the controller "
+                  "are not in this program yet: place two objects, connect them, rename one in place (a taken "
+                  "name refused), move one and see its connection follow, align two, snap to the grid";
+}
+
+TEST_F(Session, SavesClosesAndFindsTheChangesAgain) {
+  GTEST_SKIP() << "needs the editing steps before it: save, close, open again and find the changes";
+}
+
+TEST_F(Session, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
+  GTEST_SKIP() << "the explorer and the attribute view plug-ins are not built yet (the program names them "
+                  "missing at start-up)";
+}
+
+TEST_F(Session, PrintsExportsAndRunsAReport) {
+  GTEST_SKIP() << "printing to PDF, the enhanced-metafile export and the report views are not in this program yet";
+}
+
+TEST_F(Session, StartsAgainAsItWasLeft) {
+  GTEST_SKIP() << "the toolbars whose state a second start restores are not in the main frame yet";
+}
+
+TEST_F(Session, TwoProgramsOnOneDatabase) {
+  GTEST_SKIP() << "needs the editing steps: a model open for editing in one program refused in the other, "
+                  "and the change seen after it is saved";
 }
 
 }  // namespace

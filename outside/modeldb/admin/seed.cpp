@@ -40,8 +40,10 @@ constexpr long kCreates = 389;       // function -> event
 constexpr long kCarriesOut = 10;     // organizational unit -> function
 constexpr long kIsSuperior = 3;      // organizational unit -> organizational unit
 
-// The method's symbols fill 781 x 487 units at their default size.
+// The method's symbols fill 781 x 487 units at their default size; the
+// models open at half size, so that most of a model fits a first window.
 constexpr int32_t kWidth = 780, kHeight = 490;
+constexpr short kZoom = 50;
 
 struct Text2 {
   const char* en;
@@ -84,21 +86,21 @@ std::vector<ModelPlan> Plans() {
        {
            {"received", kEventSym, {"Order received", "Auftrag eingegangen"},
             {"A customer's order has arrived by mail or phone.", "Ein Kundenauftrag ist per Post oder Telefon eingegangen."},
-            1800, 300},
+            100, 1000},
            {"check", kFunctionSym, {"Check order", "Auftrag prüfen"},
             {"Check the customer's credit and the stock.", "Bonität des Kunden und Lagerbestand prüfen."},
-            1800, 1300},
+            1100, 1000},
            {"checked", kEventSym, {"Order checked", "Auftrag geprüft"},
-            {"The order can be delivered.", "Der Auftrag kann geliefert werden."}, 1800, 2300},
+            {"The order can be delivered.", "Der Auftrag kann geliefert werden."}, 2100, 1000},
            {"ship", kFunctionSym, {"Ship goods", "Ware versenden"},
             {"Pack the goods and hand them to the carrier.", "Ware verpacken und dem Spediteur übergeben."},
-            1800, 3300},
+            3100, 1000},
            {"shipped", kEventSym, {"Goods shipped", "Ware versendet"},
-            {"The customer's goods are on their way.", "Die Ware des Kunden ist unterwegs."}, 1800, 4300},
+            {"The customer's goods are on their way.", "Die Ware des Kunden ist unterwegs."}, 4100, 1000},
            {"sales", kUnitSym, {"Sales", "Vertrieb"},
-            {"Takes and checks the orders.", "Nimmt die Aufträge an und prüft sie."}, 400, 1300},
+            {"Takes and checks the orders.", "Nimmt die Aufträge an und prüft sie."}, 500, 100},
            {"warehouse", kUnitSym, {"Warehouse", "Lager"},
-            {"Keeps, packs and ships the goods.", "Lagert, verpackt und versendet die Ware."}, 400, 3300},
+            {"Keeps, packs and ships the goods.", "Lagert, verpackt und versendet die Ware."}, 2500, 100},
        },
        {{"received", "check", kActivates},
         {"check", "checked", kCreates},
@@ -107,16 +109,16 @@ std::vector<ModelPlan> Plans() {
         {"sales", "check", kCarriesOut},
         {"warehouse", "ship", kCarriesOut}},
        {{{"Orders above 5,000 EUR need a second check.", "Aufträge über 5.000 EUR brauchen eine zweite Prüfung."},
-         3400, 1550}}},
+         2600, 1850}}},
       {kOrgChart,
        "Organisation",
        {"Organisation", "Organisation"},
        {"Who does what in the company.", "Wer im Unternehmen was tut."},
        {
            {"company", kChartUnitSym, {"Company", "Unternehmen"},
-            {"The whole company.", "Das ganze Unternehmen."}, 1400, 300},
-           {"sales", kChartUnitSym, {"Sales", "Vertrieb"}, {nullptr, nullptr}, 400, 1500},
-           {"warehouse", kChartUnitSym, {"Warehouse", "Lager"}, {nullptr, nullptr}, 2400, 1500},
+            {"The whole company.", "Das ganze Unternehmen."}, 1100, 100},
+           {"sales", kChartUnitSym, {"Sales", "Vertrieb"}, {nullptr, nullptr}, 100, 1000},
+           {"warehouse", kChartUnitSym, {"Warehouse", "Lager"}, {nullptr, nullptr}, 2100, 1000},
        },
        {{"company", "sales", kIsSuperior}, {"company", "warehouse", kIsSuperior}},
        {}},
@@ -174,6 +176,7 @@ void CreateDemo(B_Database& db) {
     B_Model model = db.CreateModel(plan.type, group);
     Values(model, en, de, kName, plan.name);
     Values(model, en, de, kDescription, plan.description);
+    model.Scale(kZoom);
     std::map<std::string, B_ObjOcc> occs;
     for (const Node& n : plan.nodes) {
       auto it = defs.find(n.name.en);
@@ -196,17 +199,16 @@ void CreateDemo(B_Database& db) {
       to.transform(b.Definition(0));
       B_CxnDef def = db.CreateCxnDef(e.type, from, to, group);
       const bPosition_t p = a.Position(), q = b.Position();
+      // Out of the side facing the target, across and into its top or bottom,
+      // so that no line crosses a name below a symbol.
       std::list<bPosition_t> points;
-      if (p.x == q.x) {  // one above the other: bottom edge to top edge
-        points = {{p.x + kWidth / 2, p.y + kHeight}, {q.x + kWidth / 2, q.y}};
-      } else if (p.y == q.y) {  // side by side: right edge to left edge
-        points = {{p.x + kWidth, p.y + kHeight / 2}, {q.x, q.y + kHeight / 2}};
-      } else {  // down from the source's bottom, across to the target's top
-        const int32_t mid = (p.y + kHeight + q.y) / 2;
-        points = {{p.x + kWidth / 2, p.y + kHeight},
-                  {p.x + kWidth / 2, mid},
-                  {q.x + kWidth / 2, mid},
-                  {q.x + kWidth / 2, q.y}};
+      const bool right = q.x > p.x;
+      const int32_t side = right ? p.x + kWidth : p.x, across = p.y + kHeight / 2;
+      if (p.y == q.y) {
+        points = {{side, across}, {right ? q.x : q.x + kWidth, across}};
+      } else {
+        const int32_t into = q.x + kWidth / 2;
+        points = {{side, across}, {into, across}, {into, q.y > p.y ? q.y : q.y + kHeight}};
       }
       db.CreateCxnOcc(model, def, a, b, points);
     }
