@@ -75,7 +75,8 @@ class Session : public ::testing::Test {
   }
 
   void SetUp() override {
-    d = XOpenDisplay(nullptr);
+    // The display can refuse a connection for a moment while the machine is busy.
+    for (int i = 0; i < 50 && (d = XOpenDisplay(nullptr)) == nullptr; ++i) std::this_thread::sleep_for(100ms);
     ASSERT_NE(d, nullptr) << "no X display";
     int ev, err, major, minor;
     ASSERT_TRUE(XTestQueryExtension(d, &ev, &err, &major, &minor));
@@ -273,30 +274,30 @@ TEST_F(Session, LogsInAndOpensAModel) {
 }
 
 // The steps of a session whose windows this program does not have yet.
-TEST_F(Session, PlacesConnectsRenamesAndMovesObjects) {
+TEST(SessionToCome, PlacesConnectsRenamesAndMovesObjects) {
   GTEST_SKIP() << "the symbol toolbar of the main frame and the model view's editing joined to the controller "
                   "are not in this program yet: place two objects, connect them, rename one in place (a taken "
                   "name refused), move one and see its connection follow, align two, snap to the grid";
 }
 
-TEST_F(Session, SavesClosesAndFindsTheChangesAgain) {
+TEST(SessionToCome, SavesClosesAndFindsTheChangesAgain) {
   GTEST_SKIP() << "needs the editing steps before it: save, close, open again and find the changes";
 }
 
-TEST_F(Session, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
+TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
   GTEST_SKIP() << "the explorer and the attribute view plug-ins are not built yet (the program names them "
                   "missing at start-up)";
 }
 
-TEST_F(Session, PrintsExportsAndRunsAReport) {
+TEST(SessionToCome, PrintsExportsAndRunsAReport) {
   GTEST_SKIP() << "printing to PDF, the enhanced-metafile export and the report views are not in this program yet";
 }
 
-TEST_F(Session, StartsAgainAsItWasLeft) {
+TEST(SessionToCome, StartsAgainAsItWasLeft) {
   GTEST_SKIP() << "the toolbars whose state a second start restores are not in the main frame yet";
 }
 
-TEST_F(Session, TwoProgramsOnOneDatabase) {
+TEST(SessionToCome, TwoProgramsOnOneDatabase) {
   GTEST_SKIP() << "needs the editing steps: a model open for editing in one program refused in the other, "
                   "and the change seen after it is saved";
 }
