@@ -124,8 +124,8 @@ TEST_F(DemoDatabase, HoldsGroupsAndTwoModelsNamedInEnglishAndGerman) {
 TEST_F(DemoDatabase, ObjectsShowTheirNamesBelowTheSymbolWithoutTheAttributeName) {
   std::map<std::string, std::set<uint32_t>> defsByName;
   int objects = 0, texts = 0, cxns = 0;
-  for (auto& [name, model] : models)
-    ForEachOcc(model, [&](const B_DbObject& o) {
+  for (auto& entry : models)
+    ForEachOcc(entry.second, [&, &name = entry.first](const B_DbObject& o) {
       B_ObjOcc occ;
       B_TextOcc text;
       B_CxnOcc cxn;
@@ -176,8 +176,8 @@ TEST_F(DemoDatabase, SymbolsAndConnectionsAreThoseTheMethodAdmits) {
   ASSERT_NE(method, nullptr);
   ICxn* rules = kest::testing::Query<ICxn>(method, IID_ICxn);
   ASSERT_NE(rules, nullptr);
-  for (auto& [name, model] : models)
-    ForEachOcc(model, [&](const B_DbObject& o) {
+  for (auto& entry : models)
+    ForEachOcc(entry.second, [&, &name = entry.first, &model = entry.second](const B_DbObject& o) {
       B_ObjOcc occ;
       B_CxnOcc cxn;
       if (occ.transform(o)) {
