@@ -31,10 +31,12 @@ namespace {
 
 const char kServer[] = "LOCAL";
 
-int Seed() {
-  const std::string cmd = "KEST_ADMIN_PASSWORD=admin '" + kest::testing::ProgramDir() + "/modeldb-admin' seed " + kServer;
+int Admin(const std::string& args) {
+  const std::string cmd = "KEST_ADMIN_PASSWORD=admin '" + kest::testing::ProgramDir() + "/modeldb-admin' " + args;
   return std::system(cmd.c_str());
 }
+
+int Seed() { return Admin(std::string("seed ") + kServer); }
 
 std::string Text(const B_AttrDefObject& holder, long type, const B_Language& language) {
   B_AttrDef v = holder.FindAttrDef(type, language);
@@ -234,6 +236,20 @@ TEST_F(DemoDatabase, ASecondSeedChangesNothing) {
   std::list<std::string> dbs;
   B_Database::GetDbList(kServer, dbs);
   EXPECT_EQ(std::count(dbs.begin(), dbs.end(), "Demo"), 1);
+}
+
+// A seed cut short leaves "Demo" empty (its change rolled back); the next
+// seed fills it instead of taking it for done.
+TEST(DemoSeed, FillsADemonstrationDatabaseLeftEmpty) {
+  ASSERT_EQ(Admin("create-server CUT"), 0);
+  ASSERT_EQ(Admin("create-db CUT Demo"), 0);
+  ASSERT_EQ(Admin("seed CUT"), 0);
+  B_Database db;
+  db.OpenDb("CUT", "Demo");
+  std::list<B_Model> models;
+  db.GetModels(models);
+  EXPECT_EQ(models.size(), 2u);
+  db.CloseDb();
 }
 
 }  // namespace

@@ -108,13 +108,28 @@ void Seed(const char* server) {
     return false;
   };
   if (!has(kCfgStoreDb)) CreateDatabase(server, kCfgStoreDb);
-  if (!has("Demo")) {
-    B_Database db;
+  // The contents go in as one change: a seed cut short leaves an empty
+  // database, which the next seed fills.
+  B_Database db;
+  if (has("Demo")) {
+    db.OpenDb(server, "Demo");
+  } else {
     db.CreateDb(server, "Demo");
     db.InitializeDatabase(0, 0);
-    seed::CreateDemo(db);
-    db.CloseDb();
   }
+  std::list<B_Model> models;
+  db.GetModels(models);
+  if (models.empty()) {
+    db.BeginBracket();
+    try {
+      seed::CreateDemo(db);
+    } catch (...) {
+      db.CancelBracket();
+      throw;
+    }
+    db.EndBracket();
+  }
+  db.CloseDb();
   seed::WriteReport();
 }
 
