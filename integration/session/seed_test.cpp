@@ -9,6 +9,7 @@
 #include <modeldb.h>
 #include <objbase.h>
 #include <report/IReportDefinition.h>
+#include <report/IReportObject.h>
 #include <report/ReportIds.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -217,7 +218,28 @@ TEST_F(DemoDatabase, TheReportDefinitionLoadsAndListsTheModels) {
     EXPECT_TRUE(def->Load(ReportFile().c_str()));
     CString script;
     def->GetScript(&script);
-    EXPECT_NE(std::string(static_cast<const char*>(script)).find("Database.Models"), std::string::npos);
+    // Run on the database: a model's name, its description, a table of its
+    // objects and its picture each, and no error text.
+    def->SetContext(db.get(), 1033, nullptr);
+    def->SetLogin("demo");
+    def->SetScript(script);
+    std::string texts;
+    int tables = 0, pictures = 0;
+    for (long i = 0; i < def->GetObjectCount(); ++i) {
+      IReportObject* o = def->GetObject(i);
+      const std::string cls = static_cast<const char*>(o->GetClassName());
+      if (cls == "YReportTable") ++tables;
+      if (cls == "YReportGraphic") ++pictures;
+      if (IReportText* t = kest::testing::Query<IReportText>(o, IID_IReportText)) {
+        texts += std::string(static_cast<const char*>(t->GetText(0))) + "|";
+        t->Release();
+      }
+    }
+    EXPECT_NE(texts.find("Order handling|From the customer"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Organisation|Who does what"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("Error"), std::string::npos) << texts;
+    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(pictures, 2);
     def->Release();
   }
   CoUninitialize();
