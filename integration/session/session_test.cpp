@@ -88,11 +88,18 @@ class Session : public ::testing::Test {
     if (d) XCloseDisplay(d);
   }
 
-  void Start() {
+  // The build's program, or another (an installed one) with its own
+  // settings: then the registry is the user's in `config` and the program
+  // directory's, as on a user's machine.
+  void Start(const std::string& program = "", const std::string& config = "") {
     pid = fork();
     if (pid == 0) {
       unsetenv("KEST_HEADLESS");
-      const std::string prog = kest::testing::ProgramDir() + "/modeler";
+      if (!config.empty()) {
+        unsetenv("KEST_REGISTRY_DIR");
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      }
+      const std::string prog = program.empty() ? kest::testing::ProgramDir() + "/modeler" : program;
       execl(prog.c_str(), prog.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -222,6 +229,42 @@ class Session : public ::testing::Test {
     return colours.size();
   }
 
+  // Logs in to the demonstration database through the File menu and opens
+  // its process chain from the model list; the screenshots' names start with
+  // the prefix.
+  void LogInAndOpenTheProcessChain(Window main, const std::string& prefix) {
+    int x, y, cx, cy;
+    Rect(main, x, y, cx, cy);
+    Click(x + 16, y + 30);  // the menu "File"
+    Shot(prefix + "02-file-menu", main);
+    Key(XK_l);  // "Log in..."
+    Window login = WaitFor("Log in", 10s);
+    ASSERT_NE(login, 0u) << "windows: " << Captions();
+    Key(XK_Tab);
+    Key(XK_Down);  // the database after the configuration database: "Demo"
+    Key(XK_Tab);
+    Type("demo");
+    Key(XK_Tab);
+    Type("demo");
+    Shot(prefix + "03-login", login);
+    Key(XK_Return);
+    for (int i = 0; i < 50 && WaitFor("Log in", 100ms); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(WaitFor("Log in", 100ms), 0u) << "the login was refused; windows: " << Captions();
+    EXPECT_EQ(WaitFor("atriumapp", 100ms), 0u) << "a message after the login";
+
+    Click(x + 16, y + 30);
+    Key(XK_o);  // "Open...": the model list of the database logged in to
+    Window open = WaitFor("Open model", 10s);
+    ASSERT_NE(open, 0u) << "windows: " << Captions();
+    Key(XK_Down);  // "Processes / Order handling", after "Organisation / Organisation"
+    Shot(prefix + "04-open-model", open);
+    Key(XK_Return);
+    Window shown = WaitFor("Order handling", 10s);
+    ASSERT_NE(shown, 0u) << "windows: " << Captions();
+    EXPECT_GT(Shot(prefix + "05-model", main), 8u) << "the model's symbols, names and connections";
+    EXPECT_TRUE(Running());
+  }
+
   Display* d = nullptr;
   pid_t pid = -1;
   std::string shots;
@@ -235,42 +278,25 @@ TEST_F(Session, StartsWithItsMainWindowPainted) {
   EXPECT_TRUE(Running());
 }
 
-// Log in to the demonstration database through the File menu and open its
-// process chain from the model list.
 TEST_F(Session, LogsInAndOpensAModel) {
   Start();
   Window main = MainWindow();
   ASSERT_NE(main, 0u) << "windows: " << Captions();
-  int x, y, cx, cy;
-  Rect(main, x, y, cx, cy);
-  Click(x + 16, y + 30);  // the menu "File"
-  Shot("02-file-menu", main);
-  Key(XK_l);  // "Log in..."
-  Window login = WaitFor("Log in", 10s);
-  ASSERT_NE(login, 0u) << "windows: " << Captions();
-  Key(XK_Tab);
-  Key(XK_Down);  // the database after the configuration database: "Demo"
-  Key(XK_Tab);
-  Type("demo");
-  Key(XK_Tab);
-  Type("demo");
-  Shot("03-login", login);
-  Key(XK_Return);
-  for (int i = 0; i < 50 && WaitFor("Log in", 100ms); ++i) std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(WaitFor("Log in", 100ms), 0u) << "the login was refused; windows: " << Captions();
-  EXPECT_EQ(WaitFor("atriumapp", 100ms), 0u) << "a message after the login";
+  LogInAndOpenTheProcessChain(main, "");
+}
 
-  Click(x + 16, y + 30);
-  Key(XK_o);  // "Open...": the model list of the database logged in to
-  Window open = WaitFor("Open model", 10s);
-  ASSERT_NE(open, 0u) << "windows: " << Captions();
-  Key(XK_Down);  // "Processes / Order handling", after "Organisation / Organisation"
-  Shot("04-open-model", open);
-  Key(XK_Return);
-  Window shown = WaitFor("Order handling", 10s);
-  ASSERT_NE(shown, 0u) << "windows: " << Captions();
-  EXPECT_GT(Shot("05-model", main), 8u) << "the model's symbols, names and connections";
-  EXPECT_TRUE(Running());
+// The program as `make install` leaves it, started by its command with a
+// user's settings: its plug-ins, resources and servers are found where they
+// were installed.
+TEST_F(Session, TheInstalledProgramOpensAModel) {
+  const std::string prefix = kest::testing::MakeTempSubdir("prefix");
+  ASSERT_EQ(Shell("bash '" KEST_SOURCE_DIR "/setup/install.sh' '" + kest::testing::ProgramDir() + "' '" + prefix +
+                  "' >/dev/null"),
+            0);
+  Start(prefix + "/bin/modeler", kest::testing::MakeTempSubdir("config"));
+  Window main = MainWindow();
+  ASSERT_NE(main, 0u) << "windows: " << Captions();
+  LogInAndOpenTheProcessChain(main, "installed-");
 }
 
 // The steps of a session whose windows this program does not have yet.
