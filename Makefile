@@ -2,8 +2,10 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 BUILD := build/$(PRESET)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: setup configure build run test check bench asan fuzz clean
+.PHONY: setup configure build run test check bench asan fuzz install clean
 
 setup:
 	@bash setup/setup.sh
@@ -38,6 +40,13 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+
+# The program, its plug-ins and resources to PREFIX/lib/kest-atrium, the
+# commands to PREFIX/bin, the desktop entry and icon to PREFIX/share;
+# DESTDIR stages it (see setup/install.sh). `make install PRESET=release`
+# installs the optimised build.
+install: build
+	@bash setup/install.sh $(BUILD)/bin "$(PREFIX)" "$(DESTDIR)"
 
 clean:
 	@rm -rf build

@@ -11,6 +11,7 @@
 
 #include "cfgstore.h"
 #include "modeldb.h"
+#include "seed.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ Commands:
   set-admin-password SERVER              replace the administrator password
   create-db SERVER DATABASE              create and initialise a database
   seed SERVER                            create the server if needed, its CFGSTORE database
-                                         and a demonstration database "Demo" with a few models
+                                         and a demonstration database "Demo" with a few models,
+                                         and the demonstration report in the reports folder
+                                         beside the servers; a second run changes nothing
   add-user SERVER DATABASE USER [--system]
                                          add a user with a password
   set-password SERVER DATABASE USER      replace a user's password
@@ -105,41 +108,29 @@ void Seed(const char* server) {
     return false;
   };
   if (!has(kCfgStoreDb)) CreateDatabase(server, kCfgStoreDb);
-  if (has("Demo")) return;
+  // The contents go in as one change: a seed cut short leaves an empty
+  // database, which the next seed fills.
   B_Database db;
-  db.CreateDb(server, "Demo");
-  db.InitializeDatabase(0, 0);
-  B_KestRoot root = B_KestRoot::GetKestRoot(db, 0);
-  B_Group group = root.RootGroup(0);
-  B_Language en = root.GetLanguage(1033, 0), de = root.GetLanguage(1031, 0);
-  B_FontStyleSheet fss = root.GetDefaultFontStyleSheet(0);
-  struct Node {
-    const char* en;
-    const char* de;
-  };
-  const Node steps[] = {{"Order received", "Auftrag eingegangen"}, {"Check order", "Auftrag prüfen"},
-                        {"Ship goods", "Ware versenden"}};
-  for (int m = 0; m < 2; ++m) {
-    B_Model model = db.CreateModel(m == 0 ? 1 : 2, group);
-    model.CreateAttrTextDef(1, en, m == 0 ? "Order handling" : "Organisation");
-    model.CreateAttrTextDef(1, de, m == 0 ? "Auftragsabwicklung" : "Organisation");
-    B_ObjOcc prev;
-    for (int i = 0; i < 3; ++i) {
-      B_ObjDef def = db.CreateObjDef(m == 0 ? 1 + i % 2 : 43, group);
-      def.CreateAttrTextDef(1, en, steps[i].en);
-      def.CreateAttrTextDef(1, de, steps[i].de);
-      B_ObjOcc occ = db.CreateObjOcc(model, def, 1, {200 + 600 * i, 400}, {400, 200});
-      db.CreateAttrOcc(occ, 1, fss, 2, 5, 0, 0);
-      if (prev.IsValid()) {
-        B_ObjDef pd;
-        pd.transform(prev.Definition(0));
-        B_CxnDef cd = db.CreateCxnDef(3, pd, def, group);
-        bPosition_t a = prev.Position(), b = occ.Position();
-        db.CreateCxnOcc(model, cd, prev, occ, {{a.x + 400, a.y + 100}, {b.x, b.y + 100}});
-      }
-      prev = occ;
-    }
+  if (has("Demo")) {
+    db.OpenDb(server, "Demo");
+  } else {
+    db.CreateDb(server, "Demo");
+    db.InitializeDatabase(0, 0);
   }
+  std::list<B_Model> models;
+  db.GetModels(models);
+  if (models.empty()) {
+    db.BeginBracket();
+    try {
+      seed::CreateDemo(db);
+    } catch (...) {
+      db.CancelBracket();
+      throw;
+    }
+    db.EndBracket();
+  }
+  db.CloseDb();
+  seed::WriteReport();
 }
 
 B_Database* OpenDb(const char* server, const char* name) {
