@@ -232,7 +232,19 @@ class Session : public ::testing::Test {
   // Logs in to the demonstration database through the File menu and opens
   // its process chain from the model list; the screenshots' names start with
   // the prefix.
+  // The tip of the day follows the main window at start-up while it is
+  // switched on (the default): it is read and closed.
+  void CloseTheTip(const std::string& prefix) {
+    Window tip = WaitFor("Tip of the Day", 5s);
+    if (tip == 0) return;
+    Shot(prefix + "01-tip", tip);
+    Key(XK_Return);
+    for (int i = 0; i < 50 && WaitFor("Tip of the Day", 100ms); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(WaitFor("Tip of the Day", 100ms), 0u) << "the tip stayed open";
+  }
+
   void LogInAndOpenTheProcessChain(Window main, const std::string& prefix) {
+    CloseTheTip(prefix);
     int x, y, cx, cy;
     Rect(main, x, y, cx, cy);
     Click(x + 16, y + 30);  // the menu "File"
@@ -253,7 +265,19 @@ class Session : public ::testing::Test {
     EXPECT_EQ(WaitFor("atriumapp", 100ms), 0u) << "a message after the login";
 
     Click(x + 16, y + 30);
-    Key(XK_o);  // "Open...": the model list of the database logged in to
+    Key(XK_o);  // "Open...": with several document types, the chooser first
+    for (int i = 0; i < 50; ++i) {
+      Window chooser = 0;
+      for (auto& [w, c] : TopLevels(d))
+        if (c == "Open") chooser = w;
+      if (chooser != 0) {
+        Shot(prefix + "04-choose-type", chooser);
+        Key(XK_Return);  // "Model", the first
+        break;
+      }
+      if (WaitFor("Open model", 100ms)) break;
+    }
+    // The model list of the database logged in to.
     Window open = WaitFor("Open model", 10s);
     ASSERT_NE(open, 0u) << "windows: " << Captions();
     Key(XK_Down);  // "Processes / Order handling", after "Organisation / Organisation"
