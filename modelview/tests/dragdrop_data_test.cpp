@@ -84,7 +84,8 @@ TEST(DragDropData, PointersReadBackInOrderAndCompareEqual) {
   EXPECT_TRUE(read == written);
   YDragDropData copy(written), assigned;
   assigned = copy;
-  assigned = assigned;
+  YDragDropData& self = assigned;
+  assigned = self;  // assigning a list to itself keeps it
   EXPECT_TRUE(assigned == written);
   assigned.m_list.pop_back();
   EXPECT_FALSE(assigned == written);
