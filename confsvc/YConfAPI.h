@@ -15,20 +15,20 @@ class YConfAPI : public CCmdTarget {
 
   BEGIN_INTERFACE_PART(ConfAPI, IConfAPI)
     STDMETHOD_(int, GetFilterList)(const CString& server, long localeId,
-                                   ostk::list<FilterListEntry>& entries) override;
+                                   ostk::list<FilterListEntry>& entries);
     STDMETHOD_(int, GetLanguages)(const CString& server, ostk::set<CString>& filterKeys,
-                                  ostk::map<long, CString>& languages, ostk::set<FilterKeyAttr>& texts) override;
-    STDMETHOD_(int, Reserved)(void* a, void* b) override;
-    STDMETHOD_(int, ReadFilter)(const CString& server, const CString& key, FilterRecord& record) override;
-    STDMETHOD_(int, StoreFilter)(const CString& server, const CString& key, FilterRecord& record) override;
-    STDMETHOD_(int, DeleteFilter)(const CString& server, const CString& key) override;
-    STDMETHOD_(int, ExportFilter)(const CString& server, const CString& key, const CString& path) override;
-    STDMETHOD_(int, ImportFilter)(const CString& server, const CString& path) override;
-    STDMETHOD_(int, IsAdminUserOk)(const CString& server, const CString& password) override;
+                                  ostk::map<long, CString>& languages, ostk::set<FilterKeyAttr>& texts);
+    STDMETHOD_(int, Reserved)(void* a, void* b);
+    STDMETHOD_(int, ReadFilter)(const CString& server, const CString& key, FilterRecord& record);
+    STDMETHOD_(int, StoreFilter)(const CString& server, const CString& key, FilterRecord& record);
+    STDMETHOD_(int, DeleteFilter)(const CString& server, const CString& key);
+    STDMETHOD_(int, ExportFilter)(const CString& server, const CString& key, const CString& path);
+    STDMETHOD_(int, ImportFilter)(const CString& server, const CString& path);
+    STDMETHOD_(int, IsAdminUserOk)(const CString& server, const CString& password);
   END_INTERFACE_PART(ConfAPI)
 
   BEGIN_INTERFACE_PART(ConfAPIError, IConfAPIError)
-    STDMETHOD_(int, GetLastErrorText)(CString& text) override;
+    STDMETHOD_(int, GetLastErrorText)(CString& text);
   END_INTERFACE_PART(ConfAPIError)
   DECLARE_INTERFACE_MAP()
 

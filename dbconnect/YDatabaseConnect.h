@@ -18,48 +18,48 @@ class YDatabaseConnect : public CCmdTarget {
   ~YDatabaseConnect() override;
 
   BEGIN_INTERFACE_PART(DatabaseConnect, IDatabaseConnect)
-    STDMETHOD(SetMethodProvider)(IUnknown* provider) override;
-    STDMETHOD(GetServerList)(ostk::list<ServerEntry>* out) override;
-    STDMETHOD(AddServer)(const ServerEntry* entry) override;
-    STDMETHOD(RemoveServer)(const CString* name) override;
-    STDMETHOD(ChangeServer)(const CString* name, const CString* text) override;
-    STDMETHOD(ExistServer)(const CString* server, BOOL* exists) override;
-    STDMETHOD(GetDatabaseList)(const CString* server, ostk::list<CString>* out) override;
-    STDMETHOD(CreateDatabase)(const CString* server, const CString* database, const CString* adminPassword) override;
-    STDMETHOD(DeleteDatabase)(const CString* server, const CString* database, const CString* adminPassword) override;
-    STDMETHOD(Reserved)(void* a, void* b, void* c, void* d) override;
-    STDMETHOD(OpenDatabase)(const CString* server, const CString* database, B_Database** out) override;
-    STDMETHOD(CloseDatabase)(B_Database* database) override;
-    STDMETHOD_(long, GetOpenCount)(const CString* server, const CString* database) override;
-    STDMETHOD_(BOOL, IsLoggedIn)(const CString* server, const CString* database) override;
+    STDMETHOD(SetMethodProvider)(IUnknown* provider);
+    STDMETHOD(GetServerList)(ostk::list<ServerEntry>* out);
+    STDMETHOD(AddServer)(const ServerEntry* entry);
+    STDMETHOD(RemoveServer)(const CString* name);
+    STDMETHOD(ChangeServer)(const CString* name, const CString* text);
+    STDMETHOD(ExistServer)(const CString* server, BOOL* exists);
+    STDMETHOD(GetDatabaseList)(const CString* server, ostk::list<CString>* out);
+    STDMETHOD(CreateDatabase)(const CString* server, const CString* database, const CString* adminPassword);
+    STDMETHOD(DeleteDatabase)(const CString* server, const CString* database, const CString* adminPassword);
+    STDMETHOD(Reserved)(void* a, void* b, void* c, void* d);
+    STDMETHOD(OpenDatabase)(const CString* server, const CString* database, B_Database** out);
+    STDMETHOD(CloseDatabase)(B_Database* database);
+    STDMETHOD_(long, GetOpenCount)(const CString* server, const CString* database);
+    STDMETHOD_(BOOL, IsLoggedIn)(const CString* server, const CString* database);
     STDMETHOD(Login)(const CString* server, const CString* database, const CString* user, const CString* password,
-                     BOOL forget) override;
-    STDMETHOD(Logout)(const CString* server, const CString* database) override;
-    STDMETHOD(GetLoginUser)(const CString* server, const CString* database, CString* user) override;
-    STDMETHOD(GetCurrentLogin)(CString* user, CString* password, CString* filter) override;
-    STDMETHOD(SetLanguageID)(DWORD lcid) override;
-    STDMETHOD_(DWORD, GetLanguageID)() override;
-    STDMETHOD(SetLoginFilter)(const CString* server, const CString* database, const CString* filter) override;
-    STDMETHOD_(CString, GetLoginFilter)(const CString* server, const CString* database) override;
-    STDMETHOD(GetMethod)(const CString* server, const CString* database, IUnknown** out) override;
-    STDMETHOD(GetLastErrorText)(CString* out) override;
-    STDMETHOD(GetLastErrorCode)(long* out) override;
+                     BOOL forget);
+    STDMETHOD(Logout)(const CString* server, const CString* database);
+    STDMETHOD(GetLoginUser)(const CString* server, const CString* database, CString* user);
+    STDMETHOD(GetCurrentLogin)(CString* user, CString* password, CString* filter);
+    STDMETHOD(SetLanguageID)(DWORD lcid);
+    STDMETHOD_(DWORD, GetLanguageID)();
+    STDMETHOD(SetLoginFilter)(const CString* server, const CString* database, const CString* filter);
+    STDMETHOD_(CString, GetLoginFilter)(const CString* server, const CString* database);
+    STDMETHOD(GetMethod)(const CString* server, const CString* database, IUnknown** out);
+    STDMETHOD(GetLastErrorText)(CString* out);
+    STDMETHOD(GetLastErrorCode)(long* out);
   END_INTERFACE_PART(DatabaseConnect)
 
   BEGIN_INTERFACE_PART(DatabaseWatch, IDatabaseWatch)
     STDMETHOD(AdviseObjects)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask,
-                             ostk::list<B_OID>* objects) override;
+                             ostk::list<B_OID>* objects);
     STDMETHOD(AdviseObject)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask,
-                            const B_OID* object) override;
-    STDMETHOD(AdviseDatabase)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask) override;
+                            const B_OID* object);
+    STDMETHOD(AdviseDatabase)(IUnknown* sink, const CString* keyB, const CString* keyA, DWORD mask);
     STDMETHOD(UnadviseObjects)(IUnknown* sink, const CString* keyB, const CString* keyA,
-                               ostk::list<B_OID>* objects) override;
+                               ostk::list<B_OID>* objects);
     STDMETHOD(UnadviseObject)(IUnknown* sink, const CString* keyB, const CString* keyA,
-                              const B_OID* object) override;
-    STDMETHOD(UnadviseAll)(IUnknown* sink) override;
-    STDMETHOD(UnadviseDatabase)(IUnknown* sink, const CString* keyB, const CString* keyA) override;
+                              const B_OID* object);
+    STDMETHOD(UnadviseAll)(IUnknown* sink);
+    STDMETHOD(UnadviseDatabase)(IUnknown* sink, const CString* keyB, const CString* keyA);
     STDMETHOD(NotifyChange)(IUnknown* sender, CString* keyB, CString* keyA,
-                            ostk::list<DbChangeRecord>* changes) override;
+                            ostk::list<DbChangeRecord>* changes);
   END_INTERFACE_PART(DatabaseWatch)
   DECLARE_INTERFACE_MAP()
 

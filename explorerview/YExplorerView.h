@@ -55,16 +55,16 @@ class YExplorerView : public CView, public YViewMixin {
   KEST_DECLARE_BASEVIEW_PART()
 
   BEGIN_INTERFACE_PART(ExplorerView, IExplorerView)
-    STDMETHOD_(long, GetCurrentItem)(IExplorerItem** out) override;
-    STDMETHOD_(long, GetPath)(CString& path) override;
-    STDMETHOD_(long, SetPath)(const char* path) override;
-    STDMETHOD_(long, IsTreeActive)() override;
-    STDMETHOD_(long, IsPageActive)() override;
-    STDMETHOD_(long, RenameSelected)() override;
-    STDMETHOD_(long, RefreshAll)() override;
-    STDMETHOD_(long, NotifyItem)(IExplorerItem* item) override;
-    STDMETHOD_(long, RefreshKind3)(void* data) override;
-    STDMETHOD_(long, RefreshKind2)(void* data) override;
+    STDMETHOD_(long, GetCurrentItem)(IExplorerItem** out);
+    STDMETHOD_(long, GetPath)(CString& path);
+    STDMETHOD_(long, SetPath)(const char* path);
+    STDMETHOD_(long, IsTreeActive)();
+    STDMETHOD_(long, IsPageActive)();
+    STDMETHOD_(long, RenameSelected)();
+    STDMETHOD_(long, RefreshAll)();
+    STDMETHOD_(long, NotifyItem)(IExplorerItem* item);
+    STDMETHOD_(long, RefreshKind3)(void* data);
+    STDMETHOD_(long, RefreshKind2)(void* data);
   END_INTERFACE_PART(ExplorerView)
 
   KEST_DECLARE_VIEWSELECTION_PART()

@@ -52,11 +52,11 @@ class YFindView : public CFormView, public YViewMixin {
   KEST_DECLARE_VIEWSELECTION_PART()
 
   BEGIN_INTERFACE_PART(FindView, IFindView)
-    STDMETHOD_(long, GetCriteria)(CString& text, long* option1, long* option2) override;
-    STDMETHOD_(long, GetSearchKind)(long* kind) override;
-    STDMETHOD_(long, GetScope)(IExplorerItem** item, long* option) override;
-    STDMETHOD_(long, SetScope)(const CString& path, long option) override;
-    STDMETHOD_(long, GetViewWindow)(HWND* window) override;
+    STDMETHOD_(long, GetCriteria)(CString& text, long* option1, long* option2);
+    STDMETHOD_(long, GetSearchKind)(long* kind);
+    STDMETHOD_(long, GetScope)(IExplorerItem** item, long* option);
+    STDMETHOD_(long, SetScope)(const CString& path, long option);
+    STDMETHOD_(long, GetViewWindow)(HWND* window);
   END_INTERFACE_PART(FindView)
 
  protected:

@@ -21,30 +21,30 @@ class YPlausiCheck : public CCmdTarget {
   virtual long GetLastError(CString* out);
 
   BEGIN_INTERFACE_PART(Plausi, IPlausi)
-    STDMETHOD_(long, SetContext)(LCID locale, IUnknown* method) override;
-    STDMETHOD_(LCID, GetLocaleId)() override;
-    STDMETHOD_(long, ConvertText)(CString* text, std::string* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertMultiLineText)(CString* text, std::string* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertBoolean)(long attrType, CString* text, long* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertValueList)(long attrType, CString* text, long* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertLong)(CString* text, long* value, BOOL toText) override;
-    STDMETHOD_(long, CheckLongRange)(long attrType, CString* text, long* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertDouble)(CString* text, double* value, BOOL toText) override;
-    STDMETHOD_(long, CheckDoubleRange)(long attrType, CString* text, double* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertDate)(CString* text, os_date* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertTime)(CString* text, os_time* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertDateTime)(CString* text, os_time_and_date* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertTimePeriod)(CString* text, os_time_period* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertFileLink)(CString* text, std::string* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertWebLink)(CString* text, std::string* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertMailLink)(CString* text, std::string* value, BOOL toText) override;
-    STDMETHOD_(long, ConvertUnchecked)(CString* text, std::string* value, BOOL toText) override;
+    STDMETHOD_(long, SetContext)(LCID locale, IUnknown* method);
+    STDMETHOD_(LCID, GetLocaleId)();
+    STDMETHOD_(long, ConvertText)(CString* text, std::string* value, BOOL toText);
+    STDMETHOD_(long, ConvertMultiLineText)(CString* text, std::string* value, BOOL toText);
+    STDMETHOD_(long, ConvertBoolean)(long attrType, CString* text, long* value, BOOL toText);
+    STDMETHOD_(long, ConvertValueList)(long attrType, CString* text, long* value, BOOL toText);
+    STDMETHOD_(long, ConvertLong)(CString* text, long* value, BOOL toText);
+    STDMETHOD_(long, CheckLongRange)(long attrType, CString* text, long* value, BOOL toText);
+    STDMETHOD_(long, ConvertDouble)(CString* text, double* value, BOOL toText);
+    STDMETHOD_(long, CheckDoubleRange)(long attrType, CString* text, double* value, BOOL toText);
+    STDMETHOD_(long, ConvertDate)(CString* text, os_date* value, BOOL toText);
+    STDMETHOD_(long, ConvertTime)(CString* text, os_time* value, BOOL toText);
+    STDMETHOD_(long, ConvertDateTime)(CString* text, os_time_and_date* value, BOOL toText);
+    STDMETHOD_(long, ConvertTimePeriod)(CString* text, os_time_period* value, BOOL toText);
+    STDMETHOD_(long, ConvertFileLink)(CString* text, std::string* value, BOOL toText);
+    STDMETHOD_(long, ConvertWebLink)(CString* text, std::string* value, BOOL toText);
+    STDMETHOD_(long, ConvertMailLink)(CString* text, std::string* value, BOOL toText);
+    STDMETHOD_(long, ConvertUnchecked)(CString* text, std::string* value, BOOL toText);
     STDMETHOD_(long, ConvertNumberWithUnit)(long attrType, CString* text, double* number, long* unit,
-                                            BOOL toText) override;
+                                            BOOL toText);
     STDMETHOD_(long, GetItemTypeName)(long itemKind, long typeNumber, CString* text, double* kindValue,
-                                      long* typeValue, BOOL toText) override;
-    STDMETHOD_(long, GetAttrValueText)(B_AttrDef* value, CString* attrTypeName, CString* valueText) override;
-    STDMETHOD_(long, GetLastError)(CString* out) override;
+                                      long* typeValue, BOOL toText);
+    STDMETHOD_(long, GetAttrValueText)(B_AttrDef* value, CString* attrTypeName, CString* valueText);
+    STDMETHOD_(long, GetLastError)(CString* out);
   END_INTERFACE_PART(Plausi)
 
   DECLARE_INTERFACE_MAP()

@@ -9,65 +9,65 @@
 
 #define KEST_REPORT_VIEW_INTERFACE_PARTS()  \
   BEGIN_INTERFACE_PART(BaseView, IBaseView)  \
-    STDMETHOD_(IBaseDoc*, GetBaseDoc)() override;  \
-    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override;  \
-    STDMETHOD_(UINT, GetResourceID)() override;  \
-    STDMETHOD_(long, Close)() override;  \
-    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items) override;  \
-    STDMETHOD_(long, QuerySelectionType)(long* kind) override;  \
+    STDMETHOD_(IBaseDoc*, GetBaseDoc)();  \
+    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data);  \
+    STDMETHOD_(UINT, GetResourceID)();  \
+    STDMETHOD_(long, Close)();  \
+    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items);  \
+    STDMETHOD_(long, QuerySelectionType)(long* kind);  \
   END_INTERFACE_PART(BaseView)  \
   BEGIN_INTERFACE_PART(ReportView, IReportView)  \
-    STDMETHOD_(IReportGenerator*, GetGenerator)() override;  \
-    STDMETHOD_(long, SetActiveTab)(long index) override;  \
-    STDMETHOD_(long, GetActiveTab)() override;  \
-    STDMETHOD_(long, SetEditorFont)(CFont* font) override;  \
-    STDMETHOD_(long, EditorCommand22)() override;  \
-    STDMETHOD_(long, EditorCommand23)() override;  \
-    STDMETHOD_(long, EditorCommand24)() override;  \
-    STDMETHOD_(long, EditorCommand25)() override;  \
-    STDMETHOD_(long, EditorCommand30)() override;  \
-    STDMETHOD_(long, EditorCommand26)() override;  \
-    STDMETHOD_(long, EditorCommand27)() override;  \
-    STDMETHOD_(long, EditorCommand28)() override;  \
-    STDMETHOD_(long, EditorCommand6)() override;  \
-    STDMETHOD_(long, EditorCommand7)() override;  \
-    STDMETHOD_(long, EditorCommand8)() override;  \
-    STDMETHOD_(long, EditorCommand9)() override;  \
-    STDMETHOD_(long, EditorCommand10)() override;  \
-    STDMETHOD_(long, EditorCommand35)() override;  \
-    STDMETHOD_(long, EditorCommand11)() override;  \
-    STDMETHOD_(long, EditorCommand12)() override;  \
-    STDMETHOD_(long, EditorCommand13)() override;  \
-    STDMETHOD_(long, EditorCommand14)() override;  \
-    STDMETHOD_(long, EditorCommand15)() override;  \
-    STDMETHOD_(long, EditorCommand16)() override;  \
-    STDMETHOD_(long, EditorCommand17)() override;  \
-    STDMETHOD_(long, GetEditorState)() override;  \
-    STDMETHOD_(long, ApplyScript)() override;  \
-    STDMETHOD_(long, HasSelection)() override;  \
-    STDMETHOD_(long, GetSelBold)() override;  \
-    STDMETHOD_(void, SetSelBold)(long value) override;  \
-    STDMETHOD_(long, GetSelItalic)() override;  \
-    STDMETHOD_(void, SetSelItalic)(long value) override;  \
-    STDMETHOD_(long, GetSelUnderline)() override;  \
-    STDMETHOD_(void, SetSelUnderline)(long value) override;  \
-    STDMETHOD_(long, Reserved37)(long value) override;  \
-    STDMETHOD_(long, Reserved38)(long value) override;  \
-    STDMETHOD_(long, GetSelAlignment)() override;  \
-    STDMETHOD_(void, AlignLeft)() override;  \
-    STDMETHOD_(void, AlignCenter)() override;  \
-    STDMETHOD_(void, AlignRight)() override;  \
-    STDMETHOD_(void, AlignJustify)() override;  \
-    STDMETHOD_(long, GetSelCharFormat)(IRtfCharacter** out) override;  \
-    STDMETHOD_(long, SetSelCharFormat)(IRtfCharacter* format) override;  \
+    STDMETHOD_(IReportGenerator*, GetGenerator)();  \
+    STDMETHOD_(long, SetActiveTab)(long index);  \
+    STDMETHOD_(long, GetActiveTab)();  \
+    STDMETHOD_(long, SetEditorFont)(CFont* font);  \
+    STDMETHOD_(long, EditorCommand22)();  \
+    STDMETHOD_(long, EditorCommand23)();  \
+    STDMETHOD_(long, EditorCommand24)();  \
+    STDMETHOD_(long, EditorCommand25)();  \
+    STDMETHOD_(long, EditorCommand30)();  \
+    STDMETHOD_(long, EditorCommand26)();  \
+    STDMETHOD_(long, EditorCommand27)();  \
+    STDMETHOD_(long, EditorCommand28)();  \
+    STDMETHOD_(long, EditorCommand6)();  \
+    STDMETHOD_(long, EditorCommand7)();  \
+    STDMETHOD_(long, EditorCommand8)();  \
+    STDMETHOD_(long, EditorCommand9)();  \
+    STDMETHOD_(long, EditorCommand10)();  \
+    STDMETHOD_(long, EditorCommand35)();  \
+    STDMETHOD_(long, EditorCommand11)();  \
+    STDMETHOD_(long, EditorCommand12)();  \
+    STDMETHOD_(long, EditorCommand13)();  \
+    STDMETHOD_(long, EditorCommand14)();  \
+    STDMETHOD_(long, EditorCommand15)();  \
+    STDMETHOD_(long, EditorCommand16)();  \
+    STDMETHOD_(long, EditorCommand17)();  \
+    STDMETHOD_(long, GetEditorState)();  \
+    STDMETHOD_(long, ApplyScript)();  \
+    STDMETHOD_(long, HasSelection)();  \
+    STDMETHOD_(long, GetSelBold)();  \
+    STDMETHOD_(void, SetSelBold)(long value);  \
+    STDMETHOD_(long, GetSelItalic)();  \
+    STDMETHOD_(void, SetSelItalic)(long value);  \
+    STDMETHOD_(long, GetSelUnderline)();  \
+    STDMETHOD_(void, SetSelUnderline)(long value);  \
+    STDMETHOD_(long, Reserved37)(long value);  \
+    STDMETHOD_(long, Reserved38)(long value);  \
+    STDMETHOD_(long, GetSelAlignment)();  \
+    STDMETHOD_(void, AlignLeft)();  \
+    STDMETHOD_(void, AlignCenter)();  \
+    STDMETHOD_(void, AlignRight)();  \
+    STDMETHOD_(void, AlignJustify)();  \
+    STDMETHOD_(long, GetSelCharFormat)(IRtfCharacter** out);  \
+    STDMETHOD_(long, SetSelCharFormat)(IRtfCharacter* format);  \
   END_INTERFACE_PART(ReportView)  \
   BEGIN_INTERFACE_PART(ReportRun, IReportRun)  \
-    STDMETHOD_(IReportGenerator*, GetGenerator)() override;  \
-    STDMETHOD_(long, Start)() override;  \
-    STDMETHOD_(long, IsRunning)() override;  \
-    STDMETHOD_(long, Stop)() override;  \
-    STDMETHOD_(long, MoveView)(long x, long y, long cx, long cy) override;  \
-    STDMETHOD_(long, End)() override;  \
+    STDMETHOD_(IReportGenerator*, GetGenerator)();  \
+    STDMETHOD_(long, Start)();  \
+    STDMETHOD_(long, IsRunning)();  \
+    STDMETHOD_(long, Stop)();  \
+    STDMETHOD_(long, MoveView)(long x, long y, long cx, long cy);  \
+    STDMETHOD_(long, End)();  \
   END_INTERFACE_PART(ReportRun)
 
 // IBaseView and IReportRun as both views answer them: the class has the

@@ -27,20 +27,20 @@
 // The IBaseView part of a view class, declared inside the class.
 #define KEST_DECLARE_BASEVIEW_PART()                                                           \
   BEGIN_INTERFACE_PART(BaseView, IBaseView)                                                    \
-    STDMETHOD_(IBaseDoc*, GetBaseDoc)() override;                                              \
-    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data) override;               \
-    STDMETHOD_(UINT, GetResourceID)() override;                                                \
-    STDMETHOD_(long, Close)() override;                                                        \
-    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items) override;  \
-    STDMETHOD_(long, QuerySelectionType)(long* kind) override;                                 \
+    STDMETHOD_(IBaseDoc*, GetBaseDoc)();                                              \
+    STDMETHOD_(long, Update)(IBaseView* sender, long hint, void* data);               \
+    STDMETHOD_(UINT, GetResourceID)();                                                \
+    STDMETHOD_(long, Close)();                                                        \
+    STDMETHOD_(long, QuerySelection)(long* kind, ostk::list<ISelectObject*>* items);  \
+    STDMETHOD_(long, QuerySelectionType)(long* kind);                                 \
   END_INTERFACE_PART(BaseView)
 
 // The IViewSelection part of a view class, declared inside the class.
 #define KEST_DECLARE_VIEWSELECTION_PART()                                                                   \
   BEGIN_INTERFACE_PART(ViewSelection, IViewSelection)                                                       \
-    STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>& types) override;                                  \
-    STDMETHOD_(long, QuerySelectedObjects)(long lo, long hi, ostk::list<ISelectObject*>& items) override;   \
-    STDMETHOD_(long, QuerySelectedObjectsOfType)(long type, ostk::list<ISelectObject*>& items) override;    \
+    STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>& types);                                  \
+    STDMETHOD_(long, QuerySelectedObjects)(long lo, long hi, ostk::list<ISelectObject*>& items);   \
+    STDMETHOD_(long, QuerySelectedObjectsOfType)(long type, ostk::list<ISelectObject*>& items);    \
   END_INTERFACE_PART(ViewSelection)
 
 namespace hostview {

@@ -38,10 +38,10 @@ class YMethodManager : public CCmdTarget {
   size_t CachedMethodCount() const { return m_cache.size(); }
 
   BEGIN_INTERFACE_PART(MethodManager, IMethodManager)
-    STDMETHOD(CreateFilteredMethod)(IAttr** out, FilterRecord* record) override;
-    STDMETHOD(GetFilteredMethod)(IAttr** out, const CString& server, const CString& filterKey) override;
-    STDMETHOD(CreateFullMethod)(IAttr** out) override;
-    STDMETHOD(GetConfAPI)(IConfAPI** out) override;
+    STDMETHOD(CreateFilteredMethod)(IAttr** out, FilterRecord* record);
+    STDMETHOD(GetFilteredMethod)(IAttr** out, const CString& server, const CString& filterKey);
+    STDMETHOD(CreateFullMethod)(IAttr** out);
+    STDMETHOD(GetConfAPI)(IConfAPI** out);
   END_INTERFACE_PART(MethodManager)
   DECLARE_INTERFACE_MAP()
 

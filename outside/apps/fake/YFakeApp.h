@@ -18,25 +18,25 @@ class YFakeApp : public CCmdTarget {
   ~YFakeApp() override;
 
   BEGIN_INTERFACE_PART(Application, IApplication)
-    STDMETHOD_(unsigned, GetPriority)() override;
-    STDMETHOD_(void, SetControler)(IUnknown* controler) override;
-    STDMETHOD_(void, SetAtriumNotify)(IAtriumNotify* notify) override;
-    STDMETHOD_(void, GetResourceDllName)(char* name) override;
-    STDMETHOD_(BOOL, CanCloseFrame)() override;
-    STDMETHOD_(int, GetDocTypeCount)() override;
-    STDMETHOD_(void, GetDocTypeInfo)(int index, DocTypeInfo* info) override;
-    STDMETHOD_(unsigned, GetToolBarCount)(UINT docType) override;
-    STDMETHOD_(UINT, GetToolBarInfo)(UINT docType, unsigned index, const UINT** buttonIds, int* count) override;
-    STDMETHOD_(void, SetToolBar)(UINT docType, unsigned index, CWnd* toolBar) override;
-    STDMETHOD_(void, OnViewActivated)(IBaseView* view) override;
-    STDMETHOD_(void, OnStartupDone)() override;
-    STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>* symbols) override;
-    STDMETHOD_(UINT, GetAcceleratorId)(UINT docType) override;
-    STDMETHOD_(UINT, GetMenuId)(UINT docType, BOOL viewMenu) override;
-    STDMETHOD_(int, NewDocKeyDialog)(IBaseDocKey** key, long typeNumber) override;
-    STDMETHOD_(int, OpenDocKeyDialog)(IBaseDocKey** key, long typeNumber) override;
-    STDMETHOD_(BOOL, EditName)(char* name, long typeNumber) override;
-    STDMETHOD_(BOOL, OnCmdMsg)(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    STDMETHOD_(unsigned, GetPriority)();
+    STDMETHOD_(void, SetControler)(IUnknown* controler);
+    STDMETHOD_(void, SetAtriumNotify)(IAtriumNotify* notify);
+    STDMETHOD_(void, GetResourceDllName)(char* name);
+    STDMETHOD_(BOOL, CanCloseFrame)();
+    STDMETHOD_(int, GetDocTypeCount)();
+    STDMETHOD_(void, GetDocTypeInfo)(int index, DocTypeInfo* info);
+    STDMETHOD_(unsigned, GetToolBarCount)(UINT docType);
+    STDMETHOD_(UINT, GetToolBarInfo)(UINT docType, unsigned index, const UINT** buttonIds, int* count);
+    STDMETHOD_(void, SetToolBar)(UINT docType, unsigned index, CWnd* toolBar);
+    STDMETHOD_(void, OnViewActivated)(IBaseView* view);
+    STDMETHOD_(void, OnStartupDone)();
+    STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>* symbols);
+    STDMETHOD_(UINT, GetAcceleratorId)(UINT docType);
+    STDMETHOD_(UINT, GetMenuId)(UINT docType, BOOL viewMenu);
+    STDMETHOD_(int, NewDocKeyDialog)(IBaseDocKey** key, long typeNumber);
+    STDMETHOD_(int, OpenDocKeyDialog)(IBaseDocKey** key, long typeNumber);
+    STDMETHOD_(BOOL, EditName)(char* name, long typeNumber);
+    STDMETHOD_(BOOL, OnCmdMsg)(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
   END_INTERFACE_PART(Application)
   DECLARE_INTERFACE_MAP()
 

@@ -19,16 +19,16 @@ class YDocManager : public CCmdTarget {
   ~YDocManager() override;
 
   BEGIN_INTERFACE_PART(DocManager, IDocManager)
-    STDMETHOD(GetDatabaseConnect)(IDatabaseConnect** out) override;
-    STDMETHOD(RegisterDocument)(IBaseDoc* document, IBaseDocKey* key) override;
-    STDMETHOD(UnregisterDocument)(IBaseDoc* document) override;
-    STDMETHOD(GetMethodManager)(IUnknown** out) override;
-    STDMETHOD_(long, GetDocumentCount)() override;
-    STDMETHOD(FindDocument)(IBaseDocKey* key, IBaseDoc** out) override;
+    STDMETHOD(GetDatabaseConnect)(IDatabaseConnect** out);
+    STDMETHOD(RegisterDocument)(IBaseDoc* document, IBaseDocKey* key);
+    STDMETHOD(UnregisterDocument)(IBaseDoc* document);
+    STDMETHOD(GetMethodManager)(IUnknown** out);
+    STDMETHOD_(long, GetDocumentCount)();
+    STDMETHOD(FindDocument)(IBaseDocKey* key, IBaseDoc** out);
   END_INTERFACE_PART(DocManager)
 
   BEGIN_INTERFACE_PART(DocManagerExt, IDocManagerExt)
-    STDMETHOD(GetDocumentObject)(IBaseDoc* document, IUnknown** object) override;
+    STDMETHOD(GetDocumentObject)(IBaseDoc* document, IUnknown** object);
   END_INTERFACE_PART(DocManagerExt)
   DECLARE_INTERFACE_MAP()
 

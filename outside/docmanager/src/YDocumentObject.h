@@ -18,7 +18,7 @@ class YDocumentObject : public CCmdTarget {
   long CheckName(const CString& name, long objType, const B_Language& language);
 
   BEGIN_INTERFACE_PART(NameCheck, INameCheck)
-    STDMETHOD_(long, CheckName)(const CString& name, long objType, const B_Language& language, long reserved) override;
+    STDMETHOD_(long, CheckName)(const CString& name, long objType, const B_Language& language, long reserved);
   END_INTERFACE_PART(NameCheck)
   DECLARE_INTERFACE_MAP()
 
