@@ -1,0 +1,143 @@
+#include "YModelViewOle.h"
+
+#include <afxolecont.h>
+#include <objbase.h>
+
+#include <typeinfo>
+
+#include "YModelComObjRep.h"
+#include "YModelView.h"
+#include "YModelViewGuards.h"
+
+namespace mvole {
+namespace {
+
+constexpr UINT kArchiveBuffer = 4096;
+constexpr UINT kGrowBy = 1024;
+constexpr long kVerbShow = -1;
+constexpr long kVerbOpen = -2;
+constexpr long kVerbPrimary = 0;
+// Natural size of an object whose server reports no extent, in model units.
+constexpr int kDefaultWidth = 350, kDefaultHeight = 200;
+
+COleDocument* OleDocOf(YModelView* view) { return dynamic_cast<COleDocument*>(view->GetDocument()); }
+
+// The representation behind the item when it is exactly an embedded object.
+YModelComObjRep* ComObjOf(ISelectObject* item) {
+  if (item == nullptr) return nullptr;
+  void* p = nullptr;
+  if (item->QueryInterface(IID_IRepresentationSelect, &p) != S_OK || p == nullptr) return nullptr;
+  auto* sel = static_cast<IRepresentationSelect*>(p);
+  CObject* rep = sel->GetRepresentation();
+  sel->Release();
+  if (rep == nullptr || typeid(*rep) != typeid(YModelComObjRep)) return nullptr;
+  return static_cast<YModelComObjRep*>(rep);
+}
+
+std::vector<BYTE> Serialized(COleClientItem& item) {
+  CMemFile file(kGrowBy);
+  {
+    CArchive ar(&file, CArchive::store, kArchiveBuffer);
+    item.Serialize(ar);
+    ar.Close();
+  }
+  std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+  file.SeekToBegin();
+  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+// Where the new object lands: the visible top-left corner, with the object's
+// natural size when its server reports one.
+CRect Placement(YModelView* view, COleClientItem& item) {
+  CSize extent;
+  if (item.GetCachedExtent(&extent, DVASPECT_CONTENT) && extent.cx > 0 && extent.cy > 0) {
+    CClientDC dc(view);
+    dc.HIMETRICtoDP(&extent);
+    CRect r(0, 0, extent.cx, extent.cy);
+    view->TransformToModelKoords(r);
+    r.NormalizeRect();
+    return r;
+  }
+  CPoint origin(0, 0);
+  view->TransformToModelKoords(origin);
+  return CRect(origin, CSize(kDefaultWidth, kDefaultHeight));
+}
+
+// Takes a representation that the model does not back out of the view again.
+void Drop(YModelView* view, YModelComObjRep* rep) {
+  view->m_reps.remove(rep);
+  short kind = -1;
+  void* elem = rep->GetGraphElem(kind);
+  if (elem != nullptr && kind == 0 && view->m_pGraph != nullptr) {
+    view->m_pGraph->RemoveNode(static_cast<YRepGraphNode*>(elem));
+    rep->SetGraphElem(nullptr);
+  }
+  view->DestroyRep(rep);
+}
+
+}  // namespace
+
+long StartServer(YModelView* view, ISelectObject* item) {
+  YModelComObjRep* rep = ComObjOf(item);
+  if (rep == nullptr || std::find(view->m_reps.begin(), view->m_reps.end(), rep) == view->m_reps.end()) return 0;
+  COleClientItem* client = rep->GetClientItem();
+  if (client == nullptr) return 0;
+  mvguard::WaitCursor wait(view);
+  const long verb = GetKeyState(VK_CONTROL) < 0 ? kVerbOpen : kVerbPrimary;
+  client->DoVerb(verb, view, nullptr);
+  return static_cast<long>(client->GetItemState());
+}
+
+long InsertStaticOleItem(YModelView* view, const char16_t* classId) {
+  COleDocument* doc = OleDocOf(view);
+  if (classId == nullptr || doc == nullptr || view->m_pModelDoc == nullptr || view->m_comObjProtos.empty()) return 0;
+  CLSID clsid;
+  if (FAILED(CLSIDFromString(classId, &clsid))) return 0;
+  mvguard::WaitCursor wait(view);
+  std::vector<BYTE> bytes;
+  CRect rect;
+  {
+    COleClientItem item(doc);
+    if (!item.CreateNewItem(clsid)) return 0;
+    rect = Placement(view, item);
+    bytes = Serialized(item);
+    item.Release(OLECLOSE_NOSAVE);
+  }
+  mvguard::DocLock lock1(view->m_pBaseDoc, DocLockType(1));
+  if (!lock1) return 0;
+  mvguard::DocLock lock2(view->m_pBaseDoc, DocLockType(2));
+  if (!lock2) return 0;
+  mvguard::ChangeBracket change(view->m_pModelDoc);
+  B_ComObjOcc occ;
+  if (view->m_pModelDoc->CreateComObjOcc(occ, bytes.data(), static_cast<long>(bytes.size()), rect.Size(),
+                                         rect.TopLeft(), 1) != 0)
+    return 0;  // the bracket is aborted on the way out
+  if (view->m_pGraph == nullptr) view->m_pGraph = new YRepGraph;
+  YModelComObjRep* rep = view->m_comObjProtos.back()->CreateFromPrototype(occ);
+  view->m_reps.push_back(rep);
+  rep->SetGraphElem(view->m_pGraph->AddNode(rep));
+  COleClientItem* client = rep->GetClientItem();
+  if (client == nullptr || !client->DoVerb(kVerbShow, view, nullptr)) {
+    change.Abort();
+    Drop(view, rep);
+    return 0;
+  }
+  change.Commit();
+  return 1;
+}
+
+long IsInplaceActive(YModelView* view) {
+  COleDocument* doc = OleDocOf(view);
+  if (doc == nullptr) return 0;
+  POSITION pos = doc->GetStartPosition();
+  while (pos != nullptr) {
+    COleClientItem* item = doc->GetNextClientItem(pos);
+    if (item == nullptr) continue;
+    const UINT state = item->GetItemState();
+    if (state == COleClientItem::activeState || state == COleClientItem::activeUIState) return 1;
+  }
+  return 0;
+}
+
+}  // namespace mvole
