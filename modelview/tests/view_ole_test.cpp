@@ -1,0 +1,207 @@
+// Embedded objects in the model view: an object inserted from its class
+// identifier is committed as soon as its occurrence exists (its server may
+// run on in its own window for as long as it likes), a server that refuses to
+// show the new object leaves nothing behind, and only an embedded object of
+// the view starts a server.
+#include <YModelComObjRep.h>
+#include <YModelObjRep.h>
+#include <YOleClientItem.h>
+#include <YOleDoc.h>
+#include <kest/msgbox.h>
+#include <modelview/IModelView.h>
+
+#include <string>
+
+#include "RepsFixture.h"
+#include "TestPictureRecord.h"
+
+namespace repstest {
+namespace {
+
+// Counts the change brackets; a cancelled bracket takes back the occurrences
+// created inside it, as the model does.
+class BracketDoc : public StandInDoc {
+ public:
+  using StandInDoc::StandInDoc;
+  int begun = 0, committed = 0, cancelled = 0;
+  bool openAlready = false;  // the new object's definition counts as being edited elsewhere
+  B_Database* db = nullptr;
+  B_Group group;
+  B_Model model;
+  std::vector<B_ComObjOcc> inBracket;
+
+  STDMETHOD_(long, BeginChange)() override {
+    ++begun;
+    inBracket.clear();
+    return 0;
+  }
+  STDMETHOD_(long, EndChange)() override {
+    ++committed;
+    inBracket.clear();
+    return 0;
+  }
+  STDMETHOD_(long, CancelChange)() override {
+    ++cancelled;
+    for (B_ComObjOcc& occ : inBracket) db->DeleteObject(occ);
+    inBracket.clear();
+    return 0;
+  }
+  STDMETHOD_(long, CreateComObjOcc)(B_ComObjOcc& out, const void* bytes, long length, CSize size, CPoint at,
+                                    int) override {
+    B_ComObjDef def = db->CreateComObjDef(group);
+    def.Blob(bytes, length);
+    def.Store();
+    out = db->CreateComObjOcc(model, def, {at.x, at.y}, {size.cx, size.cy});
+    inBracket.push_back(out);
+    if (openAlready) YOleClientItem::m_staticItemList.push_back(def);
+    return 0;
+  }
+};
+
+class OleViewTest : public RepsTest {
+ protected:
+  static void SetUpTestSuite() { cookie = kest::oletest::RegisterTestPicture(); }
+  static void TearDownTestSuite() { CoRevokeClassObject(cookie); }
+  void SetUp() override {
+    RepsTest::SetUp();
+    bdoc = std::make_unique<BracketDoc>(db.get(), model, language, method.Unknown());
+    bdoc->db = db.get();
+    bdoc->group = group;
+    bdoc->model = model;
+    view.m_pModelDoc = bdoc.get();
+    view.m_pDocContext = bdoc.get();
+    view.m_pBaseDoc = bdoc.get();
+    view.m_pDocument = &oleDoc;
+    view.CreateRepPrototypes();  // the prototypes cloned from now on know the OLE document
+    mv = &view.m_xModelView;
+  }
+  void TearDown() override {
+    view.DeleteGraph();  // the items leave the document before it goes
+    YOleClientItem::m_staticItemList.clear();
+  }
+  std::vector<YModelComObjRep*> ComObjReps() {
+    std::vector<YModelComObjRep*> out;
+    for (YHasPlacingRep* rep : view.m_reps)
+      if (auto* c = dynamic_cast<YModelComObjRep*>(rep)) out.push_back(c);
+    return out;
+  }
+  size_t Nodes() const { return view.m_pGraph != nullptr ? view.m_pGraph->m_nodes.size() : 0; }
+  long Held() const {
+    long n = 0;
+    for (auto& [k, c] : bdoc->held) n += c;
+    return n;
+  }
+  std::vector<B_ComObjOcc> StoredComObjs() {
+    std::list<B_DbObject> all;
+    model.GetOccs(all, 0);
+    std::vector<B_ComObjOcc> out;
+    for (B_DbObject& o : all) {
+      B_ComObjOcc c;
+      if (c.transform(o)) out.push_back(c);
+    }
+    return out;
+  }
+  static std::u16string ClassText(REFCLSID clsid) {
+    LPOLESTR text = nullptr;
+    StringFromCLSID(clsid, &text);
+    std::u16string out(text);
+    CoTaskMemFree(text);
+    return out;
+  }
+
+  YOleDoc oleDoc;
+  std::unique_ptr<BracketDoc> bdoc;
+  IModelView* mv = nullptr;
+  static inline DWORD cookie = 0;
+};
+
+TEST_F(OleViewTest, InsertedObjectIsCommittedWhileItsServerRunsOn) {
+  const std::u16string cls = ClassText(kest::oletest::CLSID_TestPicture);
+  ASSERT_EQ(0, mv->InsertStaticOleItem(cls.c_str()));
+
+  EXPECT_EQ(1, bdoc->begun);
+  EXPECT_EQ(1, bdoc->committed);  // not left open until the server closes
+  EXPECT_EQ(0, bdoc->cancelled);
+  EXPECT_EQ(0, Held());
+  ASSERT_EQ(1u, StoredComObjs().size());
+  auto reps = ComObjReps();
+  ASSERT_EQ(1u, reps.size());
+  EXPECT_EQ(1u, Nodes());
+  ASSERT_NE(nullptr, reps[0]->GetClientItem());
+  EXPECT_EQ(static_cast<UINT>(COleClientItem::openState), reps[0]->GetClientItem()->GetItemState());
+  // The picture's own extent gives the size, stored as the view shows it.
+  const bPosition_t stored = StoredComObjs()[0].Size();
+  EXPECT_GT(stored.x, 0);
+  EXPECT_GT(stored.y, 0);
+  EXPECT_EQ(CSize(stored.x, stored.y), reps[0]->GetBoundingRect().Size());
+
+  // The server closes in its own window: nothing more is needed to keep the object.
+  reps[0]->GetClientItem()->Close();
+  EXPECT_EQ(1, bdoc->committed);
+  EXPECT_EQ(1u, StoredComObjs().size());
+}
+
+TEST_F(OleViewTest, ServerThatRefusesToShowTheObjectLeavesNothing) {
+  bdoc->openAlready = true;
+  kest::MessageBoxScript boxes;  // the item says the object is being edited elsewhere
+  const std::u16string cls = ClassText(kest::oletest::CLSID_TestPicture);
+  EXPECT_EQ(1, mv->InsertStaticOleItem(cls.c_str()));
+  EXPECT_EQ(1, bdoc->begun);
+  EXPECT_EQ(0, bdoc->committed);
+  EXPECT_EQ(1, bdoc->cancelled);
+  EXPECT_EQ(0, Held());
+  EXPECT_TRUE(ComObjReps().empty());
+  EXPECT_EQ(0u, Nodes());
+  EXPECT_TRUE(StoredComObjs().empty());
+}
+
+TEST_F(OleViewTest, ClassesThatMakeNoObjectChangeNothing) {
+  CLSID unknown = kest::oletest::CLSID_TestPicture;
+  unknown.Data1 ^= 0xFFFF;
+  const std::u16string unknownText = ClassText(unknown);
+  const struct {
+    const char* name;
+    const char16_t* text;
+  } cases[] = {
+      {"null", nullptr},
+      {"not a class identifier", u"--x; rm"},
+      {"a class nobody serves", unknownText.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(1, mv->InsertStaticOleItem(c.text));
+    EXPECT_EQ(0, bdoc->begun);
+    EXPECT_EQ(0, Held());
+    EXPECT_TRUE(ComObjReps().empty());
+  }
+}
+
+TEST_F(OleViewTest, OnlyAnEmbeddedObjectOfTheViewStartsAServer) {
+  B_ComObjDef def = db->CreateComObjDef(group);
+  std::vector<BYTE> block = PictureRecord();
+  def.Blob(block.data(), static_cast<long>(block.size()));
+  def.Store();
+  B_ComObjOcc com = db->CreateComObjOcc(model, def, {100, 100}, {500, 300});
+  B_ObjOcc obj = NewObject("Order received", 12, {2000, 0});
+  view.ConvertGraph();
+  YRepList::iterator it;
+  ASSERT_TRUE(view.FindRepByOcc(obj, it));
+  ISelectObject* objItem = (*it)->GetSafeSelectObject();
+  ASSERT_TRUE(view.FindRepByOcc(com, it));
+  ISelectObject* comItem = (*it)->GetSafeSelectObject();
+  auto* comRep = dynamic_cast<YModelComObjRep*>(*it);
+  ASSERT_NE(nullptr, comRep);
+  std::unique_ptr<YModelComObjRep> stranger(view.m_comObjProtos.back()->CreateFromPrototype(com));
+
+  EXPECT_EQ(0, mv->StartServer(nullptr));
+  EXPECT_EQ(0, mv->StartServer(objItem));  // an object representation is no OLE object
+  EXPECT_EQ(0, mv->StartServer(stranger->GetSafeSelectObject()));  // not one of this view's
+  EXPECT_EQ(static_cast<UINT>(COleClientItem::loadedState), comRep->GetClientItem()->GetItemState());
+
+  EXPECT_EQ(static_cast<long>(COleClientItem::openState), mv->StartServer(comItem));
+  EXPECT_EQ(0, mv->IsInplaceActive());  // open in its own window, not in place
+  stranger.reset();
+}
+
+}  // namespace
+}  // namespace repstest
