@@ -14,6 +14,7 @@
 
 #include "RepsFixture.h"
 #include "TestPictureRecord.h"
+#include "YModelViewOle.h"
 
 namespace repstest {
 namespace {
@@ -201,6 +202,123 @@ TEST_F(OleViewTest, OnlyAnEmbeddedObjectOfTheViewStartsAServer) {
   EXPECT_EQ(static_cast<long>(COleClientItem::openState), mv->StartServer(comItem));
   EXPECT_EQ(0, mv->IsInplaceActive());  // open in its own window, not in place
   stranger.reset();
+}
+
+}  // namespace
+}  // namespace repstest
+
+namespace repstest {
+namespace {
+
+// A view with an embedded test picture whose server it has started.
+class OleSessionTest : public OleViewTest {
+ protected:
+  void SetUp() override {
+    OleViewTest::SetUp();
+    oleDoc.m_bAutoDelete = FALSE;
+    def = db->CreateComObjDef(group);
+    std::vector<BYTE> block = PictureRecord();
+    def.Blob(block.data(), static_cast<long>(block.size()));
+    def.Store();
+    com = db->CreateComObjOcc(model, def, {100, 100}, {500, 300});
+    view.ConvertGraph();
+    YRepList::iterator it;
+    ASSERT_TRUE(view.FindRepByOcc(com, it));
+    rep = dynamic_cast<YModelComObjRep*>(*it);
+    ASSERT_NE(nullptr, rep);
+    item = static_cast<YOleClientItem*>(rep->GetClientItem());
+    ASSERT_EQ(static_cast<long>(COleClientItem::openState), mv->StartServer(rep->GetSafeSelectObject()));
+  }
+  void TearDown() override {
+    oleDoc.RemoveView(&view);
+    oleDoc.RemoveView(&other);
+    OleViewTest::TearDown();
+  }
+  // As the user typing into the server's window.
+  void EditCaption(const char* caption) {
+    void* p = nullptr;
+    ASSERT_EQ(S_OK, item->m_lpObject->QueryInterface(kest::oletest::IID_ITestPicture, &p));
+    static_cast<kest::oletest::ITestPicture*>(p)->SetCaption(caption);
+    static_cast<IUnknown*>(p)->Release();
+  }
+  // The caption of the object as its definition's block holds it.
+  std::string StoredCaption() {
+    B_ComObjOcc fresh = com;
+    std::unique_ptr<YModelComObjRep> loaded(view.m_comObjProtos.back()->CreateFromPrototype(fresh));
+    std::string caption;
+    void* p = nullptr;
+    COleClientItem* it = loaded->GetClientItem();
+    if (it == nullptr || it->m_lpObject == nullptr ||
+        it->m_lpObject->QueryInterface(kest::oletest::IID_ITestPicture, &p) != S_OK)
+      return "<none>";
+    static_cast<kest::oletest::ITestPicture*>(p)->GetCaption(&caption);
+    static_cast<IUnknown*>(p)->Release();
+    return caption;
+  }
+
+  TestView other;
+  B_ComObjDef def;
+  B_ComObjOcc com;
+  YModelComObjRep* rep = nullptr;
+  YOleClientItem* item = nullptr;
+};
+
+TEST_F(OleSessionTest, CloseServerWritesTheFinalPlaceInAChangeOfItsOwn) {
+  const struct {
+    const char* name;
+    bool locksFree;
+  } cases[] = {{"locks granted", true}, {"locks refused", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (item->GetItemState() == COleClientItem::loadedState) item->DoVerb(0, &view, nullptr);
+    item->m_nItemState = COleClientItem::activeState;  // as a server active in place
+    item->m_rectLogical = CRect(300, 400, 900, 700);
+    const int begun = bdoc->begun, committed = bdoc->committed;
+    if (!c.locksFree) bdoc->held[kDocLockGraph] = 1;  // a graph build holds the document
+    EXPECT_EQ(0, mv->CloseServer());
+    bdoc->held[kDocLockGraph] = 0;
+
+    EXPECT_EQ(static_cast<UINT>(COleClientItem::loadedState), item->GetItemState());
+    EXPECT_EQ(0, Held());
+    EXPECT_EQ(bdoc->begun - begun, bdoc->committed - committed);  // no bracket left open
+    const bPosition_t at = com.Position(), size = com.Size();
+    if (c.locksFree) {
+      EXPECT_EQ(1, bdoc->begun - begun);
+      EXPECT_EQ(300, at.x);
+      EXPECT_EQ(400, at.y);
+      EXPECT_EQ(600, size.x);
+      EXPECT_EQ(300, size.y);
+      EXPECT_EQ(CRect(300, 400, 900, 700), rep->GetBoundingRect());
+    } else {
+      EXPECT_EQ(0, bdoc->begun - begun);
+    }
+    YOleClientItem::m_staticItemList.clear();
+  }
+  // Without an in-place session there is nothing to close.
+  const int begun = bdoc->begun;
+  EXPECT_EQ(0, mv->CloseServer());
+  EXPECT_EQ(begun, bdoc->begun);
+}
+
+TEST_F(OleSessionTest, ClosingOneOfTwoViewsKeepsTheServersEdits) {
+  oleDoc.AddView(&view);
+  oleDoc.AddView(&other);
+  EditCaption("edited in view 1");
+  mvole::CloseOpenObjects(&view);
+  EXPECT_EQ(static_cast<UINT>(COleClientItem::loadedState), item->GetItemState());
+  EXPECT_EQ(1, bdoc->committed);
+  EXPECT_EQ(0, Held());
+  EXPECT_EQ("edited in view 1", StoredCaption());
+}
+
+TEST_F(OleSessionTest, ClosingTheLastViewLeavesTheStoreToTheDocument) {
+  oleDoc.AddView(&view);
+  const std::string before = StoredCaption();
+  EditCaption("edited in the last view");
+  mvole::CloseOpenObjects(&view);
+  EXPECT_EQ(static_cast<UINT>(COleClientItem::loadedState), item->GetItemState());
+  EXPECT_EQ(0, bdoc->begun);
+  EXPECT_EQ(before, StoredCaption());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "YModelComObjRep.h"
+#include "YModelViewOle.h"
 #include "YModelCxnRep.h"
 #include "YModelFFTRep.h"
 #include "YModelObjRep.h"
@@ -264,6 +265,7 @@ void YModelView::GetHDC(HDC& out) {
 }
 
 void YModelView::OnDestroy() {
+  mvole::CloseOpenObjects(this);
   m_dropTarget.Revoke();
   m_bDropRegistered = FALSE;
   FreeDeferred();

@@ -4,6 +4,9 @@
 #include <objbase.h>
 
 #include <typeinfo>
+#include <vector>
+
+#include <YOleClientItem.h>
 
 #include "YModelComObjRep.h"
 #include "YModelView.h"
@@ -76,7 +79,81 @@ void Drop(YModelView* view, YModelComObjRep* rep) {
   view->DestroyRep(rep);
 }
 
+bool IsOpen(COleClientItem* item) {
+  if (item == nullptr) return false;
+  const UINT state = item->GetItemState();
+  return state == COleClientItem::openState || state == COleClientItem::activeState ||
+         state == COleClientItem::activeUIState;
+}
+
+bool InPlace(COleClientItem* item) {
+  const UINT state = item != nullptr ? item->GetItemState() : 0;
+  return state == COleClientItem::activeState || state == COleClientItem::activeUIState;
+}
+
+std::vector<YModelComObjRep*> ComObjReps(YModelView* view) {
+  std::vector<YModelComObjRep*> out;
+  for (YHasPlacingRep* rep : view->m_reps)
+    if (typeid(*rep) == typeid(YModelComObjRep)) out.push_back(static_cast<YModelComObjRep*>(rep));
+  return out;
+}
+
+bool HasOtherViews(YModelView* view) {
+  CDocument* doc = view->GetDocument();
+  if (doc == nullptr) return false;
+  POSITION pos = doc->GetFirstViewPosition();
+  while (pos != nullptr)
+    if (doc->GetNextView(pos) != view) return true;
+  return false;
+}
+
 }  // namespace
+
+long CloseServer(YModelView* view) {
+  YModelComObjRep* rep = nullptr;
+  for (YModelComObjRep* r : ComObjReps(view))
+    if (InPlace(r->GetClientItem())) rep = r;
+  if (rep == nullptr) return 0;
+  // The items of the view are the OLE document plug-in's (made by name).
+  auto* item = static_cast<YOleClientItem*>(rep->GetClientItem());
+  const CRect rect = item->m_rectLogical;
+  B_ComObjOcc occ = rep->GetOcc();
+  {
+    mvguard::DocLock lock1(view->m_pBaseDoc, kDocLockChange);
+    mvguard::DocLock lock2(view->m_pBaseDoc, kDocLockChangeInner);
+    if (lock1 && lock2) {
+      mvguard::ChangeBracket change(view->m_pModelDoc);
+      if (view->m_pModelDoc->SetComObjOccPosition(occ, rect.TopLeft()) == 0 &&
+          view->m_pModelDoc->SetComObjOccSize(occ, rect.Size()) == 0)
+        change.Commit();
+    }
+    CRect area = rep->GetUpdateRect();
+    view->TransformToClientKoords(area);
+    if (view->GetSafeHwnd() != nullptr) view->InvalidateRect(area, TRUE);
+    rep->UpdateFromDb(0x10000);
+  }
+  item->Close(OLECLOSE_SAVEIFDIRTY);
+  item->OnChange(OLE_CLOSED, 0);
+  return 0;
+}
+
+void CloseOpenObjects(YModelView* view) {
+  const bool others = HasOtherViews(view);
+  for (YModelComObjRep* rep : ComObjReps(view)) {
+    auto* item = static_cast<YOleClientItem*>(rep->GetClientItem());
+    if (!IsOpen(item)) continue;
+    if (others) {
+      mvguard::DocLock lock1(view->m_pBaseDoc, kDocLockChange);
+      mvguard::DocLock lock2(view->m_pBaseDoc, kDocLockChangeInner);
+      if (lock1 && lock2) {
+        mvguard::ChangeBracket change(view->m_pModelDoc);
+        if (rep->StoreToDb(0x20) != 0) change.Commit();
+      }
+    }
+    item->m_bClosing = TRUE;
+    item->Close(OLECLOSE_SAVEIFDIRTY);
+  }
+}
 
 long StartServer(YModelView* view, ISelectObject* item) {
   YModelComObjRep* rep = ComObjOf(item);
@@ -104,9 +181,9 @@ long InsertStaticOleItem(YModelView* view, const char16_t* classId) {
     bytes = Serialized(item);
     item.Release(OLECLOSE_NOSAVE);
   }
-  mvguard::DocLock lock1(view->m_pBaseDoc, DocLockType(1));
+  mvguard::DocLock lock1(view->m_pBaseDoc, kDocLockChange);
   if (!lock1) return 0;
-  mvguard::DocLock lock2(view->m_pBaseDoc, DocLockType(2));
+  mvguard::DocLock lock2(view->m_pBaseDoc, kDocLockChangeInner);
   if (!lock2) return 0;
   mvguard::ChangeBracket change(view->m_pModelDoc);
   B_ComObjOcc occ;

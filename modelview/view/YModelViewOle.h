@@ -17,6 +17,16 @@ long StartServer(YModelView* view, ISelectObject* item);
 // stays open for as long as the server runs; a server that refuses to show
 // the object leaves neither an occurrence nor a representation behind.
 long InsertStaticOleItem(YModelView* view, const char16_t* classId);
+// Ends the in-place session of the view's object: its final position and
+// size are written in a change of its own (none is left open from the
+// insertion), then the item is closed. Nothing without such a session; a
+// refused lock leaves the position unwritten but still closes the item. 0.
+long CloseServer(YModelView* view);
+// Before the view goes: every object whose server it keeps open is closed
+// without a store of its own. When the document keeps other views, the
+// server's edits are stored into the definition first, so they do not go
+// with this view's items (the last view's close is the document's save).
+void CloseOpenObjects(YModelView* view);
 // Nonzero while an item of the view's document is in-place active.
 long IsInplaceActive(YModelView* view);
 

@@ -492,7 +492,7 @@ MV_SLOT(float, GetScreenFactor, (), 0.0f, return YModelView::m_fScreenFactor;)
 // --- embedded OLE objects and printing: not shown by this view yet; pictures of the model ------------
 
 MV_SLOT(long, InsertObject, (), 1, return 0;)
-MV_SLOT(long, CloseServer, (), 1, return 0;)
+MV_SLOT(long, CloseServer, (), 1, return mvole::CloseServer(pThis);)
 MV_SLOT(long, StartServer, (ISelectObject * item), 0, return mvole::StartServer(pThis, item);)
 MV_SLOT(long, InsertStaticOleItem, (const char16_t* classId), 1,
         return mvole::InsertStaticOleItem(pThis, classId) != 0 ? 0 : 1;)
