@@ -8,6 +8,7 @@
 #include <YOleClientItem.h>
 #include <YOleDoc.h>
 #include <kest/msgbox.h>
+#include <modeldoc/UpdateHints.h>
 #include <modelview/IModelView.h>
 
 #include <string>
@@ -30,6 +31,14 @@ class BracketDoc : public StandInDoc {
   B_Group group;
   B_Model model;
   std::vector<B_ComObjOcc> inBracket;
+  std::vector<long> hints;           // announced to every view
+  YModelView* forward = nullptr;     // the view that receives them
+
+  STDMETHOD_(long, UpdateAllViews)(IBaseView*, long hint, void* data) override {
+    hints.push_back(hint);
+    if (forward != nullptr) forward->DispatchHint(hint, data);
+    return 0;
+  }
 
   STDMETHOD_(long, BeginChange)() override {
     ++begun;
@@ -234,13 +243,15 @@ class OleSessionTest : public OleViewTest {
     oleDoc.RemoveView(&other);
     OleViewTest::TearDown();
   }
-  // As the user typing into the server's window.
-  void EditCaption(const char* caption) {
+  kest::oletest::ITestPicture* Server() {
     void* p = nullptr;
-    ASSERT_EQ(S_OK, item->m_lpObject->QueryInterface(kest::oletest::IID_ITestPicture, &p));
-    static_cast<kest::oletest::ITestPicture*>(p)->SetCaption(caption);
-    static_cast<IUnknown*>(p)->Release();
+    EXPECT_EQ(S_OK, item->m_lpObject->QueryInterface(kest::oletest::IID_ITestPicture, &p));
+    auto* server = static_cast<kest::oletest::ITestPicture*>(p);
+    server->Release();  // the item keeps the object
+    return server;
   }
+  // As the user typing into the server's window.
+  void EditCaption(const char* caption) { Server()->SetCaption(caption); }
   // The caption of the object as its definition's block holds it.
   std::string StoredCaption() {
     B_ComObjOcc fresh = com;
@@ -298,6 +309,28 @@ TEST_F(OleSessionTest, CloseServerWritesTheFinalPlaceInAChangeOfItsOwn) {
   const int begun = bdoc->begun;
   EXPECT_EQ(0, mv->CloseServer());
   EXPECT_EQ(begun, bdoc->begun);
+}
+
+TEST_F(OleSessionTest, SessionEndReloadsEveryViewAndSelectsTheObject) {
+  bdoc->forward = &view;
+  EditCaption("edited in its window");
+  Server()->UserClose();
+  EXPECT_EQ(item, oleDoc.GetUpdateItem());
+  EXPECT_EQ(1, mvole::SessionEnded(&view));
+  EXPECT_EQ(std::vector<long>{kHintOleChanged}, bdoc->hints);
+  EXPECT_EQ(std::list<YHasPlacingRep*>{rep}, view.m_selection);
+  EXPECT_EQ("edited in its window", StoredCaption());
+}
+
+TEST_F(OleSessionTest, SessionEndAfterTheItemWentReadsNothingOfIt) {
+  bdoc->forward = &view;
+  Server()->UserClose();
+  // A rebuild is handled before the posted end of the session.
+  view.DispatchHint(kHintRebuild, nullptr);
+  EXPECT_EQ(nullptr, oleDoc.GetUpdateItem());
+  EXPECT_EQ(1, mvole::SessionEnded(&view));
+  EXPECT_TRUE(bdoc->hints.empty());
+  EXPECT_TRUE(view.m_selection.empty());
 }
 
 TEST_F(OleSessionTest, ClosingOneOfTwoViewsKeepsTheServersEdits) {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <YOleClientItem.h>
+#include <YOleDoc.h>
+#include <modeldoc/UpdateHints.h>
+#include <modelview/ModelViewNotify.h>
 
 #include "YModelComObjRep.h"
 #include "YModelView.h"
@@ -22,6 +25,8 @@ constexpr long kVerbOpen = -2;
 constexpr long kVerbPrimary = 0;
 // Natural size of an object whose server reports no extent, in model units.
 constexpr int kDefaultWidth = 350, kDefaultHeight = 200;
+// The tool-bar notification codes: an in-place session ended, or began.
+constexpr int kToolbarsRestore = 1005, kToolbarsSave = 1006;
 
 COleDocument* OleDocOf(YModelView* view) { return dynamic_cast<COleDocument*>(view->GetDocument()); }
 
@@ -107,7 +112,81 @@ bool HasOtherViews(YModelView* view) {
   return false;
 }
 
+// The document of the view when it is the OLE document of a model (a class of
+// the plug-in, known here by its name).
+YOleDoc* ModelOleDocOf(YModelView* view) {
+  CDocument* doc = view->GetDocument();
+  CRuntimeClass* cls = CRuntimeClass::FromName("YOleDoc");
+  return doc != nullptr && cls != nullptr && doc->IsKindOf(cls) ? static_cast<YOleDoc*>(doc) : nullptr;
+}
+
+// The view's own representation of the item, or null.
+YModelComObjRep* RepOfItem(YModelView* view, YOleClientItem* item) {
+  if (item == nullptr || item->m_pRepresentation == nullptr) return nullptr;
+  for (YModelComObjRep* rep : ComObjReps(view))
+    if (static_cast<YOleItemRepresentation*>(rep) == item->m_pRepresentation) return rep;
+  return nullptr;
+}
+
+void InvalidateModel(YModelView* view, CRect area) {
+  if (view->GetSafeHwnd() == nullptr) return;
+  view->TransformToClientKoords(area);
+  area.NormalizeRect();
+  view->InvalidateRect(area, TRUE);
+}
+
+void NotifyToolbars(YModelView* view, int code) {
+  YToolbarNotifyIA notify(code);
+  view->NotifyIA(&notify);
+}
+
 }  // namespace
+
+LRESULT SessionStarted(YModelView* view) {
+  view->ClearSelectedReps();
+  if (IsInplaceActive(view) != 0) NotifyToolbars(view, kToolbarsSave);
+  return 1;
+}
+
+LRESULT ItemChanged(YModelView* view) {
+  YOleDoc* doc = ModelOleDocOf(view);
+  YModelComObjRep* rep = doc != nullptr ? RepOfItem(view, doc->GetChangedItem()) : nullptr;
+  if (rep != nullptr) InvalidateModel(view, rep->GetBoundingRect());
+  return 1;
+}
+
+LRESULT SessionEnded(YModelView* view) {
+  if (IsInplaceActive(view) == 0) NotifyToolbars(view, kToolbarsRestore);
+  YOleDoc* doc = ModelOleDocOf(view);
+  YModelComObjRep* rep = doc != nullptr ? RepOfItem(view, doc->GetUpdateItem()) : nullptr;
+  if (rep == nullptr) return 1;
+  B_ComObjDef def;
+  try {
+    def = rep->GetOcc().ComObjDef(0);
+  } catch (const ex_Db&) {
+    return 1;  // the occurrence is gone: nothing to reload
+  }
+  view->AnnounceToAll(kHintOleChanged, &def);
+  // The announcement may have rebuilt the view: select only what is still there.
+  if (rep == RepOfItem(view, doc->GetUpdateItem())) view->AddSelectedRep(rep->GetSafeSelectObject());
+  return 1;
+}
+
+void ComObjChange(YModelView* view, void* definition) {
+  if (definition == nullptr) return;
+  const B_OID oid = static_cast<B_ComObjDef*>(definition)->GetOID();
+  for (YModelComObjRep* rep : ComObjReps(view)) {
+    B_ComObjDef held;
+    try {
+      held = rep->GetOcc().ComObjDef(0);
+    } catch (const ex_Db&) {
+      continue;
+    }
+    if (!(held.GetOID() == oid)) continue;
+    rep->UpdateFromDb(0x20);
+    InvalidateModel(view, rep->GetBoundingRect());
+  }
+}
 
 long CloseServer(YModelView* view) {
   YModelComObjRep* rep = nullptr;
@@ -218,3 +297,7 @@ long IsInplaceActive(YModelView* view) {
 }
 
 }  // namespace mvole
+
+LRESULT YModelView::OnDecrementUpdateCount(WPARAM, LPARAM) { return mvole::SessionEnded(this); }
+LRESULT YModelView::OnIncrementUpdateCount(WPARAM, LPARAM) { return mvole::SessionStarted(this); }
+LRESULT YModelView::OnChangeItem(WPARAM, LPARAM) { return mvole::ItemChanged(this); }

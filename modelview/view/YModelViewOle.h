@@ -27,6 +27,15 @@ long CloseServer(YModelView* view);
 // server's edits are stored into the definition first, so they do not go
 // with this view's items (the last view's close is the document's save).
 void CloseOpenObjects(YModelView* view);
+// The client item's session messages. The item they name is read from the
+// document when they are handled; a session end whose item or representation
+// went meanwhile (a rebuild, a delete, another start) only restores the tool
+// bars. Each answers 1.
+LRESULT SessionStarted(YModelView* view);
+LRESULT ItemChanged(YModelView* view);
+LRESULT SessionEnded(YModelView* view);
+// Every representation of the given definition reloads the object's data.
+void ComObjChange(YModelView* view, void* definition);
 // Nonzero while an item of the view's document is in-place active.
 long IsInplaceActive(YModelView* view);
 
