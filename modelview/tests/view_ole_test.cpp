@@ -319,6 +319,7 @@ TEST_F(OleSessionTest, SessionEndReloadsEveryViewAndSelectsTheObject) {
   EXPECT_EQ(1, mvole::SessionEnded(&view));
   EXPECT_EQ(std::vector<long>{kHintOleChanged}, bdoc->hints);
   EXPECT_EQ(std::list<YHasPlacingRep*>{rep}, view.m_selection);
+  EXPECT_TRUE(view.IsSelected(item));
   EXPECT_EQ("edited in its window", StoredCaption());
 }
 
@@ -331,6 +332,9 @@ TEST_F(OleSessionTest, SessionEndAfterTheItemWentReadsNothingOfIt) {
   EXPECT_EQ(1, mvole::SessionEnded(&view));
   EXPECT_TRUE(bdoc->hints.empty());
   EXPECT_TRUE(view.m_selection.empty());
+  YRepList::iterator it;
+  ASSERT_TRUE(view.FindRepByOcc(com, it));
+  EXPECT_FALSE(view.IsSelected(static_cast<YModelComObjRep*>(*it)->GetClientItem()));
 }
 
 TEST_F(OleSessionTest, ClosingOneOfTwoViewsKeepsTheServersEdits) {

@@ -234,9 +234,8 @@ BOOL YModelView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   return TRUE;
 }
 
-BOOL YModelView::IsSelected(const CObject*) const {
-  // Only embedded OLE items are asked about; the view shows none of them yet.
-  return FALSE;
+BOOL YModelView::IsSelected(const CObject* item) const {
+  return mvole::IsItemSelected(this, item) ? TRUE : FALSE;
 }
 
 void YModelView::WriteZoom() {

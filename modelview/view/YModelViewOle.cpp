@@ -188,6 +188,14 @@ void ComObjChange(YModelView* view, void* definition) {
   }
 }
 
+bool IsItemSelected(const YModelView* view, const CObject* item) {
+  if (item == nullptr) return false;
+  for (YHasPlacingRep* rep : view->m_selection)
+    if (typeid(*rep) == typeid(YModelComObjRep) && static_cast<YModelComObjRep*>(rep)->GetClientItem() == item)
+      return true;
+  return false;
+}
+
 long CloseServer(YModelView* view) {
   YModelComObjRep* rep = nullptr;
   for (YModelComObjRep* r : ComObjReps(view))

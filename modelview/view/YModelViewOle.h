@@ -36,6 +36,9 @@ LRESULT ItemChanged(YModelView* view);
 LRESULT SessionEnded(YModelView* view);
 // Every representation of the given definition reloads the object's data.
 void ComObjChange(YModelView* view, void* definition);
+// The framework asks about client items: selected when the view's
+// representation that owns the item is.
+bool IsItemSelected(const YModelView* view, const CObject* item);
 // Nonzero while an item of the view's document is in-place active.
 long IsInplaceActive(YModelView* view);
 
