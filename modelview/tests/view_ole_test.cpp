@@ -127,28 +127,44 @@ class OleViewTest : public RepsTest {
 
 TEST_F(OleViewTest, InsertedObjectIsCommittedWhileItsServerRunsOn) {
   const std::u16string cls = ClassText(kest::oletest::CLSID_TestPicture);
-  ASSERT_EQ(0, mv->InsertStaticOleItem(cls.c_str()));
+  const struct {
+    const char* name;
+    bool viewCloses;  // else the server closes its own window
+  } cases[] = {{"server window closed", false}, {"view closed while the server is open", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.DeleteGraph();
+    for (B_ComObjOcc& occ : StoredComObjs()) db->DeleteObject(occ);
+    bdoc->begun = bdoc->committed = bdoc->cancelled = 0;
+    ASSERT_EQ(0, mv->InsertStaticOleItem(cls.c_str()));
 
-  EXPECT_EQ(1, bdoc->begun);
-  EXPECT_EQ(1, bdoc->committed);  // not left open until the server closes
-  EXPECT_EQ(0, bdoc->cancelled);
-  EXPECT_EQ(0, Held());
-  ASSERT_EQ(1u, StoredComObjs().size());
-  auto reps = ComObjReps();
-  ASSERT_EQ(1u, reps.size());
-  EXPECT_EQ(1u, Nodes());
-  ASSERT_NE(nullptr, reps[0]->GetClientItem());
-  EXPECT_EQ(static_cast<UINT>(COleClientItem::openState), reps[0]->GetClientItem()->GetItemState());
-  // The picture's own extent gives the size, stored as the view shows it.
-  const bPosition_t stored = StoredComObjs()[0].Size();
-  EXPECT_GT(stored.x, 0);
-  EXPECT_GT(stored.y, 0);
-  EXPECT_EQ(CSize(stored.x, stored.y), reps[0]->GetBoundingRect().Size());
+    EXPECT_EQ(1, bdoc->begun);
+    EXPECT_EQ(1, bdoc->committed);  // not left open until the server closes
+    EXPECT_EQ(0, bdoc->cancelled);
+    EXPECT_EQ(0, Held());
+    ASSERT_EQ(1u, StoredComObjs().size());
+    auto reps = ComObjReps();
+    ASSERT_EQ(1u, reps.size());
+    EXPECT_EQ(1u, Nodes());
+    ASSERT_NE(nullptr, reps[0]->GetClientItem());
+    EXPECT_EQ(static_cast<UINT>(COleClientItem::openState), reps[0]->GetClientItem()->GetItemState());
+    // The picture's own extent gives the size, stored as the view shows it.
+    const bPosition_t stored = StoredComObjs()[0].Size();
+    EXPECT_GT(stored.x, 0);
+    EXPECT_GT(stored.y, 0);
+    EXPECT_EQ(CSize(stored.x, stored.y), reps[0]->GetBoundingRect().Size());
 
-  // The server closes in its own window: nothing more is needed to keep the object.
-  reps[0]->GetClientItem()->Close();
-  EXPECT_EQ(1, bdoc->committed);
-  EXPECT_EQ(1u, StoredComObjs().size());
+    // Nothing more is needed to keep the object, however the session ends.
+    if (c.viewCloses)
+      mvole::CloseOpenObjects(&view);
+    else
+      reps[0]->GetClientItem()->Close();
+    EXPECT_EQ(static_cast<UINT>(COleClientItem::loadedState), reps[0]->GetClientItem()->GetItemState());
+    EXPECT_EQ(1, bdoc->committed);
+    EXPECT_EQ(0, bdoc->cancelled);
+    EXPECT_EQ(1u, StoredComObjs().size());
+    YOleClientItem::m_staticItemList.clear();
+  }
 }
 
 TEST_F(OleViewTest, ServerThatRefusesToShowTheObjectLeavesNothing) {
