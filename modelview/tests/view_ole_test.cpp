@@ -88,6 +88,11 @@ class OleViewTest : public RepsTest {
   void TearDown() override {
     view.DeleteGraph();  // the items leave the document before it goes
     YOleClientItem::m_staticItemList.clear();
+    // The view outlives this fixture's documents.
+    view.m_pDocument = nullptr;
+    view.m_pModelDoc = doc.get();
+    view.m_pDocContext = doc.get();
+    view.m_pBaseDoc = doc.get();
   }
   std::vector<YModelComObjRep*> ComObjReps() {
     std::vector<YModelComObjRep*> out;
@@ -258,6 +263,7 @@ class OleSessionTest : public OleViewTest {
     oleDoc.RemoveView(&view);
     oleDoc.RemoveView(&other);
     OleViewTest::TearDown();
+    other.m_pDocument = nullptr;
   }
   kest::oletest::ITestPicture* Server() {
     void* p = nullptr;
