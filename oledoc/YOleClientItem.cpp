@@ -52,7 +52,13 @@ YOleClientItem::YOleClientItem(YOleDoc* document, CView* view, YOleItemRepresent
     m_rectDevice.SetRect(10, 10, 50, 50);
 }
 
-YOleClientItem::~YOleClientItem() = default;
+// A session message still queued for the view must not find this item.
+YOleClientItem::~YOleClientItem() {
+  if (YOleDoc* doc = Doc()) {
+    if (doc->GetUpdateItem() == this) doc->SetUpdateItem(nullptr);
+    if (doc->GetChangedItem() == this) doc->SetChangedItem(nullptr);
+  }
+}
 
 YOleDoc* YOleClientItem::Doc() const { return dynamic_cast<YOleDoc*>(GetDocument()); }
 

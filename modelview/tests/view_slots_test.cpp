@@ -339,10 +339,11 @@ TEST_F(SlotsTest, RouteAndDrawingSlotsAnswerAsDocumented) {
   mv->ChangeCursor(arrow);
   EXPECT_EQ(arrow, mv->ChangeCursor(LoadCursor(nullptr, IDC_CROSS)));
 
-  // not offered by this view: failure values, nothing changed (pictures are
-  // the picture tests')
-  for (long r : {mv->StartServer(Item(v, a)), mv->InsertStaticOleItem(u"{0}"), mv->UpdateVerbMenu(nullptr)})
-    EXPECT_EQ(1, r);
+  // embedded objects (their own tests): an object is none and starts no
+  // server, a document that is no OLE container takes none; failure values,
+  // nothing changed (pictures are the picture tests')
+  EXPECT_EQ(0, mv->StartServer(Item(v, a)));
+  for (long r : {mv->InsertStaticOleItem(u"{0}"), mv->UpdateVerbMenu(nullptr)}) EXPECT_EQ(1, r);
   EXPECT_EQ(0, mv->IsInplaceActive());
   const size_t reps = v->m_reps.size();
   POINT at{3000, 3000};

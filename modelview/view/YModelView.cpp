@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "YModelComObjRep.h"
+#include "YModelViewOle.h"
 #include "YModelCxnRep.h"
 #include "YModelFFTRep.h"
 #include "YModelObjRep.h"
@@ -50,6 +51,9 @@ BEGIN_MESSAGE_MAP(YModelView, YEditorView)
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(WM_DIRECTEDIT_END, OnEditFinish)
   ON_MESSAGE(kMsgFreeDeferred, OnFreeDeferred)
+  ON_MESSAGE(WM_DECREMENTUPDATECOUNT, OnDecrementUpdateCount)
+  ON_MESSAGE(WM_INCREMENTUPDATECOUNT, OnIncrementUpdateCount)
+  ON_MESSAGE(WM_CHANGEITEM, OnChangeItem)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
@@ -230,9 +234,8 @@ BOOL YModelView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   return TRUE;
 }
 
-BOOL YModelView::IsSelected(const CObject*) const {
-  // Only embedded OLE items are asked about; the view shows none of them yet.
-  return FALSE;
+BOOL YModelView::IsSelected(const CObject* item) const {
+  return mvole::IsItemSelected(this, item) ? TRUE : FALSE;
 }
 
 void YModelView::WriteZoom() {
@@ -264,6 +267,7 @@ void YModelView::GetHDC(HDC& out) {
 }
 
 void YModelView::OnDestroy() {
+  mvole::CloseOpenObjects(this);
   m_dropTarget.Revoke();
   m_bDropRegistered = FALSE;
   FreeDeferred();

@@ -298,6 +298,10 @@ class YModelView : public YEditorView, public YViewMixin {
   afx_msg BOOL OnDeviceChange(UINT event, DWORD_PTR data);
   afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM lParam);
   afx_msg LRESULT OnFreeDeferred(WPARAM, LPARAM);
+  // An embedded object's session: ended (posted), started, changed.
+  afx_msg LRESULT OnDecrementUpdateCount(WPARAM, LPARAM);
+  afx_msg LRESULT OnIncrementUpdateCount(WPARAM, LPARAM);
+  afx_msg LRESULT OnChangeItem(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  public:

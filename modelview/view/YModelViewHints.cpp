@@ -13,6 +13,7 @@
 #include "YModelObjRep.h"
 #include "YModelTxtRep.h"
 #include "YModelView.h"
+#include "YModelViewOle.h"
 #include "YModelViewGuards.h"
 
 namespace {
@@ -58,7 +59,8 @@ long YModelView::DispatchHint(long hint, void* data) {
     }
     case kHintItemDeleted:
     case kHintItemDeleted15: BaseStateDeleted(static_cast<UINT>(hint), data); break;
-    default: break;  // 4, 12 (embedded objects) and anything above 15
+    case kHintOleChanged: mvole::ComObjChange(this, data); break;
+    default: break;  // 4 and anything above 15
   }
   return 1;
 }

@@ -19,6 +19,7 @@
 #include "YModelView.h"
 #include "YModelViewGuards.h"
 #include "SnapPointToGrid.h"
+#include "YModelViewOle.h"
 
 namespace {
 
@@ -491,11 +492,12 @@ MV_SLOT(float, GetScreenFactor, (), 0.0f, return YModelView::m_fScreenFactor;)
 // --- embedded OLE objects and printing: not shown by this view yet; pictures of the model ------------
 
 MV_SLOT(long, InsertObject, (), 1, return 0;)
-MV_SLOT(long, CloseServer, (), 1, return 0;)
-MV_SLOT(long, StartServer, (ISelectObject*), 1, return 1;)
-MV_SLOT(long, InsertStaticOleItem, (const char16_t*), 1, return 1;)
+MV_SLOT(long, CloseServer, (), 1, return mvole::CloseServer(pThis);)
+MV_SLOT(long, StartServer, (ISelectObject * item), 0, return mvole::StartServer(pThis, item);)
+MV_SLOT(long, InsertStaticOleItem, (const char16_t* classId), 1,
+        return mvole::InsertStaticOleItem(pThis, classId) != 0 ? 0 : 1;)
 MV_SLOT(long, UpdateVerbMenu, (CCmdUI*), 1, return 1;)
-MV_SLOT(long, IsInplaceActive, (), 0, return 0;)
+MV_SLOT(long, IsInplaceActive, (), 0, return mvole::IsInplaceActive(pThis);)
 MV_SLOT(long, GetGraphic, (HBITMAP & bitmap, HMETAFILE & wmf, CRect & rect, int selectionOnly), 1,
         return pThis->GetGraphic(bitmap, wmf, rect, selectionOnly) ? 0 : 1;)
 MV_SLOT(long, GetMetaFileA, (HMETAFILE & out, CRect & rect, int selectionOnly, int percent), 1,
