@@ -6,6 +6,7 @@
 #include <shell/IApplication.h>
 
 #include "YAtrium.h"
+#include "YKestApp.h"
 
 namespace {
 // Sent to the main window when Enter is pressed in a toolbar combo box.
@@ -156,6 +157,11 @@ void YToolBar::RefreshSymbolButtons() {
   if (m_pApp == nullptr) return;
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
   if (shell == nullptr) return;
+  // The plug-in is not held: ask it only while the shell still has it.
+  bool loaded = false;
+  POSITION pos = shell->GetApplications().GetHeadPosition();
+  while (pos != NULL && !loaded) loaded = shell->GetApplications().GetNext(pos)->GetApplication() == m_pApp;
+  if (!loaded) return;
   ostk::list<YSymbol*>& symbols = shell->GetSymbolList();
   symbols.clear();
   if (m_pApp->GetToolBarButtons(static_cast<unsigned>(m_nToolBarIndex), &symbols))
