@@ -146,15 +146,19 @@ void YAtrium::MergeToolBars(YKestApp* app, UINT docType) {
   if (frame == nullptr || frame->m_hWnd == NULL) return;
   const unsigned count = app->GetToolBarCount(docType);
   for (unsigned n = 0; n < count; ++n) {
+    // Each toolbar gets only its own symbols.
+    m_symbolList.clear();
     const BOOL symbol = app->GetToolBarButtons(n, &m_symbolList);
     const UINT* buttons = nullptr;
     int buttonCount = 0;
     const UINT resID = app->GetToolBarInfo(docType, n, &buttons, &buttonCount);
     if (resID == 0) continue;
     CWnd* bar = nullptr;
-    if (symbol)
-      bar = frame->AddSymbolToolBar(resID, static_cast<long>(docType));
-    else
+    if (symbol) {
+      YToolBar* symbols = frame->AddSymbolToolBar(resID, static_cast<long>(docType));
+      if (symbols != nullptr) symbols->BuildSymbolButtons(m_symbolList, frame, app->GetApplication(), static_cast<int>(n));
+      bar = symbols;
+    } else
       bar = frame->AddResourceToolBar(resID, static_cast<long>(docType), buttons, buttonCount);
     // A toolbar the frame could not make is not handed to the plug-in.
     if (bar != nullptr) app->SetToolBar(docType, n, bar);

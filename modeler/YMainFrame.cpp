@@ -190,6 +190,12 @@ YToolBar* YMainFrame::AddSymbolToolBar(UINT resID, long docType) {
   return bar;
 }
 
+void YMainFrame::SetCurrentDocType(long docType) {
+  if (docType == m_nDocType) return;
+  m_nDocType = docType;
+  for (YToolBar* bar : m_listToolBars) bar->RefreshSymbolButtons();
+}
+
 BOOL YMainFrame::IsToolBarOfFrame(CWnd* wnd) const {
   return std::find(m_listToolBars.begin(), m_listToolBars.end(), wnd) != m_listToolBars.end();
 }

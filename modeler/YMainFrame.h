@@ -81,7 +81,8 @@ class YMainFrame : public SECMDIFrameWnd {
   static DWORD MethodHelpContext(IBaseView* view);
   // The method help file beside the shell's help file.
   static CString MethodHelpFile(const CString& helpPath, const CString& language);
-  void SetCurrentDocType(long docType) { m_nDocType = docType; }
+  // A change of type asks every symbol toolbar's plug-in for its symbols again.
+  void SetCurrentDocType(long docType);
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT create);

@@ -8,7 +8,13 @@
 #include <secframe.h>
 #include <secshortcut.h>
 
+#include <map>
 #include <vector>
+
+#include <ostk/containers.h>
+
+class YSymbol;
+struct IApplication;
 
 class YEdit : public CEdit {
  protected:
@@ -35,9 +41,37 @@ class YToolBar : public SECToolBar {
   YComboBox* AddCombo(int index, UINT nID, int width, int dropHeight);
   const std::vector<YComboBox*>& GetCombos() const { return m_listCombos; }
 
+  // Buttons after the first (the toolbar resource's own) are replaced by one
+  // per symbol, command kSymbolCommandBase + symbol number. A symbol's
+  // picture is drawn once per toolbar and kept under its number.
+  void BuildSymbolButtons(ostk::list<YSymbol*>& symbols, CWnd* mainWnd, IApplication* app, int toolBarIndex);
+  // Asks the stored plug-in again; a zero answer keeps the buttons.
+  void RefreshSymbolButtons();
+
+  // The window origin that centres a symbol of that size in its square.
+  static CPoint SymbolOrigin(int width, int height);
+  // The pictures (one image each), in the order they were drawn.
+  int GetImageCount() const { return static_cast<int>(m_images.size()); }
+  HBITMAP GetImage(int index) const { return m_images.at(static_cast<size_t>(index)); }
+  // The image of the button at `index`, -1 for the first button and separators.
+  int ImageOfButton(int index) const;
+
+  static constexpr UINT kSymbolCommandBase = 2000;
+  static constexpr int kFaceWidth = 23, kFaceHeight = 21;
+
  private:
+  HBITMAP DrawSymbol(YSymbol* symbol, CDC* screen);
+  // The strip the bar paints from: one image per button in button order.
+  void ComposeStrip();
+  void Repaint();
+
   long m_nDocType;
   std::vector<YComboBox*> m_listCombos;
+  IApplication* m_pApp = nullptr;  // not held: the shell holds the plug-in for the bar's life
+  int m_nToolBarIndex = 0;
+  std::vector<HBITMAP> m_images;          // the image list: one picture per symbol number
+  std::map<long, int> m_mapSymbolImages;  // symbol number -> image index
+  HBITMAP m_hbmStrip = NULL;
 };
 
 // One resource toolbar of a plug-in.

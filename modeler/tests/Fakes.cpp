@@ -8,6 +8,8 @@
 #include <shell/IAtriumNotify.h>
 #include <shell/IOutputWnd.h>
 
+#include <YSymbol.h>
+
 #include <cstring>
 
 #include "ShellTestSupport.h"
@@ -126,8 +128,10 @@ class FakeApp final : public IApplication, public IApplicationOptions {
   }
   STDMETHOD_(void, OnViewActivated)(IBaseView*) override {}
   STDMETHOD_(void, OnStartupDone)() override { LogCall(*m_spec, "OnStartupDone"); }
-  STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>*) override {
-    return index < m_spec->toolBars.size() && m_spec->toolBars[index].symbol;
+  STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>* symbols) override {
+    if (index >= m_spec->toolBars.size() || !m_spec->toolBars[index].symbol) return FALSE;
+    for (long n : m_spec->toolBars[index].symbols) symbols->push_back(YSymbol::GetSymbolStatic(n, nullptr));
+    return TRUE;
   }
   STDMETHOD_(UINT, GetAcceleratorId)(UINT docType) override { return docType != 0 ? m_spec->accel : 0; }
   STDMETHOD_(UINT, GetMenuId)(UINT docType, BOOL viewMenu) override {

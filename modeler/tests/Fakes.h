@@ -31,10 +31,12 @@ struct AppSpec {
   bool writesOutput = false;
   std::vector<UINT> handles;  // commands it handles
   std::vector<long> pageKinds;  // option pages, one sheet kind each
-  // Toolbars of document type 0: resource id, and whether it holds symbols.
+  // Toolbars of document type 0: resource id, whether it holds symbols, and
+  // the numbers of the symbols it asks for (placeholders of no method).
   struct ToolBar {
     UINT resID;
     bool symbol;
+    std::vector<long> symbols = {};
   };
   std::vector<ToolBar> toolBars;
 };
@@ -76,6 +78,8 @@ class FakeComponents {
   // A plug-in under "ShellTest.App<n>", entered into "Applications" as value
   // `valueName` unless that is empty. Returns its ProgID.
   std::string AddApp(const AppSpec& spec, const std::string& valueName = "auto");
+  // The plug-in's own copy, which it reads at every call.
+  AppSpec& LastApp() { return *m_specs.back(); }
   // A value of any type into "Applications".
   static void SetApplicationsValue(const std::string& name, DWORD type, const std::string& text, DWORD number = 0);
   // The document manager answers no IDocManager.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <YSymbol.h>
 #include <shell/IOutputWnd.h>
 
 #include "../YAboutDlg.h"
@@ -56,7 +57,10 @@ TEST_F(ShellGui, ShowsTheMainWindowWithANewDocument) {
   spec.mainMenu = IDM_FAKE_MAIN;
   spec.docMenu = IDM_FAKE_DOC;
   spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
-  spec.toolBars = {{IDR_FAKE_SYMBOLS, true}};
+  // Symbols of no method: framed rectangles in their fill colours.
+  const COLORREF fills[] = {RGB(220, 60, 60), RGB(60, 160, 60), RGB(60, 90, 220), RGB(230, 190, 40)};
+  spec.toolBars = {{IDR_FAKE_SYMBOLS, true, {31, 32, 33, 34}}};
+  for (long n = 31; n <= 34; ++n) YSymbol::GetSymbolStatic(n, nullptr)->m_crFill = fills[n - 31];
   spec.pageKinds = {1};
   fakes_.AddApp(spec);
   ASSERT_TRUE(Start(SW_SHOWNORMAL));

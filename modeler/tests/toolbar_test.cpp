@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include <YSymbol.h>
+
 #include "ShellFixture.h"
 #include "plugins/shtest_res.h"
 
@@ -56,7 +58,7 @@ TEST_F(Bars, ResourceToolBarIdsAvoidTheFramesBarsAndTheDockBars) {
 }
 
 TEST_F(Bars, ASymbolToolBarNeverTakesAnIdTheFrameHolds) {
-  StartWithToolBars({{AFX_IDW_STATUS_BAR, true}, {59397, true}, {YOutputWindow::kBarID, true}, {IDR_FAKE_SYMBOLS, true}});
+  StartWithToolBars({{AFX_IDW_STATUS_BAR, true}, {59397, true}, {YOutputWindow::kBarID, true}, {IDR_FAKE_SYMBOLS, true, {1, 2, 3}}});
   // The first three would take the places of the status bar, the General
   // toolbar and the output window.
   EXPECT_THAT(Calls("A:toolbar"), ::testing::ElementsAre("A:toolbar 3 made"));
@@ -73,7 +75,7 @@ TEST_F(Bars, ASymbolToolBarNeverTakesAnIdTheFrameHolds) {
 }
 
 TEST_F(Bars, ComboBoxesGoOnlyBetweenButtonsOfASymbolToolBar) {
-  StartWithToolBars({{IDR_FAKE_SYMBOLS, true}});
+  StartWithToolBars({{IDR_FAKE_SYMBOLS, true, {1, 2, 3}}});
   IAtriumNotify* notify = shell_->GetAtriumNotify();
   YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
   struct Case {
@@ -102,7 +104,7 @@ TEST_F(Bars, ComboBoxesGoOnlyBetweenButtonsOfASymbolToolBar) {
   EXPECT_EQ(bar->GetButtonCount(), 4);
   EXPECT_EQ(bar->GetItemID(0), 33001u);
   EXPECT_EQ(bar->GetItemID(1), static_cast<UINT>(ID_SEPARATOR));
-  EXPECT_EQ(bar->GetItemID(3), 33004u);
+  EXPECT_EQ(bar->GetItemID(3), 2003u);
 }
 
 TEST_F(Bars, ShowingHiddenToolBarsPassesOverOneDeletedMeanwhile) {
@@ -249,6 +251,138 @@ TEST_F(Bars, TileArrangesIconsWhileTheActiveFrameIsMinimised) {
   // Close all closes every child frame.
   EXPECT_TRUE(Frame()->CloseAllChildren());
   EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
+}
+
+// --- symbol buttons ---------------------------------------------------------------------
+
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  const HDC dc = ::CreateCompatibleDC(NULL);
+  const HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const COLORREF colour = ::GetPixel(dc, x, y);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return colour;
+}
+
+bool HasColour(HBITMAP bitmap, int left, int width, int height, COLORREF colour) {
+  for (int x = left; x < left + width; ++x)
+    for (int y = 0; y < height; ++y)
+      if (PixelOf(bitmap, x, y) == colour) return true;
+  return false;
+}
+
+ostk::list<YSymbol*> Symbols(std::initializer_list<long> numbers) {
+  ostk::list<YSymbol*> list;
+  for (long n : numbers) list.push_back(YSymbol::GetSymbolStatic(n, nullptr));
+  return list;
+}
+
+TEST_F(Bars, SymbolButtonsFollowTheSymbolList) {
+  StartWithToolBars({{IDR_FAKE_SYMBOLS, true, {3, 4}}});
+  YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
+  // The toolbar resource's first button, then one per symbol.
+  ASSERT_EQ(bar->GetButtonCount(), 3);
+  EXPECT_EQ(bar->GetItemID(0), 33001u);
+  EXPECT_EQ(bar->GetItemID(1), 2003u);
+  EXPECT_EQ(bar->GetItemID(2), 2004u);
+  EXPECT_EQ(bar->m_sizeButton, CSize(23, 21));
+  EXPECT_EQ(bar->m_sizeImage, CSize(16, 15));
+  struct Case {
+    const char* what;
+    std::initializer_list<long> symbols;
+    std::vector<UINT> ids;
+  };
+  const Case cases[] = {
+      {"none", {}, {33001}},
+      {"one", {9}, {33001, 2009}},
+      {"three in list order", {7, 5, 6}, {33001, 2007, 2005, 2006}},
+      {"a number twice", {5, 5}, {33001, 2005, 2005}},
+  };
+  for (const Case& k : cases) {
+    ostk::list<YSymbol*> list = Symbols(k.symbols);
+    bar->BuildSymbolButtons(list, Frame(), nullptr, 0);
+    std::vector<UINT> ids;
+    for (int i = 0; i < bar->GetButtonCount(); ++i) ids.push_back(bar->GetItemID(i));
+    EXPECT_EQ(ids, k.ids) << k.what;
+    for (int i = 1; i < bar->GetButtonCount(); ++i) EXPECT_GE(bar->ImageOfButton(i), 0) << k.what << " " << i;
+  }
+}
+
+TEST_F(Bars, ASymbolsPictureIsDrawnOncePerToolBar) {
+  StartWithToolBars({{IDR_FAKE_SYMBOLS, true, {11, 12}}});
+  YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
+  ASSERT_EQ(bar->GetImageCount(), 2);
+  const HBITMAP first = bar->GetImage(bar->ImageOfButton(1));
+  ostk::list<YSymbol*> same = Symbols({12, 11});
+  bar->BuildSymbolButtons(same, Frame(), nullptr, 0);
+  EXPECT_EQ(bar->GetImageCount(), 2);
+  EXPECT_EQ(bar->GetImage(bar->ImageOfButton(2)), first);  // 11, now second
+  ostk::list<YSymbol*> more = Symbols({11, 13});
+  bar->BuildSymbolButtons(more, Frame(), nullptr, 0);
+  EXPECT_EQ(bar->GetImageCount(), 3);
+  EXPECT_EQ(bar->ImageOfButton(2), 2);
+}
+
+TEST_F(Bars, ASymbolButtonShowsTheSymbolOnTheButtonFace) {
+  YSymbol* red = YSymbol::GetSymbolStatic(21, nullptr);
+  red->m_crFill = RGB(200, 0, 0);
+  StartWithToolBars({{IDR_FAKE_SYMBOLS, true, {21}}});
+  YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
+  ASSERT_EQ(bar->GetButtonCount(), 2);
+  const HBITMAP picture = bar->GetImage(bar->ImageOfButton(1));
+  BITMAP info = {};
+  ASSERT_NE(::GetObject(picture, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 23);
+  EXPECT_EQ(info.bmHeight, 21);
+  // The face colour around the drawing, the symbol's colour inside it, and
+  // nothing past the 15 x 14 the symbol is scaled to.
+  EXPECT_EQ(PixelOf(picture, 0, 0), ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelOf(picture, 20, 18), ::GetSysColor(COLOR_BTNFACE));
+  EXPECT_TRUE(HasColour(picture, 0, 16, 15, RGB(200, 0, 0)));
+  EXPECT_FALSE(HasColour(picture, 17, 6, 21, RGB(200, 0, 0)));
+}
+
+TEST(SymbolPicture, TheShorterSideIsCentred) {
+  struct Case {
+    int width, height;
+    CPoint origin;
+  };
+  // Each half is rounded on its own: 40 x 21 moves by 20 - 10, not by 19 / 2.
+  const Case cases[] = {{40, 20, {0, -10}}, {20, 40, {-10, 0}}, {30, 30, {0, 0}}, {21, 40, {-10, 0}}, {40, 21, {0, -10}}};
+  for (const Case& k : cases)
+    EXPECT_EQ(YToolBar::SymbolOrigin(k.width, k.height), k.origin) << k.width << " x " << k.height;
+}
+
+TEST_F(Bars, ClickingASymbolButtonSendsItsCommandToThePlugIn) {
+  AppSpec spec;
+  spec.name = "A";
+  spec.toolBars = {{IDR_FAKE_SYMBOLS, true, {4, 6}}};
+  spec.handles = {2006};
+  fakes_.AddApp(spec);
+  ASSERT_TRUE(Start());
+  YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
+  bar->ShowWindow(SW_SHOW);
+  CRect item;
+  bar->GetItemRect(bar->CommandToIndex(2006), &item);
+  const LPARAM at = MAKELPARAM(item.CenterPoint().x, item.CenterPoint().y);
+  bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  bar->SendMessage(WM_LBUTTONUP, 0, at);
+  EXPECT_THAT(Calls("A:command"), ::testing::ElementsAre("A:command 2006"));
+}
+
+TEST_F(Bars, SymbolButtonsAreAskedForAgainWhenTheDocumentTypeChanges) {
+  StartWithToolBars({{IDR_FAKE_SYMBOLS, true, {1, 2}}});
+  YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
+  AppSpec& app = fakes_.LastApp();
+  app.toolBars[0].symbols = {8};
+  Frame()->SetCurrentDocType(IDR_FAKE_DIAGRAM);
+  ASSERT_EQ(bar->GetButtonCount(), 2);
+  EXPECT_EQ(bar->GetItemID(1), 2008u);
+  // A plug-in that answers zero keeps the buttons.
+  app.toolBars[0].symbol = false;
+  Frame()->SetCurrentDocType(0);
+  ASSERT_EQ(bar->GetButtonCount(), 2);
+  EXPECT_EQ(bar->GetItemID(1), 2008u);
 }
 
 }  // namespace
