@@ -51,6 +51,9 @@ class ControllerViewTest : public ModelViewTest {
     Mouse(p, WM_LBUTTONDOWN);
     Mouse(p, WM_LBUTTONUP);
     if (shift) kest::wm::InjectKey(VK_SHIFT, false);
+    // The pointer leaves before time passes: resting on an object would arm a
+    // connection from it.
+    Mouse(At({800, 900}), WM_MOUSEMOVE);
     kest::wm::AdvanceAndPump(1000);
   }
   void Drag(CPoint from, CPoint to) {
@@ -93,11 +96,11 @@ TEST_F(ControllerViewTest, ClickShiftClickAndBandSelect) {
   EXPECT_EQ(0, Held());
 }
 
-TEST_F(ControllerViewTest, DragMovesTheObjectAndItsConnectionFollows) {
+TEST_F(ControllerViewTest, DragMovesTheObjectAndRewritesItsConnection) {
   const bPosition_t before = Stored(a);
   Click(At({400, 300}));
   ASSERT_TRUE(Selected(a));
-  const CPoint from = At({400, 300});
+  const CPoint from = At({250, 230});
   Drag(from, {from.x, from.y + 40});
   const bPosition_t after = Stored(a);
   EXPECT_EQ(before.x, after.x);
@@ -106,10 +109,8 @@ TEST_F(ControllerViewTest, DragMovesTheObjectAndItsConnectionFollows) {
   auto* rep = dynamic_cast<YModelObjRep*>(RepOf(v, a));
   ASSERT_NE(nullptr, rep);
   EXPECT_EQ(after.y, rep->GetPosition().y) << "the view shows the stored place";
-  std::list<bPosition_t> route;
-  c.GetPoints(route);
-  ASSERT_FALSE(route.empty());
-  EXPECT_NE(300, route.front().y) << "the connection's moved end follows";
+  // the node and its connection are written in one change
+  EXPECT_EQ((std::vector<int>{kSlotSetObjOccPosition, kSlotSetCxnOccPoints}), mdoc->calls);
   EXPECT_EQ(0, mdoc->brackets);
   EXPECT_EQ(0, Held());
 }
