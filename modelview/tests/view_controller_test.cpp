@@ -115,6 +115,22 @@ TEST_F(ControllerViewTest, DragMovesTheObjectAndRewritesItsConnection) {
   EXPECT_EQ(0, Held());
 }
 
+TEST_F(ControllerViewTest, MoveWithTheLockRefusedWritesNothing) {
+  Click(At({400, 300}));
+  ASSERT_TRUE(Selected(a));
+  mdoc->held[kDocLockGraph] = 1;  // another reader holds the graph: the change lock is refused
+  const CPoint from = At({250, 230});
+  Drag(from, {from.x, from.y + 40});
+  EXPECT_TRUE(mdoc->calls.empty());
+  EXPECT_EQ(200, Stored(a).y);
+  auto* rep = dynamic_cast<YModelObjRep*>(RepOf(v, a));
+  ASSERT_NE(nullptr, rep);
+  EXPECT_EQ(200, rep->GetPosition().y);
+  EXPECT_EQ(0, mdoc->brackets);
+  mdoc->held[kDocLockGraph] = 0;
+  EXPECT_EQ(0, Held()) << "no lock of the move stays held";
+}
+
 TEST_F(ControllerViewTest, DeleteKeyRemovesTheSelection) {
   Click(At({400, 300}));
   ASSERT_TRUE(Selected(a));
