@@ -243,12 +243,14 @@ TEST_F(DockAppTest, ABarFloatingAsAnMDIChildIsTheActiveFrameAndComesBackAfterARe
   EXPECT_EQ(again.m_kit.dwValue[3], 1u);
   EXPECT_EQ(main_->SaveDockBytes(), saved);
 
-  // Back in a tool window of its own, the record no longer says MDI child.
+  // Back in a tool window of its own, the record no longer says MDI child. The MDI float
+  // window deletes itself with its window, so only its handle is asked afterwards.
+  const HWND hFloat = pFloat->GetSafeHwnd();
   again.ToggleMDIFloating();
   kest::wm::PumpMessages();
   EXPECT_TRUE(again.IsFloating());
   EXPECT_FALSE(again.IsMDIFloating());
-  EXPECT_FALSE(::IsWindow(pFloat->GetSafeHwnd()));
+  EXPECT_FALSE(::IsWindow(hFloat));
   SECDockState state(main_->Manager());
   main_->GetDockState(state);
   for (CControlBarInfo* pInfo : state.m_arrBarInfo)
