@@ -1,6 +1,7 @@
 #include "YMainFrame.h"
 
 #include <YRegistry.h>
+#include <YSymbol.h>
 #include <afxarchive.h>
 #include <afxfile.h>
 #include <afxstdres.h>
@@ -411,6 +412,19 @@ void YMainFrame::ShowDocTypeToolBars(long docType, BOOL allRecorded) {
       if (show == pass) ShowControlBar(bar, pass, FALSE);
     }
   }
+}
+
+// --- status-bar prompts ------------------------------------------------------------------
+
+BOOL YMainFrame::GetSymbolName(long symbolNum, CString& out) const {
+  auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
+  if (shell == nullptr) return FALSE;
+  for (YSymbol* symbol : shell->GetSymbolList())
+    if (symbol != nullptr && symbol->m_lSymbolNum == symbolNum) {
+      symbol->GetName(out);
+      return TRUE;
+    }
+  return FALSE;
 }
 
 // --- method help ---------------------------------------------------------------------

@@ -84,6 +84,9 @@ class YMainFrame : public SECMDIFrameWnd {
   // A change of type asks every symbol toolbar's plug-in for its symbols again.
   void SetCurrentDocType(long docType);
 
+  // The name of a symbol in the shell's current symbol list; the first match wins.
+  BOOL GetSymbolName(long symbolNum, CString& out) const;
+
   // The bars' context menu (menu 502's first popup), also the toolbar list
   // of the menus: one item per custom toolbar, id = its bar id, text = its title.
   CMenu* GetBarContextMenu() { return &m_menuBarContext; }
@@ -92,11 +95,6 @@ class YMainFrame : public SECMDIFrameWnd {
   void ReplaceToolBarItems(HMENU menu);
   BOOL IsCustomizing() const { return m_bCustomizing; }
   static constexpr UINT kGeneralBarID = 59397;
-  // The name of a symbol of the shell's current symbol list; the first match wins.
-  BOOL GetSymbolName(long symbolNum, CString& out) const;
-  // The status-bar prompts of the toolbar toggles (59397-59422) and the
-  // symbol buttons (2000-3000); FALSE for any other id.
-  BOOL GetBarMessageString(UINT nID, CString& out) const;
   // A symbol button's tip is its symbol's name; other buttons carry their
   // shortcut; nothing while tool tips are off.
   BOOL GetToolTipText(UINT nID, CString& strText) override;

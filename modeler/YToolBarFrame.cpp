@@ -1,13 +1,10 @@
 // The main frame's side of the toolbars: the bar context menu and the
-// toolbar list of the menus, the customisation sheet, and the tips and
-// prompts of the toolbar buttons.
+// toolbar list of the menus, the customisation sheet, and the tool tips of
+// the toolbar buttons.
 #include <afxres.h>
 #include <seccustomize.h>
 #include <secres.h>
 
-#include <YSymbol.h>
-
-#include "YAtrium.h"
 #include "YMainFrame.h"
 #include "YToolBarPage.h"
 #include "res/resource.h"
@@ -70,35 +67,6 @@ void YMainFrame::OnCustomize() {
 }
 
 void YMainFrame::OnUpdateCustomize(CCmdUI* cmdUI) { cmdUI->Enable(!m_bCustomizing); }
-
-BOOL YMainFrame::GetSymbolName(long symbolNum, CString& out) const {
-  auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
-  if (shell == nullptr) return FALSE;
-  for (YSymbol* symbol : shell->GetSymbolList()) {
-    if (symbol == nullptr || symbol->m_lSymbolNum != symbolNum) continue;
-    symbol->GetName(out);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL YMainFrame::GetBarMessageString(UINT nID, CString& out) const {
-  CString name;
-  UINT format = 0;
-  if (nID >= ID_FIRST_BAR_TOGGLE && nID <= AFX_IDW_DOCKBAR_BOTTOM) {
-    format = IDS_BAR_TOGGLE_PROMPT;
-    if (m_menuBarContext.m_hMenu != NULL) m_menuBarContext.GetMenuString(nID, name, MF_BYCOMMAND);
-  } else if (IsSymbolCommand(nID)) {
-    format = IDS_SYMBOL_PROMPT;
-    GetSymbolName(static_cast<long>(nID - YToolBar::kSymbolCommandBase), name);
-  } else {
-    return FALSE;
-  }
-  CString text;
-  text.LoadString(format);
-  out.Format(text, static_cast<const char*>(name.Left(kMenuText)));
-  return TRUE;
-}
 
 BOOL YMainFrame::GetToolTipText(UINT nID, CString& strText) {
   strText.Empty();

@@ -103,6 +103,3 @@
 #define ID_FIRST_BAR_TOGGLE 59397
 #define ID_FIRST_USER_BAR_TOGGLE 59424
 #define ID_LAST_BAR_TOGGLE 59444
-// Status-bar prompts of a toolbar toggle (with its toolbar's name) and a symbol button (with its symbol's name).
-#define IDS_BAR_TOGGLE_PROMPT 10304
-#define IDS_SYMBOL_PROMPT 10305

@@ -1,6 +1,6 @@
 // The toolbars as the user changes them: the bar context menu and the
 // toolbar list of the menus, the customisation sheet, the plug-ins' images in
-// the manager's bitmap, combo boxes, and the symbol buttons' tips and prompts.
+// the manager's bitmap, combo boxes, and the buttons' tool tips.
 #include <afxres.h>
 #include <kest/dialogs.h>
 #include <kest/wmtest.h>
@@ -375,9 +375,9 @@ TEST_F(Customize, AComboBoxSitsOnASeparatorOfItsOwnWidth) {
   EXPECT_EQ(bar->ImageOfButton(1), -1);
 }
 
-// --- tips and prompts --------------------------------------------------------------------
+// --- tool tips --------------------------------------------------------------------
 
-TEST_F(Customize, SymbolButtonsAreNamedInTheirTipsAndPrompts) {
+TEST_F(Customize, SymbolButtonsAreNamedInTheirTipsAndOtherButtonsShowTheirShortcut) {
   // A symbol of no method is named by its number.
   StartWithTools({{IDR_FAKE_SYMBOLS, true, {31}}});
   ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'T', ID_OPTIONS}};
@@ -386,24 +386,17 @@ TEST_F(Customize, SymbolButtonsAreNamedInTheirTipsAndPrompts) {
   struct Case {
     UINT id;
     const char* tip;
-    const char* prompt;  // nullptr: the framework's own
   };
   const Case cases[] = {
-      {2031, "31", "Chooses 31: the next click in the model places one"},
-      {2099, "", "Chooses : the next click in the model places one"},  // not in the current list
-      {ID_OPTIONS, "Options (Ctrl+T)", nullptr},
-      {ID_SAVE_ALL, "Save all", nullptr},
-      {59397, "", "Shows or hides the General toolbar"},
+      {2031, "31"},
+      {2099, ""},  // not in the shell's current symbol list
+      {ID_OPTIONS, "Options (Ctrl+T)"},
+      {ID_SAVE_ALL, "Save all"},
   };
   for (const Case& k : cases) {
     CString tip;
     EXPECT_TRUE(Frame()->GetToolTipText(k.id, tip));
     EXPECT_STREQ(tip, k.tip) << k.id;
-    CString prompt;
-    EXPECT_EQ(Frame()->GetBarMessageString(k.id, prompt), k.prompt != nullptr) << k.id;
-    if (k.prompt != nullptr) {
-      EXPECT_STREQ(prompt, k.prompt) << k.id;
-    }
   }
   // With tool tips off no button has one.
   Frame()->GetToolBarManager()->m_bToolTips = FALSE;
