@@ -162,8 +162,14 @@ BOOL YAtrium::InitInstance() {
   MergeAccelerators();
   Step('I', 21);
   frame->RestoreBars();
-  // 22. The toolbar list menu comes with the plug-ins' toolbars.
+  // 22. The toolbar list: the custom toolbars in the bar context menu, which
+  // every toolbar command of the menus opens.
   Step('I', 22);
+  frame->BuildToolBarMenu();
+  frame->ReplaceToolBarItems(frame->m_hMenuDefault);
+  for (POSITION pos = GetFirstDocTemplatePosition(); pos != NULL;)
+    if (auto* docTemplate = dynamic_cast<CMultiDocTemplate*>(GetNextDocTemplate(pos)))
+      frame->ReplaceToolBarItems(docTemplate->m_hMenuShared);
 
   // 23. No document is opened at start.
   Step('I', 23);

@@ -1,6 +1,7 @@
 #include "YMainFrame.h"
 
 #include <YRegistry.h>
+#include <YSymbol.h>
 #include <afxarchive.h>
 #include <afxfile.h>
 #include <afxstdres.h>
@@ -24,7 +25,6 @@ constexpr const char* kBarSection = "General-ToolBarManager";
 constexpr const char* kRecordsValue = "1";
 constexpr const char* kDockValue = "0";
 constexpr UINT kRecordBytes = 12;
-constexpr UINT kGeneralToolBarID = 59397;
 
 CString ProfileName() {
   CString app;
@@ -47,6 +47,12 @@ BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateNotMinimised)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNotMinimised)
   ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, OnUpdateViewOutput)
+  ON_COMMAND(ID_CUSTOMIZE_TOOLBARS, OnCustomize)
+  ON_UPDATE_COMMAND_UI(ID_CUSTOMIZE_TOOLBARS, OnUpdateCustomize)
+  ON_COMMAND_EX_RANGE(ID_FIRST_BAR_TOGGLE, AFX_IDW_DOCKBAR_BOTTOM, OnBarCheck)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FIRST_BAR_TOGGLE, AFX_IDW_DOCKBAR_BOTTOM, OnUpdateControlBarMenu)
+  ON_COMMAND_EX_RANGE(ID_FIRST_USER_BAR_TOGGLE, ID_LAST_BAR_TOGGLE, OnBarCheck)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FIRST_USER_BAR_TOGGLE, ID_LAST_BAR_TOGGLE, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 YMainFrame::YMainFrame() {
@@ -67,13 +73,23 @@ int YMainFrame::OnCreate(LPCREATESTRUCT create) {
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, AFX_IDW_STATUS_BAR) ||
       !m_wndStatusBar.SetIndicators(indicators, 4))
     return -1;
+  {
+    HINSTANCE module = AfxFindResourceHandle(MAKEINTRESOURCE(IDR_BAR_CONTEXT_MENU), RT_MENU);
+    const HMENU menu = module != NULL ? ::LoadMenuA(module, MAKEINTRESOURCE(IDR_BAR_CONTEXT_MENU)) : NULL;
+    if (menu != NULL) {
+      m_menuBarContext.Attach(::GetSubMenu(menu, 0));
+      // The popup outlives its menu bar: taken out before the bar goes.
+      ::RemoveMenu(menu, 0, MF_BYPOSITION);
+      ::DestroyMenu(menu);
+    }
+  }
   EnableDocking(CBRS_ALIGN_ANY);
   YToolBarManager* manager = GetToolBarManager();
-  manager->LoadToolBarResource(IDR_GENERAL_TOOLBAR);
+  manager->AppendToolBarResource(IDR_GENERAL_TOOLBAR);
   m_strGeneralTitle.LoadString(IDS_GENERAL_TOOLBAR);
   static const UINT general[] = {57600, 57601, 57603, 0,     33235, 32871, 0,     57607, 57609, 0, 57635,
                                  57634, 57637, 0,     57643, 57644, 0,     32869, 0,     32868, 0, 10004};
-  manager->DefineDefaultToolBar(kGeneralToolBarID, m_strGeneralTitle, 22, general, CBRS_ALIGN_ANY,
+  manager->DefineDefaultToolBar(kGeneralBarID, m_strGeneralTitle, 22, general, CBRS_ALIGN_ANY,
                                 AFX_IDW_DOCKBAR_TOP, 0, TRUE, TRUE);
   m_outputWnd.CreateBar(this);
   YSplashWnd::ShowSplashScreen(this);
@@ -151,7 +167,7 @@ UINT YMainFrame::NextResourceToolBarID() {
     const bool defined = std::any_of(m_listTBInfo.begin(), m_listTBInfo.end(), [id](const TBInfo* info) {
       return info->nID == id;
     });
-    if (defined || id == kGeneralToolBarID) continue;
+    if (defined || id == kGeneralBarID) continue;
     return id;
   }
 }
@@ -161,6 +177,8 @@ CControlBar* YMainFrame::AddResourceToolBar(UINT resID, long docType, const UINT
   CString title;
   title.LoadString(resID);
   if (title.Find('\n') >= 0) title = title.Left(title.Find('\n'));
+  // Without its resource the toolbar is still defined; its buttons then find no images.
+  GetToolBarManager()->AppendToolBarResource(resID);
   GetToolBarManager()->DefineDefaultToolBar(id, title, static_cast<UINT>(count), buttonIDs, CBRS_ALIGN_ANY,
                                             AFX_IDW_DOCKBAR_TOP, id - 1, FALSE, FALSE);
   m_listTBInfo.push_back(new TBInfo(id, title, buttonIDs, count, docType));
@@ -394,6 +412,19 @@ void YMainFrame::ShowDocTypeToolBars(long docType, BOOL allRecorded) {
       if (show == pass) ShowControlBar(bar, pass, FALSE);
     }
   }
+}
+
+// --- status-bar prompts ------------------------------------------------------------------
+
+BOOL YMainFrame::GetSymbolName(long symbolNum, CString& out) const {
+  auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
+  if (shell == nullptr) return FALSE;
+  for (YSymbol* symbol : shell->GetSymbolList())
+    if (symbol != nullptr && symbol->m_lSymbolNum == symbolNum) {
+      symbol->GetName(out);
+      return TRUE;
+    }
+  return FALSE;
 }
 
 // --- method help ---------------------------------------------------------------------

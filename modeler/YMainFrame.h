@@ -84,6 +84,23 @@ class YMainFrame : public SECMDIFrameWnd {
   // A change of type asks every symbol toolbar's plug-in for its symbols again.
   void SetCurrentDocType(long docType);
 
+  // The name of a symbol in the shell's current symbol list; the first match wins.
+  BOOL GetSymbolName(long symbolNum, CString& out) const;
+
+  // The bars' context menu (menu 502's first popup), also the toolbar list
+  // of the menus: one item per custom toolbar, id = its bar id, text = its title.
+  CMenu* GetBarContextMenu() { return &m_menuBarContext; }
+  void BuildToolBarMenu();
+  // Every item of the toolbar command, also inside popups, opens the toolbar list.
+  void ReplaceToolBarItems(HMENU menu);
+  BOOL IsCustomizing() const { return m_bCustomizing; }
+  static constexpr UINT kGeneralBarID = 59397;
+  // A symbol button's tip is its symbol's name; other buttons carry their
+  // shortcut; nothing while tool tips are off.
+  BOOL GetToolTipText(UINT nID, CString& strText) override;
+  // A right click on a bar shows the bar context menu.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnClose();
@@ -95,6 +112,8 @@ class YMainFrame : public SECMDIFrameWnd {
   afx_msg void OnUpdateWindowTile(CCmdUI* cmdUI);
   afx_msg void OnUpdateNotMinimised(CCmdUI* cmdUI);
   afx_msg void OnUpdateViewOutput(CCmdUI* cmdUI);
+  afx_msg void OnCustomize();
+  afx_msg void OnUpdateCustomize(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -111,4 +130,7 @@ class YMainFrame : public SECMDIFrameWnd {
   CString m_strArrangeIcons;
   CString m_strTile;
   std::vector<ToolBarState> m_listBarStates;
+  CMenu m_menuBarContext;
+  BOOL m_bCustomizing = FALSE;
+  BOOL m_bShortcutTips = TRUE;
 };

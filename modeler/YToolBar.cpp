@@ -11,6 +11,7 @@
 namespace {
 // Sent to the main window when Enter is pressed in a toolbar combo box.
 constexpr UINT kComboEnterMessage = 0x84C;
+constexpr int kComboGap = 12;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(YEdit, CEdit)
@@ -71,7 +72,7 @@ HBITMAP YToolBar::DrawSymbol(YSymbol* symbol, CDC* screen) {
 }
 
 int YToolBar::ImageOfButton(int index) const {
-  if (index <= 0 || index >= GetButtonCount()) return -1;
+  if (index <= 0 || index >= GetButtonCount() || IsSeparator(index)) return -1;
   const UINT id = GetItemID(index);
   if (id < kSymbolCommandBase) return -1;
   const auto found = m_mapSymbolImages.find(static_cast<long>(id - kSymbolCommandBase));
@@ -81,7 +82,7 @@ int YToolBar::ImageOfButton(int index) const {
 void YToolBar::ComposeStrip() {
   int buttons = 0;
   for (int i = 0; i < GetButtonCount(); ++i)
-    if (GetItemID(i) != ID_SEPARATOR) ++buttons;
+    if (!IsSeparator(i)) ++buttons;
   if (m_hbmStrip != NULL) ::DeleteObject(m_hbmStrip);
   m_hbmStrip = NULL;
   SetBitmap(NULL);
@@ -95,14 +96,14 @@ void YToolBar::ComposeStrip() {
   ::FillRect(strip, &all, ::GetSysColorBrush(COLOR_BTNFACE));
   // The first button keeps the image of its toolbar resource when there is one.
   CBitmap own;
-  if (GetButtonCount() > 0 && GetItemID(0) != ID_SEPARATOR && own.LoadBitmap(static_cast<UINT>(GetDlgCtrlID()))) {
+  if (GetButtonCount() > 0 && !IsSeparator(0) && own.LoadBitmap(static_cast<UINT>(GetDlgCtrlID()))) {
     const HGDIOBJ old = ::SelectObject(source, own.m_hObject);
     ::BitBlt(strip, 0, 0, m_sizeImage.cx, m_sizeImage.cy, source, 0, 0, SRCCOPY);
     ::SelectObject(source, old);
   }
   int slot = 0;
   for (int i = 0; i < GetButtonCount(); ++i) {
-    if (GetItemID(i) == ID_SEPARATOR) continue;
+    if (IsSeparator(i)) continue;
     const int image = ImageOfButton(i);
     if (image >= 0) {
       const HGDIOBJ old = ::SelectObject(source, m_images[static_cast<size_t>(image)]);
@@ -172,13 +173,12 @@ YComboBox* YToolBar::AddCombo(int index, UINT nID, int width, int dropHeight) {
   // Both places must be buttons of this bar: a plug-in's index past them
   // would change buttons that do not exist.
   if (index < 0 || index >= GetButtonCount() - 1) return nullptr;
-  RemoveButton(index + 1);
-  RemoveButton(index);
-  InsertButton(index, ID_SEPARATOR);
-  InsertButton(index + 1, ID_SEPARATOR);
+  // The combo box's place keeps its id, so the update pass and the tool tip
+  // know it; the narrow separator after it keeps it off the next button.
+  SetSeparator(index, nID, std::max(width, 0));
+  SetSeparator(index + 1, ID_SEPARATOR, kComboGap);
   CRect rect;
   GetItemRect(index, &rect);
-  rect.right = rect.left + width;
   rect.top = 2;
   rect.bottom = 2 + dropHeight;
   ComposeStrip();
@@ -190,6 +190,72 @@ YComboBox* YToolBar::AddCombo(int index, UINT nID, int width, int dropHeight) {
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
   if (shell != nullptr && shell->GetDialogFont().m_hObject != NULL) combo->SetFont(&shell->GetDialogFont(), TRUE);
   return combo;
+}
+
+BOOL YToolBarManager::AppendToolBarResource(UINT nID) {
+  const std::vector<UINT> before = m_btnIDs;
+  const CSize imageBefore = m_sizeImage;
+  const UINT lastBefore = m_nLastLoadedID;
+  CBitmap combined;
+  if (m_bmpBtns.m_hObject != NULL) combined.Attach(m_bmpBtns.Detach());
+  const auto restore = [&] {
+    m_bmpBtns.DeleteObject();
+    if (combined.m_hObject != NULL) m_bmpBtns.Attach(combined.Detach());
+    m_btnIDs = before;
+    m_pBtnIDs = m_btnIDs.data();
+    m_nBtnCount = static_cast<int>(m_btnIDs.size());
+    m_sizeImage = imageBefore;
+    m_nLastLoadedID = lastBefore;
+  };
+  // The kit's load reads the resource's ids, image size and bitmap.
+  if (!LoadToolBarResource(nID) || m_bmpBtns.m_hObject == NULL) {
+    restore();
+    return FALSE;
+  }
+  BITMAP loaded = {};
+  m_bmpBtns.GetObject(sizeof loaded, &loaded);
+  int images = 0;
+  for (UINT id : m_btnIDs)
+    if (id != ID_SEPARATOR) ++images;
+  const int cxAdded = images * m_sizeImage.cx;
+  const HDC screen = ::GetDC(NULL);
+  const HBITMAP result = ::CreateCompatibleBitmap(screen, std::max(1, m_cxImages + cxAdded), loaded.bmHeight);
+  const HDC target = ::CreateCompatibleDC(screen);
+  const HDC source = ::CreateCompatibleDC(screen);
+  const HGDIOBJ oldTarget = ::SelectObject(target, result);
+  const RECT all = {0, 0, m_cxImages + cxAdded, loaded.bmHeight};
+  ::FillRect(target, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+  if (combined.m_hObject != NULL) {
+    const HGDIOBJ old = ::SelectObject(source, combined.m_hObject);
+    ::BitBlt(target, 0, 0, m_cxImages, m_cyImages, source, 0, 0, SRCCOPY);
+    ::SelectObject(source, old);
+  }
+  const HGDIOBJ old = ::SelectObject(source, m_bmpBtns.m_hObject);
+  ::BitBlt(target, m_cxImages, 0, std::min(cxAdded, static_cast<int>(loaded.bmWidth)), loaded.bmHeight, source, 0, 0,
+           SRCCOPY);
+  ::SelectObject(source, old);
+  ::SelectObject(target, oldTarget);
+  ::DeleteDC(source);
+  ::DeleteDC(target);
+  ::ReleaseDC(NULL, screen);
+  m_bmpBtns.DeleteObject();
+  m_bmpBtns.Attach(result);
+  combined.DeleteObject();
+  m_cxImages += cxAdded;
+  m_cyImages = loaded.bmHeight;
+  std::vector<UINT> ids = before;
+  ids.insert(ids.end(), m_btnIDs.begin(), m_btnIDs.end());
+  m_btnIDs = ids;
+  m_pBtnIDs = m_btnIDs.data();
+  m_nBtnCount = static_cast<int>(m_btnIDs.size());
+  // Toolbars made before paint from the new bitmap; the old one is gone.
+  CFrameWnd* frame = GetFrameWnd();
+  POSITION pos = frame != nullptr ? frame->m_listControlBars.GetHeadPosition() : NULL;
+  while (pos != NULL) {
+    auto* bar = dynamic_cast<SECCustomToolBar*>(static_cast<CControlBar*>(frame->m_listControlBars.GetNext(pos)));
+    if (bar != nullptr) bar->SetBitmap(static_cast<HBITMAP>(m_bmpBtns.m_hObject));
+  }
+  return TRUE;
 }
 
 void YToolBarManager::HideCustomToolBars(BOOL hide) {

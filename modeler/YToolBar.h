@@ -92,6 +92,13 @@ class YToolBarManager : public SECToolBarManager {
  public:
   explicit YToolBarManager(CFrameWnd* frame) : SECToolBarManager(frame) {}
 
+  // Adds toolbar resource nID's images and ids after those loaded before, so
+  // every custom toolbar finds the image of any loaded command. Each
+  // resource takes exactly one image width per button, whatever its
+  // bitmap's width, so the images of later resources stay with their ids.
+  // FALSE with nothing changed when the toolbar or its bitmap is missing.
+  BOOL AppendToolBarResource(UINT nID);
+
   // TRUE hides the visible custom toolbars and remembers them; FALSE shows
   // the remembered ones that still exist. Bars are remembered by control id,
   // so one deleted meanwhile is passed over.
@@ -100,6 +107,8 @@ class YToolBarManager : public SECToolBarManager {
 
  private:
   std::vector<UINT> m_listHidden;
+  int m_cxImages = 0;  // size of m_bmpBtns
+  int m_cyImages = 0;
 };
 
 class YShortcutTable : public SECShortcutTable {};

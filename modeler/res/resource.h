@@ -95,3 +95,11 @@
 #define ID_SAVE_ALL 32802
 // The report runner view's form (its view plug-in asks for it by number).
 #define IDD_REPORT_RUNNER 1877
+
+// The bars' context menu, also the toolbar list of the menus.
+#define IDR_BAR_CONTEXT_MENU 502
+#define ID_CUSTOMIZE_TOOLBARS 32805
+// Bar toggles: the plug-ins' and General toolbars, then the user's own.
+#define ID_FIRST_BAR_TOGGLE 59397
+#define ID_FIRST_USER_BAR_TOGGLE 59424
+#define ID_LAST_BAR_TOGGLE 59444

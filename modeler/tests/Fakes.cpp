@@ -119,8 +119,9 @@ class FakeApp final : public IApplication, public IApplicationOptions {
   }
   STDMETHOD_(UINT, GetToolBarInfo)(UINT, unsigned index, const UINT** ids, int* count) override {
     static const UINT buttons[] = {ID_FILE_NEW, 0, ID_FILE_OPEN};
-    *ids = buttons;
-    *count = 3;
+    const std::vector<UINT>& own = m_spec->toolBars.at(index).buttons;
+    *ids = own.empty() ? buttons : own.data();
+    *count = own.empty() ? 3 : static_cast<int>(own.size());
     return m_spec->toolBars.at(index).resID;
   }
   STDMETHOD_(void, SetToolBar)(UINT, unsigned index, CWnd* bar) override {

@@ -37,6 +37,7 @@ struct AppSpec {
     UINT resID;
     bool symbol;
     std::vector<long> symbols = {};
+    std::vector<UINT> buttons = {};  // of a resource toolbar; empty: New, a separator, Open
   };
   std::vector<ToolBar> toolBars;
 };

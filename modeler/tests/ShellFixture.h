@@ -23,6 +23,17 @@
 
 namespace shelltest {
 
+// The colour of one pixel of a bitmap.
+inline COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+  const HDC dc = ::CreateCompatibleDC(NULL);
+  const HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const COLORREF colour = ::GetPixel(dc, x, y);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return colour;
+}
+
+
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,6 +1,9 @@
 // The shell on the x11 back end: started with a fake plug-in, a new document
 // opened through File New, the main window's picture written out.
+#include <kest/dialogs.h>
+#include <kest/wmhooks.h>
 #include <kest/wmtest.h>
+#include <seccustomize.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -118,6 +121,60 @@ TEST_F(ShellGui, ShowsTheOptionsSheetTheAboutBoxTheTipAndTheSplash) {
   Pump(shell_.get());
   ExpectPng(YSplashWnd::GetSplash()->m_hWnd, "modeler-splash.png");
   YSplashWnd::GetSplash()->CloseSplash();
+}
+
+TEST_F(ShellGui, ShowsAComboBoxOnAToolBarTheBarMenuAndTheCustomisationSheet) {
+  AppSpec spec;
+  spec.toolBars = {{IDR_FAKE_SYMBOLS, true, {41, 42, 43, 44}}, {IDR_FAKE_TOOLS, false, {}, {33002, 0, 33004}}};
+  const COLORREF fills[] = {RGB(220, 60, 60), RGB(60, 160, 60), RGB(60, 90, 220), RGB(230, 190, 40)};
+  for (long n = 41; n <= 44; ++n) YSymbol::GetSymbolStatic(n, nullptr)->m_crFill = fills[n - 41];
+  fakes_.AddApp(spec);
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  auto* frame = shell_->GetMainFrame();
+  frame->MoveWindow(0, 0, 800, 560);
+  YToolBar* symbols = frame->GetSymbolToolBars().at(0);
+  frame->DockControlBar(symbols, AFX_IDW_DOCKBAR_TOP);
+  CComboBox* combo = shell_->GetAtriumNotify()->AddToolBarCombo(symbols, 1, 4000, 120, 120);
+  ASSERT_NE(combo, nullptr);
+  combo->AddString("Process chain");
+  combo->SetCurSel(0);
+  // The plug-in's resource toolbar, shown and docked, with its own images.
+  const UINT tools = frame->GetResourceToolBars().at(0)->nID;
+  frame->SendMessage(WM_COMMAND, tools);
+  frame->DockControlBar(frame->GetControlBar(tools), AFX_IDW_DOCKBAR_TOP);
+  frame->RecalcLayout();
+  Pump(shell_.get());
+  ExpectPng(frame->m_hWnd, "modeler-toolbars.png");
+
+  // The bar context menu, shot from inside its own loop.
+  const UINT shoot = WM_APP + 77;
+  bool menuShot = false;
+  kest::MessageFilterHook before = kest::SetMessageFilterHook([&](MSG* msg, int code) {
+    if (code != MSGF_MENU || msg->message != shoot) return false;
+    if (HWND menu = ::FindWindowA("#32768", nullptr)) {
+      ::UpdateWindow(menu);
+      ExpectPng(menu, "modeler-barmenu.png");
+      menuShot = true;
+    }
+    ::EndMenu();
+    return true;
+  });
+  frame->PostMessage(shoot);
+  CRect general;
+  frame->GetControlBar(YMainFrame::kGeneralBarID)->GetWindowRect(&general);
+  frame->GetBarContextMenu()->TrackPopupMenu(TPM_RIGHTBUTTON, general.left + 40, general.bottom, frame);
+  kest::SetMessageFilterHook(before);
+  EXPECT_TRUE(menuShot);
+
+  kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    ::UpdateWindow(dlg);
+    Pump(shell_.get());
+    ExpectPng(dlg, "modeler-customize.png");
+    *result = IDCANCEL;
+    return true;
+  });
+  frame->SendMessage(WM_COMMAND, ID_CUSTOMIZE_TOOLBARS);
+  kest::SetModalDialogHook(nullptr);
 }
 
 }  // namespace

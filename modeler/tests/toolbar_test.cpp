@@ -103,7 +103,10 @@ TEST_F(Bars, ComboBoxesGoOnlyBetweenButtonsOfASymbolToolBar) {
   EXPECT_EQ(combo->GetParent(), bar);
   EXPECT_EQ(bar->GetButtonCount(), 4);
   EXPECT_EQ(bar->GetItemID(0), 33001u);
-  EXPECT_EQ(bar->GetItemID(1), static_cast<UINT>(ID_SEPARATOR));
+  // The combo box's place keeps its id.
+  EXPECT_EQ(bar->GetItemID(1), 4000u);
+  EXPECT_TRUE(bar->IsSeparator(1));
+  EXPECT_TRUE(bar->IsSeparator(2));
   EXPECT_EQ(bar->GetItemID(3), 2003u);
 }
 
@@ -254,15 +257,6 @@ TEST_F(Bars, TileArrangesIconsWhileTheActiveFrameIsMinimised) {
 }
 
 // --- symbol buttons ---------------------------------------------------------------------
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-  const HDC dc = ::CreateCompatibleDC(NULL);
-  const HGDIOBJ old = ::SelectObject(dc, bitmap);
-  const COLORREF colour = ::GetPixel(dc, x, y);
-  ::SelectObject(dc, old);
-  ::DeleteDC(dc);
-  return colour;
-}
 
 bool HasColour(HBITMAP bitmap, int left, int width, int height, COLORREF colour) {
   for (int x = left; x < left + width; ++x)

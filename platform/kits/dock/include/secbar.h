@@ -148,6 +148,10 @@ class SECToolBar : public SECControlBar {
   virtual BOOL RemoveButton(int nIndex);
   // Where a button dropped at a client point goes in.
   int InsertIndexAt(CPoint point) const;
+  // The item at nIndex becomes a separator of its own width that keeps a
+  // command id: the place a control (a combo box) is put on the bar.
+  BOOL SetSeparator(int nIndex, UINT nID, int cxWidth);
+  BOOL IsSeparator(int nIndex) const;
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
@@ -164,6 +168,11 @@ class SECToolBar : public SECControlBar {
 
  protected:
   void DoPaint(CDC* pDC) override;
+  // The image of the button at nIndex, the nOrdinal-th button of the bar
+  // (separators not counted); below 0 the button has none.
+  virtual int ImageIndexOf(int nIndex, int nOrdinal) const;
+  // Length along the bar of the item at nIndex.
+  int ItemLength(int nIndex, BOOL bHorz) const;
   BOOL IsHorzNow() const;
   int ButtonAt(CPoint point) const;
   void RelayToolTip(UINT message, CPoint point);
@@ -178,6 +187,7 @@ class SECToolBar : public SECControlBar {
   std::vector<UINT> m_ids;
   std::vector<BOOL> m_enabled;
   std::vector<BOOL> m_checked;
+  std::vector<int> m_cxOwnSeparator;  // per item: the width of a separator of its own, else -1
   int m_nPressed;
   HBITMAP m_hbmImages;
 };
@@ -205,6 +215,9 @@ class SECCustomToolBar : public SECToolBar {
   SECControlBarManager* m_pManager;
 
  protected:
+  // Buttons move between custom toolbars, so an image is found by the
+  // button's command in the manager's images, not by its place.
+  int ImageIndexOf(int nIndex, int nOrdinal) const override;
   // While the manager customises, buttons are dragged: onto a custom
   // toolbar they move there, anywhere else they are taken off.
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

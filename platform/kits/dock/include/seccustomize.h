@@ -39,6 +39,11 @@ class SECToolBarsBase {
   virtual BOOL RenameToolBar(UINT nBarID, LPCTSTR lpszName);
   // A new empty toolbar, floating; its id, 0 when none was made.
   virtual UINT NewToolBar(LPCTSTR lpszName);
+  // The id the next new toolbar gets; 0: none is free.
+  virtual UINT NewToolBarID() const;
+  // Only toolbars the user made go: a defined one could not be had back.
+  virtual BOOL CanDeleteToolBar(UINT nBarID) const;
+  virtual BOOL DeleteToolBar(UINT nBarID);
 
   SECToolBarManager* m_pManager;
   UINT m_nCurrentBar;  // the toolbar the page works on

@@ -191,6 +191,9 @@ class SECToolBarManager : public SECControlBarManager {
   CControlBar* CreateControlBar(SECControlBarInfo* pInfo) override;
   // A free id for a new toolbar.
   UINT NextToolBarID() const;
+  // The image of a command in m_bmpBtns: its place among the ids that are
+  // not separators; -1 when no loaded resource has it.
+  int ImageOfCommand(UINT nID) const;
   // Tool tips on or off for every custom toolbar.
   void EnableToolTips(BOOL bEnable);
   void LoadState(LPCTSTR lpszProfileName) override;

@@ -93,7 +93,8 @@ BOOL SECToolBarsBase::RenameToolBar(UINT nBarID, LPCTSTR lpszName) {
 
 UINT SECToolBarsBase::NewToolBar(LPCTSTR lpszName) {
   if (m_pManager == NULL || m_pManager->GetFrameWnd() == NULL) return 0;
-  UINT nID = m_pManager->NextToolBarID();
+  UINT nID = NewToolBarID();
+  if (nID == 0) return 0;
   CString name = lpszName != NULL ? lpszName : "";
   if (name.IsEmpty()) {
     CString format;
@@ -108,6 +109,25 @@ UINT SECToolBarsBase::NewToolBar(LPCTSTR lpszName) {
   m_pManager->GetFrameWnd()->FloatControlBar(pBar, CPoint(frame.left + 80, frame.top + 80));
   m_nCurrentBar = nID;
   return nID;
+}
+
+UINT SECToolBarsBase::NewToolBarID() const { return m_pManager->NextToolBarID(); }
+
+BOOL SECToolBarsBase::CanDeleteToolBar(UINT nBarID) const {
+  return FindToolBar(nBarID) != NULL && m_pManager->FindDefaultToolBar(nBarID) == NULL;
+}
+
+BOOL SECToolBarsBase::DeleteToolBar(UINT nBarID) {
+  if (!CanDeleteToolBar(nBarID)) return FALSE;
+  SECCustomToolBar* pBar = FindToolBar(nBarID);
+  CFrameWnd* pFrame = m_pManager->GetFrameWnd();
+  pBar->DestroyWindow();  // leaves its dock bar and deletes itself
+  pFrame->RecalcLayout();
+  if (m_nCurrentBar == nBarID) {
+    std::vector<SECCustomToolBar*> bars = GetToolBars();
+    m_nCurrentBar = bars.empty() ? 0 : static_cast<UINT>(bars.front()->GetDlgCtrlID());
+  }
+  return TRUE;
 }
 
 SECToolBarsPage::SECToolBarsPage(UINT nIDTemplate, UINT nIDCaption)
@@ -157,6 +177,7 @@ void SECToolBarsPage::ShowCurrent() {
   ::SetDlgItemTextA(m_hWnd, IDC_SEC_TOOLBARNAME, title);
   ::CheckDlgButton(m_hWnd, IDC_SEC_SHOWTOOLBAR,
                    pBar != NULL && (pBar->GetStyle() & WS_VISIBLE) ? BST_CHECKED : BST_UNCHECKED);
+  if (HWND hDelete = ::GetDlgItem(m_hWnd, IDC_SEC_DELETETOOLBAR)) ::EnableWindow(hDelete, CanDeleteToolBar(m_nCurrentBar));
 }
 
 BOOL SECToolBarsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -180,6 +201,10 @@ BOOL SECToolBarsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == IDC_SEC_NEWTOOLBAR && code == BN_CLICKED) {
     if (NewToolBar(NULL) != 0) FillList();
+    return TRUE;
+  }
+  if (id == IDC_SEC_DELETETOOLBAR && code == BN_CLICKED) {
+    if (DeleteToolBar(m_nCurrentBar)) FillList();
     return TRUE;
   }
   return CPropertyPage::OnCommand(wParam, lParam);

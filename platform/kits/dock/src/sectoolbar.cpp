@@ -68,6 +68,7 @@ BOOL SECToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
   m_ids.assign(lpIDArray, lpIDArray + nIDCount);
   m_enabled.assign(m_ids.size(), TRUE);
   m_checked.assign(m_ids.size(), FALSE);
+  m_cxOwnSeparator.assign(m_ids.size(), -1);
   m_nCount = nIDCount;
   m_nPressed = -1;
   if (m_hWnd != NULL) ::InvalidateRect(m_hWnd, NULL, TRUE);
@@ -97,6 +98,32 @@ void SECToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage) {
   if (m_hWnd != NULL) ::InvalidateRect(m_hWnd, NULL, TRUE);
 }
 
+int SECToolBar::ImageIndexOf(int nIndex, int nOrdinal) const {
+  (void)nIndex;
+  return nOrdinal;
+}
+
+BOOL SECToolBar::IsSeparator(int nIndex) const {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_ids.size())) return FALSE;
+  return m_ids[nIndex] == ID_SEPARATOR || m_cxOwnSeparator[nIndex] >= 0;
+}
+
+int SECToolBar::ItemLength(int nIndex, BOOL bHorz) const {
+  if (m_cxOwnSeparator[nIndex] >= 0) return m_cxOwnSeparator[nIndex];
+  if (m_ids[nIndex] == ID_SEPARATOR) return m_cxSeparator;
+  return bHorz ? m_sizeButton.cx : m_sizeButton.cy;
+}
+
+BOOL SECToolBar::SetSeparator(int nIndex, UINT nID, int cxWidth) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(m_ids.size()) || cxWidth < 0) return FALSE;
+  m_ids[nIndex] = nID;
+  m_cxOwnSeparator[nIndex] = cxWidth;
+  m_enabled[nIndex] = TRUE;
+  m_checked[nIndex] = FALSE;
+  RecalcDockSite();
+  return TRUE;
+}
+
 BOOL SECToolBar::IsHorzNow() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0 || (m_dwStyle & CBRS_ALIGN_ANY) == 0; }
 
 void SECToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
@@ -104,7 +131,7 @@ void SECToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   BOOL bHorz = IsHorzNow();
   int along = m_cxGripper + (bHorz ? m_cxLeftBorder : m_cyTopBorder);
   for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
-    int length = m_ids[i] == ID_SEPARATOR ? m_cxSeparator : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
+    int length = ItemLength(i, bHorz);
     if (i == nIndex) {
       if (bHorz) *lpRect = CRect(along, m_cyTopBorder, along + length, m_cyTopBorder + m_sizeButton.cy);
       else *lpRect = CRect(m_cxLeftBorder, along, m_cxLeftBorder + m_sizeButton.cx, along + length);
@@ -118,7 +145,7 @@ CSize SECToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   (void)bStretch;
   if (IsFloating()) bHorz = TRUE;
   int length = m_cxGripper + (bHorz ? m_cxLeftBorder + m_cxRightBorder : m_cyTopBorder + m_cyBottomBorder);
-  for (UINT id : m_ids) length += id == ID_SEPARATOR ? m_cxSeparator : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
+  for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) length += ItemLength(i, bHorz);
   if (bHorz) return CSize(length, m_sizeButton.cy + m_cyTopBorder + m_cyBottomBorder);
   return CSize(m_sizeButton.cx + m_cxLeftBorder + m_cxRightBorder, length);
 }
@@ -126,7 +153,7 @@ CSize SECToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 void SECToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
   BOOL bChanged = FALSE;
   for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
-    if (m_ids[i] == ID_SEPARATOR) continue;
+    if (IsSeparator(i)) continue;
     CCmdUI state;
     state.m_nID = m_ids[i];
     state.m_nIndex = static_cast<UINT>(i);
@@ -147,6 +174,7 @@ BOOL SECToolBar::InsertButton(int nIndex, UINT nID) {
   m_ids.insert(m_ids.begin() + nIndex, nID);
   m_enabled.insert(m_enabled.begin() + nIndex, TRUE);
   m_checked.insert(m_checked.begin() + nIndex, FALSE);
+  m_cxOwnSeparator.insert(m_cxOwnSeparator.begin() + nIndex, -1);
   m_nCount = static_cast<int>(m_ids.size());
   RecalcDockSite();
   return TRUE;
@@ -157,6 +185,7 @@ BOOL SECToolBar::RemoveButton(int nIndex) {
   m_ids.erase(m_ids.begin() + nIndex);
   m_enabled.erase(m_enabled.begin() + nIndex);
   m_checked.erase(m_checked.begin() + nIndex);
+  m_cxOwnSeparator.erase(m_cxOwnSeparator.begin() + nIndex);
   m_nCount = static_cast<int>(m_ids.size());
   RecalcDockSite();
   return TRUE;
@@ -184,7 +213,7 @@ void SECToolBar::RecalcDockSite() {
 
 int SECToolBar::ButtonAt(CPoint point) const {
   for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
-    if (m_ids[i] == ID_SEPARATOR) continue;
+    if (IsSeparator(i)) continue;
     CRect r;
     GetItemRect(i, &r);
     if (r.PtInRect(point)) return i;
@@ -213,7 +242,7 @@ void SECToolBar::RelayToolTip(UINT message, CPoint point) {
       continue;
     }
     GetItemRect(i, &ti.rect);
-    if (m_ids[i] == ID_SEPARATOR) ti.rect = CRect(0, 0, 0, 0);
+    if (IsSeparator(i)) ti.rect = CRect(0, 0, 0, 0);
     ti.lpszText = LPSTR_TEXTCALLBACKA;
     ::SendMessageA(m_hWndTip, i < tools ? TTM_NEWTOOLRECTA : TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
   }
@@ -296,23 +325,23 @@ void SECToolBar::DoPaint(CDC* pDC) {
     hdcImages = ::CreateCompatibleDC(pDC->m_hDC);
     oldBmp = ::SelectObject(hdcImages, m_hbmImages);
   }
-  int image = 0;
+  int ordinal = 0;
   for (int i = 0; i < static_cast<int>(m_ids.size()); ++i) {
-    if (m_ids[i] == ID_SEPARATOR) continue;
+    if (IsSeparator(i)) continue;
+    const int image = ImageIndexOf(i, ordinal++);
     CRect r;
     GetItemRect(i, &r);
     BOOL down = i == m_nPressed || m_checked[i];
     ::DrawEdge(pDC->m_hDC, &r, down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
     int y = r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
-    if (hdcImages != NULL) {
+    if (hdcImages != NULL && image >= 0) {
       ::BitBlt(pDC->m_hDC, x, y, m_sizeImage.cx, m_sizeImage.cy, hdcImages, image * m_sizeImage.cx, 0, SRCCOPY);
     } else {
       // Without images a button shows a square in the text colour, grey when disabled.
       CRect mark(x + 3, y + 3, x + m_sizeImage.cx - 3, y + m_sizeImage.cy - 3);
       ::FillRect(pDC->m_hDC, &mark, ::GetSysColorBrush(m_enabled[i] ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     }
-    ++image;
   }
   if (hdcImages != NULL) {
     ::SelectObject(hdcImages, oldBmp);
@@ -348,6 +377,12 @@ BOOL SECCustomToolBar::InsertButton(int nIndex, UINT nID) {
 BOOL SECCustomToolBar::RemoveButton(int nIndex) {
   if (nIndex >= 0 && nIndex < static_cast<int>(m_btnData.size())) m_btnData.erase(m_btnData.begin() + nIndex);
   return SECToolBar::RemoveButton(nIndex);
+}
+
+int SECCustomToolBar::ImageIndexOf(int nIndex, int nOrdinal) const {
+  auto* pManager = dynamic_cast<SECToolBarManager*>(m_pManager);
+  if (pManager == NULL || pManager->m_btnIDs.empty()) return SECToolBar::ImageIndexOf(nIndex, nOrdinal);
+  return pManager->ImageOfCommand(GetItemID(nIndex));
 }
 
 SECCustomToolBar* SECCustomToolBar::FromPoint(CPoint ptScreen) {

@@ -146,6 +146,16 @@ UINT SECToolBarManager::NextToolBarID() const {
   return next;
 }
 
+int SECToolBarManager::ImageOfCommand(UINT nID) const {
+  if (nID == ID_SEPARATOR) return -1;
+  int image = 0;
+  for (UINT id : m_btnIDs) {
+    if (id == nID) return image;
+    if (id != ID_SEPARATOR) ++image;
+  }
+  return -1;
+}
+
 void SECToolBarManager::SetDefaultDockState() {
   if (m_pFrameWnd == NULL) return;
   int nFloat = 0;

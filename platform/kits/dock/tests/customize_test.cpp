@@ -155,4 +155,25 @@ TEST_F(CustomizeTest, WhileCustomisingButtonsAreDraggedOntoOffAndAlongToolbars) 
   EXPECT_EQ(general->GetButtonCount(), 7);
 }
 
+TEST_F(CustomizeTest, DeleteTakesOnlyToolbarsTheUserMade) {
+  UINT made = 0;
+  RunSheet([&](HWND page, HWND) {
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SEC_NEWTOOLBAR, BN_CLICKED), 0);
+    made = static_cast<SECToolBarsPage*>(CWnd::FromHandlePermanent(page))->m_nCurrentBar;
+    ASSERT_NE(made, 0u);
+    HWND remove = ::GetDlgItem(page, IDC_SEC_DELETETOOLBAR);
+    // A defined toolbar stays: nothing could bring it back.
+    Select(page, ID_BAR_GENERAL);
+    EXPECT_FALSE(::IsWindowEnabled(remove));
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SEC_DELETETOOLBAR, BN_CLICKED), 0);
+    EXPECT_GE(ListIndexOf(page, ID_BAR_GENERAL), 0);
+    Select(page, made);
+    EXPECT_TRUE(::IsWindowEnabled(remove));
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_SEC_DELETETOOLBAR, BN_CLICKED), 0);
+    EXPECT_EQ(ListIndexOf(page, made), -1);
+  });
+  EXPECT_EQ(main_->GetControlBar(made), nullptr);
+  EXPECT_NE(main_->GetControlBar(ID_BAR_GENERAL), nullptr);
+}
+
 }  // namespace
