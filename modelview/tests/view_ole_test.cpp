@@ -240,6 +240,8 @@ TEST_F(OleViewTest, OnlyAnEmbeddedObjectOfTheViewStartsAServer) {
 
   EXPECT_EQ(static_cast<long>(COleClientItem::openState), mv->StartServer(comItem));
   EXPECT_EQ(0, mv->IsInplaceActive());  // open in its own window, not in place
+  // The server is told where the view shows the object.
+  EXPECT_EQ(CRect(100, 100, 600, 400), static_cast<YOleClientItem*>(comRep->GetClientItem())->m_rectLogical);
   stranger.reset();
 }
 

@@ -251,6 +251,10 @@ long StartServer(YModelView* view, ISelectObject* item) {
   COleClientItem* client = rep->GetClientItem();
   if (client == nullptr) return 0;
   mvguard::WaitCursor wait(view);
+  // The server shows the object where the view has it.
+  CRuntimeClass* itemClass = CRuntimeClass::FromName("YOleClientItem");  // the plug-in's, known by name
+  if (itemClass != nullptr && client->IsKindOf(itemClass))
+    static_cast<YOleClientItem*>(client)->m_rectLogical = rep->GetBoundingRect();
   const long verb = GetKeyState(VK_CONTROL) < 0 ? kVerbOpen : kVerbPrimary;
   client->DoVerb(verb, view, nullptr);
   return static_cast<long>(client->GetItemState());
