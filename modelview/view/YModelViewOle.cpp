@@ -347,7 +347,8 @@ long InsertObject(YModelView* view) {
 }
 
 long UpdateVerbMenu(YModelView* view, CCmdUI* cmdUI) {
-  if (cmdUI == nullptr || cmdUI->m_pMenu == nullptr || cmdUI->m_pParentMenu == nullptr) return 1;
+  if (cmdUI == nullptr) return 0;
+  if (cmdUI->m_pMenu == nullptr || cmdUI->m_pParentMenu == nullptr) return 1;
   COleClientItem* item = nullptr;
   int count = 0;
   for (YHasPlacingRep* rep : view->m_selection) {

@@ -23,8 +23,8 @@ long InsertStaticOleItem(YModelView* view, const char16_t* classId);
 // object the class cannot make raises the framework's memory exception. 0.
 long InsertObject(YModelView* view);
 // The object entry of the menu: built from the verbs of the one selected
-// embedded object's class (1); disabled for anything else (0). 1 without a
-// menu to build in.
+// embedded object's class (1); disabled for anything else (0). 1 for a
+// command that is no menu entry, 0 without any.
 long UpdateVerbMenu(YModelView* view, CCmdUI* cmdUI);
 // Ends the in-place session of the view's object: its final position and
 // size are written in a change of its own (none is left open from the
