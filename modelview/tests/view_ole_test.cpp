@@ -7,6 +7,10 @@
 #include <YModelObjRep.h>
 #include <YOleClientItem.h>
 #include <YOleDoc.h>
+#include <afxodlgs.h>
+#include <afxres.h>
+#include <kest/dialogs.h>
+#include <kest/guidtext.h>
 #include <kest/msgbox.h>
 #include <modeldoc/UpdateHints.h>
 #include <modelview/IModelView.h>
@@ -100,6 +104,15 @@ class OleViewTest : public RepsTest {
       if (auto* c = dynamic_cast<YModelComObjRep*>(rep)) out.push_back(c);
     return out;
   }
+  // One object stored and shown, with its server showing it.
+  void ExpectOneOpenObject() {
+    ASSERT_EQ(1u, StoredComObjs().size());
+    auto reps = ComObjReps();
+    ASSERT_EQ(1u, reps.size());
+    EXPECT_EQ(1u, Nodes());
+    ASSERT_NE(nullptr, reps[0]->GetClientItem());
+    EXPECT_EQ(static_cast<UINT>(COleClientItem::openState), reps[0]->GetClientItem()->GetItemState());
+  }
   size_t Nodes() const { return view.m_pGraph != nullptr ? view.m_pGraph->m_nodes.size() : 0; }
   long Held() const {
     long n = 0;
@@ -147,12 +160,8 @@ TEST_F(OleViewTest, InsertedObjectIsCommittedWhileItsServerRunsOn) {
     EXPECT_EQ(1, bdoc->committed);  // not left open until the server closes
     EXPECT_EQ(0, bdoc->cancelled);
     EXPECT_EQ(0, Held());
-    ASSERT_EQ(1u, StoredComObjs().size());
     auto reps = ComObjReps();
-    ASSERT_EQ(1u, reps.size());
-    EXPECT_EQ(1u, Nodes());
-    ASSERT_NE(nullptr, reps[0]->GetClientItem());
-    EXPECT_EQ(static_cast<UINT>(COleClientItem::openState), reps[0]->GetClientItem()->GetItemState());
+    ASSERT_NO_FATAL_FAILURE(ExpectOneOpenObject());
     // The picture's own extent gives the size, stored as the view shows it.
     const bPosition_t stored = StoredComObjs()[0].Size();
     EXPECT_GT(stored.x, 0);
@@ -231,7 +240,137 @@ TEST_F(OleViewTest, OnlyAnEmbeddedObjectOfTheViewStartsAServer) {
 
   EXPECT_EQ(static_cast<long>(COleClientItem::openState), mv->StartServer(comItem));
   EXPECT_EQ(0, mv->IsInplaceActive());  // open in its own window, not in place
+  // The server is told where the view shows the object.
+  EXPECT_EQ(CRect(100, 100, 600, 400), static_cast<YOleClientItem*>(comRep->GetClientItem())->m_rectLogical);
   stranger.reset();
+}
+
+// The test picture as the class registry knows it: insertable, with an edit
+// verb for the container's menu.
+class RegisteredOleTest : public OleViewTest {
+ protected:
+  void SetUp() override {
+    OleViewTest::SetUp();
+    Set("", "Test Picture");
+    Set("\\Insertable", "");
+    Set("\\InprocServer32", "testpicture.dll");
+    Set("\\AuxUserType\\2", "Picture");
+    Set("\\Verb\\0", "&Edit,0,2");
+  }
+  void TearDown() override {
+    kest::SetModalDialogHook(nullptr);
+    OleViewTest::TearDown();
+  }
+  static void Set(const std::string& sub, const char* value) {
+    const std::string key = "CLSID\\" + kest::GuidToString(kest::oletest::CLSID_TestPicture) + sub;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value, static_cast<DWORD>(strlen(value))));
+  }
+  B_ComObjOcc NewComObj(bPosition_t at) {
+    B_ComObjDef def = db->CreateComObjDef(group);
+    std::vector<BYTE> block = PictureRecord();
+    def.Blob(block.data(), static_cast<long>(block.size()));
+    def.Store();
+    return db->CreateComObjOcc(model, def, at, {500, 300});
+  }
+  ISelectObject* ItemOf(B_DbObject const& occ) {
+    YRepList::iterator it;
+    return view.FindRepByOcc(occ, it) ? (*it)->GetSafeSelectObject() : nullptr;
+  }
+};
+
+TEST_F(RegisteredOleTest, InsertObjectStoresTheClassChosenInTheDialog) {
+  const struct {
+    const char* name;
+    INT_PTR answer;
+    bool locksFree;
+    bool inserted;
+  } cases[] = {
+      {"chosen", IDOK, true, true},
+      {"cancelled", IDCANCEL, true, false},
+      {"chosen while the document is locked", IDOK, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.DeleteGraph();
+    for (B_ComObjOcc& occ : StoredComObjs()) db->DeleteObject(occ);
+    bdoc->begun = bdoc->committed = bdoc->cancelled = 0;
+    std::vector<std::string> listed;
+    kest::SetModalDialogHook([&](HWND h, INT_PTR* result) {
+      char text[64] = {};
+      SendDlgItemMessageA(h, AFX_IDC_INSERT_TYPES, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+      SendMessageA(h, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c.answer), BN_CLICKED), 0);
+      *result = c.answer;
+      return true;
+    });
+    if (!c.locksFree) bdoc->held[kDocLockGraph] = 1;
+    EXPECT_EQ(0, mv->InsertObject());
+    bdoc->held[kDocLockGraph] = 0;
+    EXPECT_EQ(std::vector<std::string>{"Test Picture"}, listed);
+    EXPECT_EQ(0, Held());
+    EXPECT_EQ(0, bdoc->cancelled);
+    EXPECT_EQ(bdoc->begun, bdoc->committed);  // no bracket left open for the server's session
+    if (!c.inserted) {
+      EXPECT_TRUE(StoredComObjs().empty());
+      EXPECT_TRUE(ComObjReps().empty());
+      EXPECT_EQ(0u, Nodes());
+      continue;
+    }
+    EXPECT_EQ(1, bdoc->committed);
+    // Created new: the server shows it for editing.
+    ASSERT_NO_FATAL_FAILURE(ExpectOneOpenObject());
+    ComObjReps()[0]->GetClientItem()->Close();
+    YOleClientItem::m_staticItemList.clear();
+  }
+}
+
+TEST_F(RegisteredOleTest, VerbMenuIsBuiltForOneSelectedEmbeddedObjectOnly) {
+  B_ComObjOcc first = NewComObj({100, 100});
+  B_ComObjOcc second = NewComObj({1000, 100});
+  B_ObjOcc obj = NewObject("Order received", 12, {2000, 0});
+  view.ConvertGraph();
+  const struct {
+    const char* name;
+    std::vector<B_DbObject> selected;
+    long answer;  // 0 built, 1 disabled
+  } cases[] = {
+      {"nothing", {}, 1},
+      {"an object", {obj}, 1},
+      {"two embedded objects", {first, second}, 1},
+      {"an embedded object and an object", {first, obj}, 1},
+      {"one embedded object", {second}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMenu bar, edit;
+    ASSERT_TRUE(bar.CreateMenu());
+    ASSERT_TRUE(edit.CreatePopupMenu());
+    edit.AppendMenu(MF_STRING, ID_OLE_VERB_FIRST, "&Object");
+    bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(edit.Detach()), "&Edit");
+    CMenu* popup = bar.GetSubMenu(0);
+    mv->ClearSelectedReps();
+    for (B_DbObject const& occ : c.selected) mv->AddSelectedRep(ItemOf(occ));
+    CCmdUI state;
+    state.m_nID = ID_OLE_VERB_FIRST;
+    state.m_pMenu = popup;
+    state.m_pParentMenu = &bar;
+    state.m_nIndex = 0;
+    EXPECT_EQ(c.answer, mv->UpdateVerbMenu(&state));
+    CString text;
+    popup->GetMenuString(0, text, MF_BYPOSITION);
+    if (c.answer == 0) {
+      EXPECT_EQ(CString("&Edit Picture &Object"), text);
+      EXPECT_FALSE(state.m_bEnableChanged);
+    } else {
+      EXPECT_EQ(CString("&Object"), text);
+      EXPECT_TRUE(state.m_bEnableChanged);
+      EXPECT_FALSE(state.m_bEnabled);
+    }
+  }
+  // Without a menu to build in nothing is touched.
+  CCmdUI bare;
+  EXPECT_EQ(0, mv->UpdateVerbMenu(&bare));
+  EXPECT_FALSE(bare.m_bEnableChanged);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <afxstdres.h>
 
 #include "ViewFixture.h"
+#include "YModelViewPrintPreview.h"
 
 namespace viewtest2 {
 namespace {
@@ -42,6 +43,18 @@ TEST_F(PreviewScreenTest, PreviewShowsPageOneThenPageTwo) {
     const std::string path = std::string(KEST_PREVIEW_SCREENSHOT) + "-" + std::to_string(page) + ".png";
     ASSERT_TRUE(kest::wm::WriteWindowPng(frame->m_hWnd, path.c_str()));
   }
+  // Half the scale and colour, chosen on the bar.
+  HWND bar = preview->m_pToolBar->GetSafeHwnd();
+  HWND combo = ::GetDlgItem(bar, CCustomPreview::kZoomId);
+  ::SendMessageA(::GetDlgItem(bar, CCustomPreview::kColourId), BM_CLICK, 0, 0);
+  ::SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  ::SendMessageA(bar, WM_COMMAND, MAKEWPARAM(CCustomPreview::kZoomId, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
+  EXPECT_EQ(50, v->GetPrintScaling());
+  EXPECT_EQ(0, v->IsPrintBlackWhite());
+  ::RedrawWindow(frame->m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+  kest::wm::AdvanceAndPump(100);
+  GdiFlush();
+  ASSERT_TRUE(kest::wm::WriteWindowPng(frame->m_hWnd, std::string(KEST_PREVIEW_SCREENSHOT) + "-bar.png"));
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
 }
 

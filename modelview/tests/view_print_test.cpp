@@ -11,6 +11,7 @@
 
 #include "ShellRun.h"
 #include "ViewFixture.h"
+#include "YModelViewPrintPreview.h"
 
 namespace viewtest2 {
 namespace {
@@ -118,6 +119,126 @@ TEST_F(PrintTest, PreviewShowsPageOneAndStepsToTwo) {
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
   EXPECT_TRUE(v->IsWindowVisible());
   EXPECT_EQ(0, Iface(v)->IsInPreviewMode());
+}
+
+// The preview's bar with the model view's own controls, driven as the user does.
+class PreviewBarTest : public PrintTest {
+ protected:
+  void OpenPreview() {
+    Build(2600);
+    v->SetPrintScaling(100);
+    frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    v->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
+    preview = dynamic_cast<CCustomPreview*>(frame->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->m_pToolBar, nullptr);
+    bar = preview->m_pToolBar->GetSafeHwnd();
+    combo = ::GetDlgItem(bar, CCustomPreview::kZoomId);
+    check = ::GetDlgItem(bar, CCustomPreview::kColourId);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(check, nullptr);
+  }
+  void TearDown() override {
+    if (preview != nullptr) frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+    PrintTest::TearDown();
+  }
+  std::vector<std::string> Entries() {
+    std::vector<std::string> out;
+    const int n = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[32] = {};
+      ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  }
+  std::string Chosen() {
+    const LRESULT sel = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (sel == CB_ERR) return "<none>";
+    char text[32] = {};
+    ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  // Typed into the zoom field, then Enter.
+  void Type(const char* text) {
+    HWND edit = ::ChildWindowFromPoint(combo, POINT{4, 4});
+    ASSERT_NE(edit, combo);
+    ::SetWindowTextA(edit, text);
+    ::SendMessageA(edit, WM_CHAR, '\r', 0);
+  }
+  CRect Rect(UINT id) {
+    CRect r;
+    ::GetWindowRect(::GetDlgItem(bar, static_cast<int>(id)), &r);
+    return r;
+  }
+  CFrameWnd* frame = nullptr;
+  CCustomPreview* preview = nullptr;
+  HWND bar = nullptr, combo = nullptr, check = nullptr;
+};
+
+TEST_F(PreviewBarTest, BarCarriesTheZoomListAndTheColourBoxAfterItsButtons) {
+  ASSERT_NO_FATAL_FAILURE(OpenPreview());
+  EXPECT_EQ(1, Iface(v)->IsInPreviewMode());
+  EXPECT_EQ((std::vector<std::string>{"50%", "75%", "100%", "125%", "150%", "200%"}), Entries());
+  EXPECT_EQ("100%", Chosen());
+  EXPECT_EQ(BST_UNCHECKED, ::SendMessageA(check, BM_GETCHECK, 0, 0)) << "black and white to begin with";
+  EXPECT_LT(Rect(AFX_ID_PREVIEW_PREV).left, Rect(AFX_ID_PREVIEW_NEXT).left);
+  const CRect close = Rect(AFX_ID_PREVIEW_CLOSE), zoom = Rect(CCustomPreview::kZoomId),
+              colour = Rect(CCustomPreview::kColourId);
+  EXPECT_GT(zoom.left, close.right);
+  EXPECT_EQ(close.top, zoom.top);
+  EXPECT_GT(colour.left, zoom.right);
+  EXPECT_TRUE(::IsWindowEnabled(combo));
+  EXPECT_TRUE(::IsWindowEnabled(check));
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_CLOSE, 0), 0);
+  preview = nullptr;
+  EXPECT_EQ(0, Iface(v)->IsInPreviewMode());
+}
+
+TEST_F(PreviewBarTest, TypedScaleIsTakenWithinTheZoomRangeAndOthersRestored) {
+  ASSERT_NO_FATAL_FAILURE(OpenPreview());
+  const struct {
+    const char* typed;
+    int scale;        // the print scale afterwards
+    const char* chosen;
+  } cases[] = {
+      {"150", 150, "150%"},
+      {" 130 % ", 130, "130%"},  // put in its place in the list
+      {"300", 130, "130%"},      // beyond the zoom range
+      {"5", 130, "130%"},
+      {"abc", 130, "130%"},
+      {"", 130, "130%"},
+      {"130", 130, "130%"},      // unchanged
+      {"200%", 200, "200%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(c.typed);
+    EXPECT_EQ(c.scale, v->GetPrintScaling());
+    EXPECT_EQ(c.chosen, Chosen());
+  }
+  EXPECT_EQ((std::vector<std::string>{"50%", "75%", "100%", "125%", "130%", "150%", "200%"}), Entries());
+  // Twice the size: the pages are cut anew.
+  EXPECT_GT(preview->m_pPreviewInfo->GetMaxPage(), 2u);
+}
+
+TEST_F(PreviewBarTest, ListChoiceSetsTheScaleAndTheBoxSwitchesColour) {
+  ASSERT_NO_FATAL_FAILURE(OpenPreview());
+  const UINT pagesBefore = preview->m_pPreviewInfo->GetMaxPage();
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(AFX_ID_PREVIEW_NEXT, 0), 0);
+  ::SendMessageA(combo, CB_SETCURSEL, 0, 0);  // "50%", as the list reports a choice
+  ::SendMessageA(bar, WM_COMMAND, MAKEWPARAM(CCustomPreview::kZoomId, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
+  EXPECT_EQ(50, v->GetPrintScaling());
+  EXPECT_LE(preview->m_pPreviewInfo->GetMaxPage(), pagesBefore);
+  EXPECT_LE(preview->GetCurrentPage(), preview->m_pPreviewInfo->GetMaxPage()) << "the page stays in the new range";
+
+  EXPECT_EQ(1, v->IsPrintBlackWhite());
+  ::SendMessageA(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(0, v->IsPrintBlackWhite());
+  EXPECT_EQ(BST_CHECKED, ::SendMessageA(check, BM_GETCHECK, 0, 0));
+  ::SendMessageA(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(1, v->IsPrintBlackWhite());
 }
 
 }  // namespace

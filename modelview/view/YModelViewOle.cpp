@@ -1,8 +1,11 @@
 #include "YModelViewOle.h"
 
+#include <afxodlgs.h>
 #include <afxolecont.h>
+#include <afxres.h>
 #include <objbase.h>
 
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -248,46 +251,121 @@ long StartServer(YModelView* view, ISelectObject* item) {
   COleClientItem* client = rep->GetClientItem();
   if (client == nullptr) return 0;
   mvguard::WaitCursor wait(view);
+  // The server shows the object where the view has it.
+  CRuntimeClass* itemClass = CRuntimeClass::FromName("YOleClientItem");  // the plug-in's, known by name
+  if (itemClass != nullptr && client->IsKindOf(itemClass))
+    static_cast<YOleClientItem*>(client)->m_rectLogical = rep->GetBoundingRect();
   const long verb = GetKeyState(VK_CONTROL) < 0 ? kVerbOpen : kVerbPrimary;
   client->DoVerb(verb, view, nullptr);
   return static_cast<long>(client->GetItemState());
 }
 
+namespace {
+
+// Stores a made object as a new occurrence and shows it. The locks are taken
+// here and given back on return; the change is the caller's, open on return.
+// Null when a lock or the model refused.
+YModelComObjRep* StoreNewObject(YModelView* view, std::unique_ptr<mvguard::ChangeBracket>& change,
+                                std::vector<BYTE> const& bytes,
+                                CRect const& rect) {
+  mvguard::DocLock lock1(view->m_pBaseDoc, kDocLockChange);
+  if (!lock1) return nullptr;
+  mvguard::DocLock lock2(view->m_pBaseDoc, kDocLockChangeInner);
+  if (!lock2) return nullptr;
+  change = std::make_unique<mvguard::ChangeBracket>(view->m_pModelDoc);
+  B_ComObjOcc occ;
+  if (view->m_pModelDoc->CreateComObjOcc(occ, bytes.data(), static_cast<long>(bytes.size()), rect.Size(),
+                                         rect.TopLeft(), 1) != 0)
+    return nullptr;  // the caller's bracket is aborted on the way out
+  if (view->m_pGraph == nullptr) view->m_pGraph = new YRepGraph;
+  YModelComObjRep* rep = view->m_comObjProtos.back()->CreateFromPrototype(occ);
+  view->m_reps.push_back(rep);
+  rep->SetGraphElem(view->m_pGraph->AddNode(rep));
+  return rep;
+}
+
+// A new object made in a temporary item of the document: where it lands and
+// its stored form. The item goes before the model is asked for anything.
+template <class Make>
+bool MakeObject(YModelView* view, Make make, CRect& rect, std::vector<BYTE>& bytes) {
+  COleClientItem item(OleDocOf(view));
+  if (!make(item)) return false;
+  rect = Placement(view, item);
+  bytes = Serialized(item);
+  item.Release(OLECLOSE_NOSAVE);
+  return true;
+}
+
+bool CanInsert(YModelView* view) {
+  return OleDocOf(view) != nullptr && view->m_pModelDoc != nullptr && !view->m_comObjProtos.empty();
+}
+
+}  // namespace
+
 long InsertStaticOleItem(YModelView* view, const char16_t* classId) {
-  COleDocument* doc = OleDocOf(view);
-  if (classId == nullptr || doc == nullptr || view->m_pModelDoc == nullptr || view->m_comObjProtos.empty()) return 0;
+  if (classId == nullptr || !CanInsert(view)) return 0;
   CLSID clsid;
   if (FAILED(CLSIDFromString(classId, &clsid))) return 0;
   mvguard::WaitCursor wait(view);
   std::vector<BYTE> bytes;
   CRect rect;
-  {
-    COleClientItem item(doc);
-    if (!item.CreateNewItem(clsid)) return 0;
-    rect = Placement(view, item);
-    bytes = Serialized(item);
-    item.Release(OLECLOSE_NOSAVE);
-  }
-  mvguard::DocLock lock1(view->m_pBaseDoc, kDocLockChange);
-  if (!lock1) return 0;
-  mvguard::DocLock lock2(view->m_pBaseDoc, kDocLockChangeInner);
-  if (!lock2) return 0;
-  mvguard::ChangeBracket change(view->m_pModelDoc);
-  B_ComObjOcc occ;
-  if (view->m_pModelDoc->CreateComObjOcc(occ, bytes.data(), static_cast<long>(bytes.size()), rect.Size(),
-                                         rect.TopLeft(), 1) != 0)
-    return 0;  // the bracket is aborted on the way out
-  if (view->m_pGraph == nullptr) view->m_pGraph = new YRepGraph;
-  YModelComObjRep* rep = view->m_comObjProtos.back()->CreateFromPrototype(occ);
-  view->m_reps.push_back(rep);
-  rep->SetGraphElem(view->m_pGraph->AddNode(rep));
+  if (!MakeObject(view, [&](COleClientItem& item) { return item.CreateNewItem(clsid); }, rect, bytes)) return 0;
+  std::unique_ptr<mvguard::ChangeBracket> change;
+  YModelComObjRep* rep = StoreNewObject(view, change, bytes, rect);
+  if (rep == nullptr) return 0;
   COleClientItem* client = rep->GetClientItem();
   if (client == nullptr || !client->DoVerb(kVerbShow, view, nullptr)) {
-    change.Abort();
+    change->Abort();
     Drop(view, rep);
     return 0;
   }
-  change.Commit();
+  change->Commit();
+  return 1;
+}
+
+long InsertObject(YModelView* view) {
+  if (!CanInsert(view)) return 0;
+  COleInsertDialog dialog(IOF_SELECTCREATENEW, nullptr);
+  if (dialog.DoModal() != IDOK) return 0;
+  mvguard::WaitCursor wait(view);
+  std::vector<BYTE> bytes;
+  CRect rect;
+  if (!MakeObject(view, [&](COleClientItem& item) { return dialog.CreateItem(&item); }, rect, bytes))
+    AfxThrowMemoryException();
+  std::unique_ptr<mvguard::ChangeBracket> change;
+  YModelComObjRep* rep = StoreNewObject(view, change, bytes, rect);
+  if (rep == nullptr) return 0;
+  // Committed before the server runs: a session may last long and the view
+  // or the document may close first; the server's edits reach the
+  // definition when the session ends.
+  change->Commit();
+  InvalidateModel(view, rect);
+  COleClientItem* client = rep->GetClientItem();
+  if (dialog.GetSelectionType() == COleInsertDialog::createNewItem && client != nullptr)
+    client->DoVerb(kVerbShow, view, nullptr);
+  return 0;
+}
+
+long UpdateVerbMenu(YModelView* view, CCmdUI* cmdUI) {
+  if (cmdUI == nullptr) return 0;
+  if (cmdUI->m_pMenu == nullptr || cmdUI->m_pParentMenu == nullptr) return 1;
+  COleClientItem* item = nullptr;
+  int count = 0;
+  for (YHasPlacingRep* rep : view->m_selection) {
+    if (typeid(*rep) != typeid(YModelComObjRep)) {
+      cmdUI->Enable(FALSE);
+      return 0;
+    }
+    item = static_cast<YModelComObjRep*>(rep)->GetClientItem();
+    ++count;
+  }
+  if (count != 1 || item == nullptr || item->GetType() == OT_STATIC) {
+    cmdUI->Enable(FALSE);
+    return 0;
+  }
+  AFX_CMDHANDLERINFO info{};
+  const UINT convert = view->OnCmdMsg(ID_OLE_EDIT_CONVERT, CN_COMMAND, nullptr, &info) ? ID_OLE_EDIT_CONVERT : 0;
+  AfxOleSetEditMenu(item, cmdUI->m_pMenu, cmdUI->m_nIndex, ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST, convert);
   return 1;
 }
 

@@ -17,6 +17,15 @@ long StartServer(YModelView* view, ISelectObject* item);
 // stays open for as long as the server runs; a server that refuses to show
 // the object leaves neither an occurrence nor a representation behind.
 long InsertStaticOleItem(YModelView* view, const char16_t* classId);
+// The insert-object dialog: the class chosen there is made, stored as an
+// occurrence in a change committed at once, shown, and opened by its server.
+// Nothing changes when the dialog is cancelled or a lock is refused; an
+// object the class cannot make raises the framework's memory exception. 0.
+long InsertObject(YModelView* view);
+// The object entry of the menu: built from the verbs of the one selected
+// embedded object's class (1); disabled for anything else (0). 1 for a
+// command that is no menu entry, 0 without any.
+long UpdateVerbMenu(YModelView* view, CCmdUI* cmdUI);
 // Ends the in-place session of the view's object: its final position and
 // size are written in a change of its own (none is left open from the
 // insertion), then the item is closed. Nothing without such a session; a

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "YModelView.h"
+#include "YModelViewPrintPreview.h"
 
 namespace {
 
@@ -39,11 +40,10 @@ void YModelView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { PrintPages(pDC, pInfo); 
 
 void YModelView::OnEndPrinting(CDC*, CPrintInfo*) { m_printPages.clear(); }
 
-// The flag is up before the preview's first page is drawn and down once it closed.
+// The preview of its own raises the preview mode flag while it exists.
 void YModelView::OnFilePrintPreview() {
   auto* state = new CPrintPreviewState;
-  SetPreviewMode(1);
-  if (!DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CPreviewView), state)) {
+  if (!DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CCustomPreview), state)) {
     SetPreviewMode(0);
     AfxMessageBox(kPreviewFailed, MB_OK);
     delete state;

@@ -489,14 +489,14 @@ MV_SLOT(long, GetHDC, (HDC & out), 1, {
 MV_SLOT(long, GetMousePos, (CPoint & out), 1, return pThis->GetMousePos(out) ? 0 : 1;)
 MV_SLOT(float, GetScreenFactor, (), 0.0f, return YModelView::m_fScreenFactor;)
 
-// --- embedded OLE objects and printing: not shown by this view yet; pictures of the model ------------
+// --- embedded OLE objects, pictures of the model, printing ------------
 
-MV_SLOT(long, InsertObject, (), 1, return 0;)
+MV_SLOT(long, InsertObject, (), 1, return mvole::InsertObject(pThis);)
 MV_SLOT(long, CloseServer, (), 1, return mvole::CloseServer(pThis);)
 MV_SLOT(long, StartServer, (ISelectObject * item), 0, return mvole::StartServer(pThis, item);)
 MV_SLOT(long, InsertStaticOleItem, (const char16_t* classId), 1,
         return mvole::InsertStaticOleItem(pThis, classId) != 0 ? 0 : 1;)
-MV_SLOT(long, UpdateVerbMenu, (CCmdUI*), 1, return 1;)
+MV_SLOT(long, UpdateVerbMenu, (CCmdUI * cmdUI), 1, return mvole::UpdateVerbMenu(pThis, cmdUI) != 0 ? 0 : 1;)
 MV_SLOT(long, IsInplaceActive, (), 0, return mvole::IsInplaceActive(pThis);)
 MV_SLOT(long, GetGraphic, (HBITMAP & bitmap, HMETAFILE & wmf, CRect & rect, int selectionOnly), 1,
         return pThis->GetGraphic(bitmap, wmf, rect, selectionOnly) ? 0 : 1;)

@@ -104,6 +104,36 @@ DEFINE_OLEGUID(IID_IAdviseSink, 0x0000010F, 0, 0);
 DEFINE_OLEGUID(IID_IRunnableObject, 0x00000126, 0, 0);
 DEFINE_GUID(IID_IPersistMemory, 0xBD1AE5E0, 0xA6AE, 0x11CE, 0xBD, 0x37, 0x50, 0x42, 0x00, 0xC1, 0x00, 0x00);
 
+// A verb as a class registers it ("CLSID\{...}\Verb\<number>" = "name,menu flags,attributes").
+enum : DWORD { OLEVERBATTRIB_NEVERDIRTIES = 1, OLEVERBATTRIB_ONCONTAINERMENU = 2 };
+typedef struct tagOLEVERB {
+  LONG lVerb;
+  LPOLESTR lpszVerbName;  // task memory, the enumerator's caller frees it
+  DWORD fuFlags;          // menu flags (MF_GRAYED, ...)
+  DWORD grfAttribs;
+} OLEVERB, *LPOLEVERB;
+
+interface IEnumOLEVERB : public IUnknown {
+  STDMETHOD(Next)(ULONG celt, OLEVERB* rgelt, ULONG* pceltFetched) PURE;
+  STDMETHOD(Skip)(ULONG celt) PURE;
+  STDMETHOD(Reset)() PURE;
+  STDMETHOD(Clone)(IEnumOLEVERB** ppenum) PURE;
+};
+DEFINE_OLEGUID(IID_IEnumOLEVERB, 0x00000104, 0, 0);
+
+#ifndef OLEOBJ_E_NOVERBS
+#define OLEOBJ_E_NOVERBS _HR(0x80040180)
+#endif
+enum : DWORD { USERCLASSTYPE_FULL = 1, USERCLASSTYPE_SHORT = 2, USERCLASSTYPE_APPNAME = 3 };
+
+// The verbs the class registers, in ascending verb order; OLEOBJ_E_NOVERBS
+// when it registers none, REGDB_E_CLASSNOTREG for a class not registered.
+STDAPI OleRegEnumVerbs(REFCLSID clsid, IEnumOLEVERB** ppenum);
+// The class's user type name in task memory: the full name is the class key's
+// value, the short name and the application's name "AuxUserType\2" and "\3",
+// which fall back to the full name.
+STDAPI OleRegGetUserType(REFCLSID clsid, DWORD dwFormOfType, LPOLESTR* pszUserType);
+
 // Whether the object is running: its IRunnableObject says so; an object
 // without one is running while it exists.
 inline BOOL OleIsRunning(IOleObject* pObject) {

@@ -12,7 +12,28 @@
 
 #include "textutil.h"
 
+namespace kest::com {
+
+bool ReadClassesValue(const std::string& subkey, std::string* value) {
+  char buf[MAX_PATH * 4];
+  LONG cb = sizeof buf;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, subkey.c_str(), buf, &cb) != ERROR_SUCCESS) return false;
+  if (cb <= 0) {
+    value->clear();
+    return true;
+  }
+  size_t n = static_cast<size_t>(cb);
+  if (n > sizeof buf) n = sizeof buf;
+  value->assign(buf, n);
+  if (!value->empty() && value->back() == 0) value->pop_back();
+  return true;
+}
+
+}  // namespace kest::com
+
 namespace {
+
+using kest::com::ReadClassesValue;
 
 // FARPROC is a placeholder type; the cast through void(*)() says so.
 template <typename F>
@@ -44,22 +65,6 @@ struct Runtime {
 Runtime& R() {
   static Runtime* r = new Runtime;  // outlives static destructors that release objects
   return *r;
-}
-
-// The default value of a key below HKEY_CLASSES_ROOT, or false when missing.
-bool ReadClassesValue(const std::string& subkey, std::string* value) {
-  char buf[MAX_PATH * 4];
-  LONG cb = sizeof buf;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, subkey.c_str(), buf, &cb) != ERROR_SUCCESS) return false;
-  if (cb <= 0) {
-    value->clear();
-    return true;
-  }
-  size_t n = static_cast<size_t>(cb);
-  if (n > sizeof buf) n = sizeof buf;
-  value->assign(buf, n);
-  if (!value->empty() && value->back() == 0) value->pop_back();
-  return true;
 }
 
 HRESULT LoadFailure(DWORD error) {

@@ -12,6 +12,8 @@ std::string ToUtf8(const char16_t* text);
 std::u16string ToUtf16(const std::string& text);
 // A CoTaskMem copy of the text, or nullptr when out of memory.
 LPOLESTR TaskMemString(const std::u16string& text);
+// The default value of a key below HKEY_CLASSES_ROOT, or false when missing.
+bool ReadClassesValue(const std::string& subkey, std::string* value);
 
 }  // namespace kest::com
 

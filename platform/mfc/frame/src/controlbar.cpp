@@ -627,5 +627,11 @@ BOOL CDialogBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     ::SendMessageA(pFrame->m_hWnd, WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 0), 0);
     return TRUE;
   }
+  // Other notifications of its controls reach the frame as they are, so the
+  // control reflects them there first and the frame routes the rest.
+  if (pFrame != NULL && lParam != 0) {
+    ::SendMessageA(pFrame->m_hWnd, WM_COMMAND, wParam, lParam);
+    return TRUE;
+  }
   return CControlBar::OnCommand(wParam, lParam);
 }

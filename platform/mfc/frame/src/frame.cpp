@@ -455,17 +455,28 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu) {
   int n = ::GetMenuItemCount(hMenu);
   for (int i = 0; i < n; ++i) {
     UINT id = ::GetMenuItemID(hMenu, i);
-    if (id == 0 || id == static_cast<UINT>(-1)) continue;  // separators and submenus
+    if (id == 0) continue;  // separators
     CCmdUI state;
+    // A submenu entry is updated as the command of its first item (an
+    // object's verb menu is one), and never disabled for want of a handler.
+    HMENU hSub = id == static_cast<UINT>(-1) ? ::GetSubMenu(hMenu, i) : NULL;
+    if (id == static_cast<UINT>(-1)) {
+      if (hSub == NULL) continue;
+      id = ::GetMenuItemID(hSub, 0);
+      if (id == 0 || id == static_cast<UINT>(-1)) continue;
+      state.m_pSubMenu = CMenu::FromHandle(hSub);
+    }
     state.m_nID = id;
     state.m_nIndex = static_cast<UINT>(i);
     state.m_nIndexMax = static_cast<UINT>(n);
     state.m_pMenu = pMenu;
     state.m_pParentMenu = pParent;
     // System commands and the MDI window list are left alone.
-    BOOL bAutoDisable = m_bAutoMenuEnable && id < 0xF000 && !(id >= AFX_IDM_FIRST_MDICHILD);
+    BOOL bAutoDisable = hSub == NULL && m_bAutoMenuEnable && id < 0xF000 && !(id >= AFX_IDM_FIRST_MDICHILD);
     state.DoUpdate(this, bAutoDisable);
-    ApplyMenuState(hMenu, static_cast<UINT>(i), state);
+    if (hSub != NULL) state.m_bTextChanged = FALSE;  // the entry keeps its submenu
+    // The handler may have rebuilt the entry: only one that is still there takes the state.
+    if (static_cast<int>(state.m_nIndex) < ::GetMenuItemCount(hMenu)) ApplyMenuState(hMenu, static_cast<UINT>(i), state);
   }
 }
 

@@ -1,10 +1,12 @@
 // Frames: creation that fails answers FALSE and leaves the object to its
-// caller, a missing framework resource module is reported, and the frame's
-// OnGetMinMaxInfo bounds its size.
+// caller, a missing framework resource module is reported, the frame's
+// OnGetMinMaxInfo bounds its size, and a dialog bar's controls notify it.
 #include <gtest/gtest.h>
 #include <kest/hooks.h>
 #include <kest/msgbox.h>
 #include <kest/wmtest.h>
+
+#include <afxstdres.h>
 
 #include "testapp.h"
 
@@ -45,6 +47,35 @@ class BoundedFrame : public CFrameWnd {
 };
 BEGIN_MESSAGE_MAP(BoundedFrame, CFrameWnd)
   ON_WM_GETMINMAXINFO()
+END_MESSAGE_MAP()
+
+// A list on a dialog bar that handles its own drop-down.
+class BarList : public CComboBox {
+ public:
+  int dropped = 0;
+
+ protected:
+  afx_msg void OnDropDown() { ++dropped; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BarList, CComboBox)
+  ON_CONTROL_REFLECT(CBN_DROPDOWN, OnDropDown)
+END_MESSAGE_MAP()
+
+constexpr UINT kBarListId = 111;
+
+class BarFrame : public CFrameWnd {
+ public:
+  int chosen = 0, droppedHere = 0;
+
+ protected:
+  afx_msg void OnChosen() { ++chosen; }
+  afx_msg void OnDropped() { ++droppedHere; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
+  ON_CBN_SELENDOK(kBarListId, OnChosen)
+  ON_CBN_DROPDOWN(kBarListId, OnDropped)
 END_MESSAGE_MAP()
 
 class FrameWndTest : public ::testing::Test {
@@ -106,6 +137,26 @@ TEST_F(FrameWndTest, OnGetMinMaxInfoBoundsTheFramesSize) {
   frame->MoveWindow(0, 0, 2000, 2000);
   frame->GetWindowRect(&r);
   EXPECT_EQ(r.Size(), CSize(700, 500));
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameWndTest, DialogBarControlsNotifyTheirFrameAfterReflection) {
+  auto* frame = new BarFrame;
+  ASSERT_TRUE(frame->Create(NULL, "bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 300)));
+  CDialogBar bar;
+  ASSERT_TRUE(bar.Create(frame, AFX_IDD_PREVIEW_TOOLBAR, CBRS_TOP | WS_VISIBLE, AFX_IDW_PREVIEW_BAR));
+  BarList list;
+  ASSERT_TRUE(list.Create(CBS_DROPDOWN | WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 120), &bar, kBarListId));
+  const LPARAM ctl = reinterpret_cast<LPARAM>(list.GetSafeHwnd());
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(kBarListId, CBN_SELENDOK), ctl);
+  EXPECT_EQ(1, frame->chosen);
+  // The list takes its own notification; the frame does not see it.
+  bar.SendMessage(WM_COMMAND, MAKEWPARAM(kBarListId, CBN_DROPDOWN), ctl);
+  EXPECT_EQ(1, list.dropped);
+  EXPECT_EQ(0, frame->droppedHere);
+  EXPECT_EQ(1, frame->chosen);
+  list.DestroyWindow();
+  bar.DestroyWindow();
   frame->DestroyWindow();
 }
 

@@ -227,6 +227,36 @@ TEST_F(MdiTest, UpdatePassKeepsTheLastEnableAndDisablesUnhandledCommands) {
   EXPECT_TRUE(Log().empty());
 }
 
+// A submenu entry (an object's verb menu) is updated as its first item's
+// command, by position, and is never disabled for want of a handler.
+TEST_F(MdiTest, SubmenuEntryTakesTheStateOfItsFirstCommand) {
+  ASSERT_NE(tpl_->OpenDocumentFile(NULL), nullptr);
+  HMENU hTest = ::GetSubMenu(tpl_->m_hMenuShared, 1);
+  ASSERT_NE(hTest, nullptr);
+  const struct {
+    const char* name;
+    UINT first;
+    std::map<std::string, int> enables;
+    bool grayed;
+  } cases[] = {
+      {"handler disables", ID_TEST_CMD, {{"view", 0}}, true},
+      {"handler enables", ID_TEST_CMD, {{"view", 1}}, false},
+      {"no handler", ID_TEST_UNHANDLED, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenuA(sub, MF_STRING, c.first, "&First");
+    const int pos = ::GetMenuItemCount(hTest);
+    ::AppendMenuA(hTest, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), "&Sub");
+    g_enables = c.enables;
+    main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hTest), MAKELPARAM(1, FALSE));
+    EXPECT_EQ(c.grayed, (::GetMenuState(hTest, static_cast<UINT>(pos), MF_BYPOSITION) & MF_GRAYED) != 0);
+    EXPECT_EQ(sub, ::GetSubMenu(hTest, pos)) << "the entry keeps its submenu";
+    ::DeleteMenu(hTest, static_cast<UINT>(pos), MF_BYPOSITION);
+  }
+}
+
 TEST(FrameTest, StatusBarIndicatorsNeedTheirStringsAndPromptsSplitAtNewline) {
   frametest::TestApp app;
   auto* frame = new CFrameWnd;

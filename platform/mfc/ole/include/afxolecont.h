@@ -11,6 +11,8 @@ class COleClientItem;
 enum OLE_NOTIFICATION { OLE_CHANGED = 0, OLE_SAVED = 1, OLE_CLOSED = 2, OLE_RENAMED = 3,
                         OLE_CHANGED_STATE = 4, OLE_CHANGED_ASPECT = 5 };
 
+enum : UINT { OT_UNKNOWN = 0, OT_LINK = 1, OT_EMBEDDED = 2, OT_STATIC = 3 };
+
 class COleDocument : public CDocument {
   DECLARE_DYNAMIC(COleDocument)
  public:
@@ -25,10 +27,19 @@ class COleDocument : public CDocument {
   BOOL IsCompoundFile() const { return m_bCompoundFile; }
   // Items left from earlier loads are deleted with the contents.
   void DeleteContents() override;
+  // The one item the view shows as selected (CView::IsSelected), or NULL
+  // when none or several are.
+  virtual COleClientItem* GetPrimarySelectedItem(CView* pView);
+  // The verb commands (ID_OLE_VERB_FIRST + verb) run the verb on the primary
+  // selected item of the active view of this document.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   CPtrList m_docItemList;
   BOOL m_bCompoundFile;
   DWORD m_dwNextItemNumber;
+
+ private:
+  CView* RoutingView() const;
 };
 
 // Client items of a class that the code which makes them cannot link (the
@@ -40,6 +51,16 @@ void AFXAPI AfxRegisterClientItemMaker(LPCSTR lpszClassName, AFX_CLIENTITEM_MAKE
 // A new item of the named class, or NULL when no maker is registered or it
 // refuses (for example a document of another kind).
 COleClientItem* AFXAPI AfxMakeClientItem(LPCSTR lpszClassName, COleDocument* pDoc, CView* pView, void* pOwner);
+
+// Builds the object entry at position iMenuItem of pMenu from the verbs the
+// item's class registers for a container's menu (non-negative verbs with
+// OLEVERBATTRIB_ONCONTAINERMENU), each the command nIDVerbMin + verb (up to
+// nIDVerbMax when nonzero): one verb and no convert command give the entry
+// "<verb> <short type> &Object"; otherwise a submenu "<short type> &Object"
+// with the verbs, then a separator and "&Convert..." (nIDConvert) when given.
+// Without an item, an object or verbs the entry is "&Object", greyed.
+void AFXAPI AfxOleSetEditMenu(COleClientItem* pClient, CMenu* pMenu, UINT iMenuItem, UINT nIDVerbMin,
+                              UINT nIDVerbMax = 0, UINT nIDConvert = 0);
 
 class COleClientItem : public CCmdTarget {
   DECLARE_DYNAMIC(COleClientItem)
@@ -60,6 +81,9 @@ class COleClientItem : public CCmdTarget {
   void Release(DWORD dwCloseOption = OLECLOSE_NOSAVE);
 
   UINT GetItemState() const { return m_nItemState; }
+  // OT_EMBEDDED with an object (links and static pictures are not made
+  // here), OT_UNKNOWN without.
+  UINT GetType() const { return m_lpObject != NULL ? static_cast<UINT>(OT_EMBEDDED) : static_cast<UINT>(OT_UNKNOWN); }
   BOOL IsRunning() const { return m_lpObject != NULL && OleIsRunning(m_lpObject); }
   COleDocument* GetDocument() const { return m_pDocument; }
   IOleClientSite* GetClientSite() { return &m_xOleClientSite; }
