@@ -124,11 +124,37 @@ int YMoveIA::IALButtonUp(UINT, POINT& point) {
   YChangeScope change(m_pView, doc.Get());
   if (!change.Ok()) return -2;
   std::list<B_DbObject> written;
-  const bool stored = Store(doc.Get(), written) && StoreCxns(doc.Get(), written);
-  if (!change.Close(stored)) return -2;
+  bool placed = false;
+  bool stored = false;
+  try {
+    stored = Store(doc.Get(), written);
+    if (stored) {
+      placed = true;
+      PlaceMovedObjects();
+      stored = StoreCxns(doc.Get(), written);
+    }
+  } catch (...) {
+    change.Close(false);
+    if (placed) PlaceMovedObjects();
+    throw;
+  }
+  if (!change.Close(stored)) {
+    // The view placed the objects from the change that was undone: it takes
+    // them back from the database.
+    if (placed) PlaceMovedObjects();
+    return -2;
+  }
   // A null sender: the moving view re-reads what was written too.
   for (B_DbObject& occ : written) ctrl::AnnounceItem(GetBaseViewIface(), kHintItemChanged, occ);
   return -2;
+}
+
+// The view computes a connection's moved end from where its object is in the
+// view, so the objects are re-read (from the open change) before their
+// connections are routed.
+void YMoveIA::PlaceMovedObjects() {
+  for (Node& node : m_nodes)
+    if (node.cls == kSelObjOcc) GetBaseViewIface()->Update(nullptr, kHintItemChanged, &node.occ);
 }
 
 bool YMoveIA::Store(IModelDoc* doc, std::list<B_DbObject>& written) {

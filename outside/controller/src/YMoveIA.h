@@ -34,6 +34,7 @@ class YMoveIA : public YGestureIA {
   CSize OffsetTo(CPoint client);
   void DrawFrames();  // XOR: a second call removes them
   void Click();
+  void PlaceMovedObjects();
   bool Store(IModelDoc* doc, std::list<B_DbObject>& written);
   bool StoreCxns(IModelDoc* doc, std::list<B_DbObject>& written);
 

@@ -232,8 +232,9 @@ const std::vector<GestureCase>& Gestures() {
          t.view->window = CreateWindowEx(0, "STATIC", "view", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, NULL, NULL, NULL, NULL);
        },
        {Down(120, 110), Drag(125, 112), Drag(130, 115), Up(130, 115)},
+       // the view has the moved objects in place before it routes a connection with one moved end
        {"CaptureMouse", "InitLock 1", "InitLock 2", "BeginChange", "SetObjOccPosition A 1100,1050",
-        "SetObjOccPosition B 3100,1050", "SetCxnOccPoints AB 1500,1150 3100,1150",
+        "SetObjOccPosition B 3100,1050", "Update 1 A", "Update 1 B", "SetCxnOccPoints AB 1500,1150 3100,1150",
         "CompEdgeWithOneMovedNode AC source 1000,1000", "SetCxnOccPoints AC 1100,1050 7,7", "EndChange",
         "UpdateAllViews 1 all A", "UpdateAllViews 1 all B", "UpdateAllViews 1 all AB", "UpdateAllViews 1 all AC",
         "ResetLock 2", "ResetLock 1"},
@@ -271,8 +272,9 @@ const std::vector<GestureCase>& Gestures() {
          t.doc->refuse = {"SetCxnOccPoints"};
        },
        {Down(120, 110), Drag(130, 115), Up(130, 115)},
+       // the view takes the objects back from the database once the change is undone
        {"BeginChange", "SetObjOccPosition A 1100,1050", "SetCxnOccPoints AB 1500,1150 3100,1150", "CancelChange",
-        "ResetLock 2", "ResetLock 1"},
+        "Update 1 A", "Update 1 B", "ResetLock 2", "ResetLock 1"},
        {"EndChange", "UpdateAllViews 1", "SetCxnOccPoints AC"}},
       {"a lost focus in the middle of a move stores nothing",
        [](ControllerTest& t) {
