@@ -50,9 +50,10 @@ class DragObjectsTest : public ModelViewTest {
     a = NewObject("Order received", kSymbol, {200, 200});
     b = NewObject("Check order", kSymbol, {1000, 200});
     NewObject("Odd one", kOtherSymbol, {200, 800});
-    app->m_pMainWnd->MoveWindow(0, 0, 1500, 700);
+    app->m_pMainWnd->MoveWindow(0, 0, 1280, 620);
     va = Open();
     ASSERT_NE(nullptr, va);
+    va->GetParentFrame()->MoveWindow(0, 0, 600, 480);
 
     modelB = db->CreateModel(1, group);
     docB = std::make_unique<DeletingDoc>(db.get(), modelB, language, rules.Unknown());
@@ -61,7 +62,7 @@ class DragObjectsTest : public ModelViewTest {
     viewapp::OpenWith::baseDoc = docB.get();
     vb = dynamic_cast<YModelView*>(app->OpenView());
     ASSERT_NE(nullptr, vb);
-    vb->GetParentFrame()->MoveWindow(720, 0, 700, 500);
+    vb->GetParentFrame()->MoveWindow(620, 0, 600, 480);
     kest::wm::PumpMessages();
   }
   void TearDown() override {
@@ -85,16 +86,18 @@ class DragObjectsTest : public ModelViewTest {
     kest::wm::AdvanceAndPump(1000);
   }
   // Presses on the model point of view A, moves out of A's window and over
-  // view B, and lets go at B's client point. The drag loop takes the pointer
-  // once it left A: what follows is fed to it as the loop asks for input.
-  void DragToB(bPosition_t fromModel, CPoint toB) {
+  // the target view (B unless told), and lets go at its client point. The
+  // drag loop takes the pointer once it left A: what follows is fed to it as
+  // the loop asks for input.
+  void DragToB(bPosition_t fromModel, CPoint toB, YModelView* target = nullptr) {
+    if (target == nullptr) target = vb;
     const CPoint from = ClientOf(va, {fromModel.x, fromModel.y});
     Mouse(va, from, WM_MOUSEMOVE);
     Mouse(va, from, WM_LBUTTONDOWN);
     Mouse(va, {from.x + 10, from.y + 5}, WM_MOUSEMOVE);
     CPoint over = {toB.x - 1, toB.y}, last = toB;
-    vb->ClientToScreen(&over);
-    vb->ClientToScreen(&last);
+    target->ClientToScreen(&over);
+    target->ClientToScreen(&last);
     std::deque<std::pair<CPoint, UINT>> rest{{over, WM_MOUSEMOVE}, {last, WM_MOUSEMOVE}, {last, WM_LBUTTONUP}};
     kest::wm::SetIdleHook([rest]() mutable {
       if (rest.empty()) return false;
@@ -148,7 +151,7 @@ TEST_F(DragObjectsTest, DroppedObjectsBecomeOccurrencesOfTheirDefinitionsInTheOt
   Click(ClientOf(va, {400, 300}));
   Click(ClientOf(va, {1200, 300}), true);
   ASSERT_EQ(2u, va->m_selection.size());
-  const CPoint drop{300, 250};
+  const CPoint drop{150, 200};
   DragToB({250, 230}, drop);
 
   const std::vector<B_ObjOcc> made = InB();
@@ -176,23 +179,36 @@ TEST_F(DragObjectsTest, DroppedObjectsBecomeOccurrencesOfTheirDefinitionsInTheOt
   EXPECT_EQ(0, docB->brackets);
   EXPECT_EQ(0, Held());
   EXPECT_EQ(0, HeldB());
+
+  // Both views as the user sees them after the drop, kept in the build tree.
+  app->m_pMainWnd->UpdateWindow();
+  kest::wm::AdvanceAndPump(100);
+  GdiFlush();
+  EXPECT_TRUE(kest::wm::WriteWindowPng(app->m_pMainWnd->m_hWnd, KEST_DRAG_SCREENSHOT));
 }
 
 // What stops a drop: a lock of the target refused, a symbol its model's type
-// does not admit. Either way nothing is written and every lock comes back.
+// does not admit, a user who may read the model but not change it. Either way
+// nothing is written and every lock comes back.
 TEST_F(DragObjectsTest, RefusedDropsWriteNothing) {
+  B_User reader = db->CreateUser("reader", "Reader-Passphrase-7");
+  group.SetRight(reader, B_Group::kRightRead);
+  const B_User system = docB->user;
   const struct {
     const char* what;
     bPosition_t press;
     long refusedLock;
+    const B_User& user;
   } cases[] = {
-      {"the inner change lock is refused", {250, 230}, kDocLockChangeInner},
-      {"the change lock is refused", {250, 230}, kDocLockChange},
-      {"the symbol is not admitted", {250, 830}, -1},
+      {"the inner change lock is refused", {250, 230}, kDocLockChangeInner, system},
+      {"the change lock is refused", {250, 230}, kDocLockChange, system},
+      {"the symbol is not admitted", {250, 830}, -1, system},
+      {"the user may only read", {250, 230}, -1, reader},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     docB->refuseLock = [&](long kind) { return kind == c.refusedLock; };
+    docB->user = c.user;
     Click(ClientOf(va, {c.press.x + 150, c.press.y + 70}));
     ASSERT_EQ(1u, va->m_selection.size());
     DragToB(c.press, {300, 250});
@@ -202,8 +218,50 @@ TEST_F(DragObjectsTest, RefusedDropsWriteNothing) {
     EXPECT_EQ(0, Held());
   }
   docB->refuseLock = nullptr;
+  docB->user = system;
   DragToB({250, 230}, {300, 250});
   EXPECT_EQ(1u, InB().size()) << "the same drag goes through once nothing refuses it";
+}
+
+// A model of another database holds a definition with the same id as the
+// dragged one: the id means another object there, so nothing is dropped.
+TEST_F(DragObjectsTest, NothingDropsIntoAModelOfAnotherDatabase) {
+  const std::string server = "dragother" + std::to_string(getpid());
+  B_Database::CreateSrv(server.c_str(), "Other-Admin-Passphrase-3");
+  auto other = std::make_unique<B_Database>();
+  other->CreateDb(server.c_str(), "main");
+  other->InitializeDatabase(0, 0);
+  B_KestRoot root2 = B_KestRoot::GetKestRoot(*other, 0);
+  B_Group group2 = root2.RootGroup(0);
+  const B_OID dragged = a.Definition(0).GetOID();
+  B_ObjDef lookalike;
+  do lookalike = other->CreateObjDef(repstest::kObjType, group2);
+  while (lookalike.GetOID() < dragged);
+  ASSERT_EQ(dragged, lookalike.GetOID());
+  B_Model modelC = other->CreateModel(1, group2);
+  DeletingDoc docC(other.get(), modelC, root2.GetLanguage(1033, 0), rules.Unknown());
+  docC.db = other.get();
+  docC.user = other->CreateUser("othersys", "Other-System-Passphrase-9", 1);
+  vb->GetParentFrame()->DestroyWindow();
+  kest::wm::PumpMessages();
+  viewapp::OpenWith::baseDoc = &docC;
+  auto* vc = dynamic_cast<YModelView*>(app->OpenView());
+  ASSERT_NE(nullptr, vc);
+  vc->GetParentFrame()->MoveWindow(620, 0, 600, 480);
+  kest::wm::PumpMessages();
+
+  Click(ClientOf(va, {400, 300}));
+  ASSERT_EQ(1u, va->m_selection.size());
+  DragToB({250, 230}, {300, 250}, vc);
+  std::list<B_DbObject> inC;
+  modelC.GetOccs(inC, 0);
+  EXPECT_TRUE(inC.empty());
+  EXPECT_EQ(0, docC.brackets);
+  long held = 0;
+  for (auto& [k, n] : docC.held) held += n;
+  EXPECT_EQ(0, held);
+  vc->GetParentFrame()->DestroyWindow();  // before its document goes
+  kest::wm::PumpMessages();
 }
 
 // An entry of the view's drag payload as a writer with that process id and
