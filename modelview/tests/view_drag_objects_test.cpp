@@ -50,6 +50,12 @@ class DragObjectsTest : public ModelViewTest {
     a = NewObject("Order received", kSymbol, {200, 200});
     b = NewObject("Check order", kSymbol, {1000, 200});
     NewObject("Odd one", kOtherSymbol, {200, 800});
+    // Model A's document follows the same rules, so that A takes drops too.
+    const B_User system = mdoc->user;
+    mdoc = std::make_unique<DeletingDoc>(db.get(), model, language, rules.Unknown());
+    mdoc->db = db.get();
+    mdoc->user = system;
+    viewapp::OpenWith::baseDoc = mdoc.get();
     app->m_pMainWnd->MoveWindow(0, 0, 1280, 620);
     va = Open();
     ASSERT_NE(nullptr, va);
@@ -105,9 +111,9 @@ class DragObjectsTest : public ModelViewTest {
       rest.pop_front();
       return true;
     });
-    CPoint outside = over;
-    va->ScreenToClient(&outside);
-    Mouse(va, outside, WM_MOUSEMOVE);  // leaves A: the drag starts and runs to its drop
+    CRect inside;
+    va->GetClientRect(&inside);
+    Mouse(va, {inside.right + 8, inside.top + 40}, WM_MOUSEMOVE);  // leaves A: the drag starts and runs to its drop
     kest::wm::SetIdleHook(nullptr);
     kest::wm::AdvanceAndPump(1000);
   }
@@ -185,6 +191,28 @@ TEST_F(DragObjectsTest, DroppedObjectsBecomeOccurrencesOfTheirDefinitionsInTheOt
   kest::wm::AdvanceAndPump(100);
   GdiFlush();
   EXPECT_TRUE(kest::wm::WriteWindowPng(app->m_pMainWnd->m_hWnd, KEST_DRAG_SCREENSHOT));
+}
+
+// The drag loop runs once the move has left the stack of its view, so the
+// objects can come back to the view they left: a second occurrence of the
+// same definition in the same model.
+TEST_F(DragObjectsTest, ObjectsDroppedBackOnTheirOwnViewAreCopiedThere) {
+  Click(ClientOf(va, {400, 300}));
+  ASSERT_EQ(1u, va->m_selection.size());
+  DragToB({250, 230}, ClientOf(va, {1200, 700}), va);
+  std::list<B_DbObject> all;
+  model.GetOccs(all, 0);
+  std::vector<B_ObjOcc> ofA;
+  for (const B_DbObject& o : all) {
+    B_ObjOcc occ;
+    if (occ.transform(o) && occ.Definition(0).GetOID() == a.Definition(0).GetOID()) ofA.push_back(occ);
+  }
+  ASSERT_EQ(2u, ofA.size());
+  EXPECT_EQ((bPosition_t{200, 200}), ofA[0].Position()) << "the dragged one stays";
+  EXPECT_NE(nullptr, RepOf(va, ofA[1])) << "view A shows the copy";
+  EXPECT_TRUE(InB().empty());
+  EXPECT_EQ(0, mdoc->brackets);
+  EXPECT_EQ(0, Held());
 }
 
 // What stops a drop: a lock of the target refused, a symbol its model's type
