@@ -51,8 +51,9 @@ IDataSource* YDragSource::Service() {
 
 COleDataSource* YDragSource::Pack(const std::vector<void*>& items) {
   std::unique_ptr<YDragDropData> payload = NewPayload();
+  if (!payload) return nullptr;
   IDataSource* service = Service();
-  if (!payload || !service) return nullptr;
+  if (!service) return nullptr;
   payload->m_list.assign(items.begin(), items.end());
   CMemFile file(1024);
   {
