@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "YAttrEdit.h"
+#include "YDropIA.h"
 #include "YExplorerChange.h"
 #include "YExplorerOpen.h"
 #include "YFinder.h"
@@ -41,7 +42,10 @@ YController::ViewEntry::~ViewEntry() {
   if (finder) finder->Abandon();
 }
 
-YController::YController() { AfxOleLockApp(); }
+YController::YController() {
+  AfxOleLockApp();
+  m_tools.m_pDrag = &m_drag;
+}
 
 YController::~YController() {
   // Views still registered lose their gestures with the controller.
@@ -76,6 +80,7 @@ void YController::Register(UINT resourceId, IBaseView* view) {
     entry->model->SetContextMenuState(0);
     entry->model->SetClientValue(0);
     new YSelectIA(entry->stack.get(), &m_tools, entry->model);
+    new YDropIA(entry->stack.get(), &m_tools, entry->model);
   } else {
     new YPassIA(entry->stack.get());
   }
@@ -86,6 +91,7 @@ void YController::Unregister(IBaseView* view) {
   ViewEntry* entry = Find(view);
   if (!entry) return;
   if (m_pActiveView == view) m_pActiveView = nullptr;
+  m_drag.ViewGone(view);
   // Its search ends without a word and its edit gives its locks back, even while a gesture runs.
   if (entry->finder) entry->finder->Abandon();
   entry->attr.reset();
@@ -250,6 +256,8 @@ IMPLEMENT_SERVER_IUNKNOWN(YController, DatabaseWatch)
     return AfxServerCall([&] {                                                          \
       POINT at{x, y};                                                                   \
       pThis->Dispatch(view, [&](YViewIAStack& stack) { stack.St##Name(flags, at); });   \
+      /* a move that left its view asked for a drag: it runs with the stack free */     \
+      pThis->m_drag.RunPending();                                                       \
       return S_OK;                                                                      \
     });                                                                                 \
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "YDragSource.h"
 #include "YTools.h"
 
 class YViewIAStack;
@@ -52,6 +53,7 @@ class YController : public CCmdTarget {
   void CancelAll();
 
   YTools m_tools;
+  ctrl::YDragSource m_drag;
   std::vector<std::unique_ptr<ViewEntry>> m_views;
   IBaseView* m_pActiveView = nullptr;
 

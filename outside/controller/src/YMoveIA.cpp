@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "YChangeScope.h"
+#include "YDragSource.h"
 #include "YRef.h"
 #include "YViewAccess.h"
 
@@ -95,6 +96,11 @@ int YMoveIA::IAMouseMove(UINT flags, POINT& point) {
     m_bDragging = true;
     m_pView->CaptureMouse();
     Collect();
+  }
+  // Out of the view's window with the button down, the objects leave it as a drag.
+  if ((flags & MK_LBUTTON) && m_pTools->m_pDrag && m_pTools->m_pDrag->Request(GetBaseViewIface(), point)) {
+    Cancel();
+    return -2;
   }
   const CSize offset = OffsetTo(point);
   if (m_bDrawn && offset == m_offset) return 1;

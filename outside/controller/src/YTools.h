@@ -5,6 +5,9 @@
 #include <modelview/IModelView.h>
 
 interface IAtriumNotify;
+namespace ctrl {
+class YDragSource;
+}
 
 class YTools {
  public:
@@ -13,6 +16,7 @@ class YTools {
   IAtriumNotify* m_pShell = nullptr;  // borrowed
   long m_lModelDocType = 0;
   long m_lAttrDocType = 0;
+  ctrl::YDragSource* m_pDrag = nullptr;  // borrowed: the controller's drag of objects between views
 
   // Ends the tool on a view: the new-object and new-connection tools through
   // the view (which tells us back with 1007 and 1008), the others at once.
