@@ -1,6 +1,7 @@
 #include "YMainFrame.h"
 
 #include <YRegistry.h>
+#include <YSymbol.h>
 #include <afxarchive.h>
 #include <afxfile.h>
 #include <afxstdres.h>
@@ -25,6 +26,9 @@ constexpr const char* kRecordsValue = "1";
 constexpr const char* kDockValue = "0";
 constexpr UINT kRecordBytes = 12;
 constexpr UINT kGeneralToolBarID = 59397;
+constexpr UINT kFirstBarToggle = 59397;
+constexpr UINT kLastBarToggle = 59422;
+constexpr UINT kLastSymbolCommand = 3000;
 
 CString ProfileName() {
   CString app;
@@ -394,6 +398,36 @@ void YMainFrame::ShowDocTypeToolBars(long docType, BOOL allRecorded) {
       if (show == pass) ShowControlBar(bar, pass, FALSE);
     }
   }
+}
+
+// --- status-bar prompts ------------------------------------------------------------------
+
+BOOL YMainFrame::GetSymbolName(long symbolNum, CString& out) const {
+  auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
+  if (shell == nullptr) return FALSE;
+  for (YSymbol* symbol : shell->GetSymbolList())
+    if (symbol != nullptr && symbol->m_lSymbolNum == symbolNum) {
+      symbol->GetName(out);
+      return TRUE;
+    }
+  return FALSE;
+}
+
+void YMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+  if (nID >= kFirstBarToggle && nID <= kLastBarToggle) {
+    // The toggle's text in the toolbar list is the toolbar's title.
+    CString title;
+    if (CControlBar* bar = const_cast<YMainFrame*>(this)->GetControlBar(nID)) bar->GetWindowText(title);
+    AfxFormatString1(rMessage, IDS_PROMPT_TOOLBAR, title.Left(256));
+    return;
+  }
+  if (nID >= YToolBar::kSymbolCommandBase && nID <= kLastSymbolCommand) {
+    CString name;
+    GetSymbolName(static_cast<long>(nID - YToolBar::kSymbolCommandBase), name);
+    AfxFormatString1(rMessage, IDS_PROMPT_SYMBOL, name);
+    return;
+  }
+  SECMDIFrameWnd::GetMessageString(nID, rMessage);
 }
 
 // --- method help ---------------------------------------------------------------------

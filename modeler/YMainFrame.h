@@ -84,6 +84,12 @@ class YMainFrame : public SECMDIFrameWnd {
   // A change of type asks every symbol toolbar's plug-in for its symbols again.
   void SetCurrentDocType(long docType);
 
+  // The name of a symbol in the shell's current symbol list; the first match wins.
+  BOOL GetSymbolName(long symbolNum, CString& out) const;
+  // The status-bar prompt: toolbar toggles name their toolbar, symbol buttons
+  // their symbol; every other command has the framework's prompt.
+  void GetMessageString(UINT nID, CString& rMessage) const override;
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnClose();

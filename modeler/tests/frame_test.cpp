@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <commctrl.h>
+#include <kest/wmtest.h>
 #include <shell/IOutputWnd.h>
 #include <sys/stat.h>
 
@@ -509,6 +510,45 @@ TEST_F(Sheets, TheDockedOutputWindowKeepsPagesWithTheirIds) {
   EXPECT_EQ(out->FindPage(c)->list->SendMessage(LVM_GETITEMCOUNT), 0);
   EXPECT_EQ(out->FindPage(b)->rows.size(), 1u);
   output->Release();
+}
+
+TEST_F(Sheets, EachLineShowsItsKindAsTextAndPicture) {
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  YOutputWindow* out = MainFrame()->GetOutputWindow();
+  HIMAGELIST images = out->GetImageList();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(images), 4);
+  int cx = 0;
+  int cy = 0;
+  ImageList_GetIconSize(images, &cx, &cy);
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 16);
+
+  const long page = out->AddPage("Check", "c.hlp");
+  out->ShowPage(page);
+  out->AddLine(page, 2, 7, "E-", "broken", "");
+  CWnd& list = *out->FindPage(page)->list;
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(list.SendMessage(LVM_GETIMAGELIST, LVSIL_SMALL)), images);
+  LVITEMA item = {};
+  char text[64] = {};
+  item.mask = LVIF_IMAGE | LVIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  list.SendMessage(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.iImage, 2);
+  EXPECT_STREQ(text, "Error");
+
+  // The error picture (a red disc) stands at the start of the row.
+  kest::wm::PumpMessages();
+  CRect client;
+  list.GetClientRect(&client);
+  bool red = false;
+  for (int y = 0; y < client.bottom && !red; ++y)
+    for (int x = 0; x < 24 && !red; ++x) {
+      const COLORREF c = kest::wm::ClientPixel(list.m_hWnd, {x, y});
+      red = GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90;
+    }
+  EXPECT_TRUE(red);
 }
 
 // --- tip of the day --------------------------------------------------------------------
