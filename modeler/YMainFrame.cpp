@@ -51,6 +51,10 @@ BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_CASCADE, OnUpdateNotMinimised)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNotMinimised)
   ON_UPDATE_COMMAND_UI(ID_VIEW_OUTPUT, OnUpdateViewOutput)
+  ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+  ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
+  ON_COMMAND(ID_HELP, OnHelp)
+  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 YMainFrame::YMainFrame() {
@@ -497,6 +501,28 @@ void YMainFrame::OnMethodHelp() {
   if (!shell->ShowHelpFile(top != nullptr ? top->m_hWnd : m_hWnd, file, context != 0 ? HELP_CONTEXT : HELP_FINDER,
                            context))
     AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP, MB_OK);
+}
+
+// --- help ------------------------------------------------------------------------------
+
+namespace {
+// Help contexts of resources start here; the frame's is its resource's.
+constexpr DWORD kResourceHelpBase = 0x20000;
+}  // namespace
+
+void YMainFrame::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+
+void YMainFrame::OnHelp() {
+  const DWORD context = kResourceHelpBase + IDR_MAINFRAME;
+  for (HWND window = ::GetFocus(); window != NULL && window != m_hWnd; window = ::GetParent(window))
+    if (::SendMessageA(window, WM_COMMANDHELP, 0, static_cast<LPARAM>(context)) != 0) return;
+  WinHelp(context, HELP_CONTEXT);
+}
+
+BOOL YMainFrame::OnHelpInfo(HELPINFO* info) {
+  // Menu items have no help of their own.
+  if (info != nullptr && info->iContextType == HELPINFO_MENUITEM) return TRUE;
+  return SECMDIFrameWnd::OnHelpInfo(info);
 }
 
 // --- child frames --------------------------------------------------------------------

@@ -101,6 +101,11 @@ class YMainFrame : public SECMDIFrameWnd {
   afx_msg void OnUpdateWindowTile(CCmdUI* cmdUI);
   afx_msg void OnUpdateNotMinimised(CCmdUI* cmdUI);
   afx_msg void OnUpdateViewOutput(CCmdUI* cmdUI);
+  // Help: the finder; F1 asks the window with the focus and the ones above
+  // it for help on their own part first, else opens the program's help.
+  afx_msg void OnHelpFinder();
+  afx_msg void OnHelp();
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -512,6 +512,48 @@ TEST_F(Sheets, TheDockedOutputWindowKeepsPagesWithTheirIds) {
   output->Release();
 }
 
+TEST_F(Sheets, HelpAsksTheWindowWithTheFocusFirst) {
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  YOutputWindow* out = MainFrame()->GetOutputWindow();
+  const long page = out->AddPage("C", "c.hlp");
+  out->AddLine(page, 0, 9, "", "a line", "");
+  out->ShowPage(page);
+  out->SelectRow(page, 0);
+  struct Case {
+    CWnd* focus;
+    UINT command;
+    const char* help;  // the end of what was opened
+  };
+  const Case cases[] = {
+      {out->FindPage(page)->list.get(), ID_HELP, "c.hlp 9"},  // the output window's own line
+      {MainFrame(), ID_HELP, " 131200"},                      // the frame's resource context
+      {MainFrame(), ID_HELP_FINDER, " finder 0"},
+  };
+  for (const Case& k : cases) {
+    Shell().help.clear();
+    k.focus->SetFocus();
+    MainFrame()->SendMessage(WM_COMMAND, k.command);
+    ASSERT_EQ(Shell().help.size(), 1u) << k.help;
+    EXPECT_THAT(Shell().help[0], ::testing::EndsWith(k.help));
+  }
+  EXPECT_THAT(Shell().help[0], ::testing::HasSubstr("modeleren"));  // the program's help file
+
+  // F1 is the main window's key for help.
+  Shell().help.clear();
+  MSG f1 = {MainFrame()->m_hWnd, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
+  EXPECT_TRUE(MainFrame()->PreTranslateMessage(&f1));
+  ASSERT_EQ(Shell().help.size(), 1u);
+  EXPECT_THAT(Shell().help[0], ::testing::EndsWith(" 131200"));
+
+  // F1 on an open menu asks for nothing.
+  Shell().help.clear();
+  HELPINFO menu = {};
+  menu.cbSize = sizeof menu;
+  menu.iContextType = HELPINFO_MENUITEM;
+  EXPECT_TRUE(MainFrame()->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&menu)));
+  EXPECT_TRUE(Shell().help.empty());
+}
+
 TEST_F(Sheets, EachLineShowsItsKindAsTextAndPicture) {
   ASSERT_TRUE(Start(SW_SHOWNORMAL));
   YOutputWindow* out = MainFrame()->GetOutputWindow();
