@@ -65,6 +65,17 @@ void YOutputWindow::OnSize(UINT type, int cx, int cy) {
   SECControlBar::OnSize(type, cx, cy);
 }
 
+void YOutputWindow::DoPaint(CDC* dc) {
+  SECControlBar::DoPaint(dc);
+  CRect inside;
+  GetInsideRect(inside);
+  if (inside.IsRectEmpty()) return;
+  // The tab window covers all of it but its outline.
+  const int mode = dc->SetBkMode(TRANSPARENT);
+  dc->Rectangle(inside);
+  dc->SetBkMode(mode);
+}
+
 void YOutputWindow::OnExtendContextMenu(CMenu* menu) {
   CString text;
   text.LoadString(IDS_OUTPUT_CLEAR);

@@ -74,6 +74,8 @@ class YOutputWindow : public SECControlBar {
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
  protected:
+  // The bar's face with a frame around the pages.
+  void DoPaint(CDC* dc) override;
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnClearActive();

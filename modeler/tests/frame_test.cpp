@@ -591,6 +591,11 @@ TEST_F(Sheets, EachLineShowsItsKindAsTextAndPicture) {
       red = GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90;
     }
   EXPECT_TRUE(red);
+
+  // The pages stand in a frame drawn by the bar.
+  CRect inside;
+  out->GetInsideRect(inside);
+  EXPECT_EQ(kest::wm::ClientPixel(out->m_hWnd, {inside.left, inside.CenterPoint().y}), RGB(0, 0, 0));
 }
 
 // --- tip of the day --------------------------------------------------------------------
