@@ -25,6 +25,8 @@ constexpr const char* kBarSection = "General-ToolBarManager";
 constexpr const char* kRecordsValue = "1";
 constexpr const char* kDockValue = "0";
 constexpr UINT kRecordBytes = 12;
+constexpr UINT kLastBarToggle = 59422;
+constexpr UINT kLastSymbolCommand = 3000;
 
 CString ProfileName() {
   CString app;
@@ -53,6 +55,10 @@ BEGIN_MESSAGE_MAP(YMainFrame, SECMDIFrameWnd)
   ON_UPDATE_COMMAND_UI_RANGE(ID_FIRST_BAR_TOGGLE, AFX_IDW_DOCKBAR_BOTTOM, OnUpdateControlBarMenu)
   ON_COMMAND_EX_RANGE(ID_FIRST_USER_BAR_TOGGLE, ID_LAST_BAR_TOGGLE, OnBarCheck)
   ON_UPDATE_COMMAND_UI_RANGE(ID_FIRST_USER_BAR_TOGGLE, ID_LAST_BAR_TOGGLE, OnUpdateControlBarMenu)
+  ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+  ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
+  ON_COMMAND(ID_HELP, OnHelp)
+  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 YMainFrame::YMainFrame() {
@@ -427,6 +433,23 @@ BOOL YMainFrame::GetSymbolName(long symbolNum, CString& out) const {
   return FALSE;
 }
 
+void YMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+  if ((nID >= ID_FIRST_BAR_TOGGLE && nID <= kLastBarToggle) || (nID >= ID_FIRST_USER_BAR_TOGGLE && nID <= ID_LAST_BAR_TOGGLE)) {
+    // The toggle's text in the toolbar list is the toolbar's title.
+    CString title;
+    if (CControlBar* bar = const_cast<YMainFrame*>(this)->GetControlBar(nID)) bar->GetWindowText(title);
+    AfxFormatString1(rMessage, IDS_PROMPT_TOOLBAR, title.Left(256));
+    return;
+  }
+  if (nID >= YToolBar::kSymbolCommandBase && nID <= kLastSymbolCommand) {
+    CString name;
+    GetSymbolName(static_cast<long>(nID - YToolBar::kSymbolCommandBase), name);
+    AfxFormatString1(rMessage, IDS_PROMPT_SYMBOL, name);
+    return;
+  }
+  SECMDIFrameWnd::GetMessageString(nID, rMessage);
+}
+
 // --- method help ---------------------------------------------------------------------
 
 namespace {
@@ -494,6 +517,28 @@ void YMainFrame::OnMethodHelp() {
   if (!shell->ShowHelpFile(top != nullptr ? top->m_hWnd : m_hWnd, file, context != 0 ? HELP_CONTEXT : HELP_FINDER,
                            context))
     AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP, MB_OK);
+}
+
+// --- help ------------------------------------------------------------------------------
+
+namespace {
+// Help contexts of resources start here; the frame's is its resource's.
+constexpr DWORD kResourceHelpBase = 0x20000;
+}  // namespace
+
+void YMainFrame::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+
+void YMainFrame::OnHelp() {
+  const DWORD context = kResourceHelpBase + IDR_MAINFRAME;
+  for (HWND window = ::GetFocus(); window != NULL && window != m_hWnd; window = ::GetParent(window))
+    if (::SendMessageA(window, WM_COMMANDHELP, 0, static_cast<LPARAM>(context)) != 0) return;
+  WinHelp(context, HELP_CONTEXT);
+}
+
+BOOL YMainFrame::OnHelpInfo(HELPINFO* info) {
+  // Menu items have no help of their own.
+  if (info != nullptr && info->iContextType == HELPINFO_MENUITEM) return TRUE;
+  return SECMDIFrameWnd::OnHelpInfo(info);
 }
 
 // --- child frames --------------------------------------------------------------------

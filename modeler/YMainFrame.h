@@ -100,6 +100,9 @@ class YMainFrame : public SECMDIFrameWnd {
   BOOL GetToolTipText(UINT nID, CString& strText) override;
   // A right click on a bar shows the bar context menu.
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The status-bar prompt: toolbar toggles name their toolbar, symbol buttons
+  // their symbol; every other command has the framework's prompt.
+  void GetMessageString(UINT nID, CString& rMessage) const override;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT create);
@@ -114,6 +117,11 @@ class YMainFrame : public SECMDIFrameWnd {
   afx_msg void OnUpdateViewOutput(CCmdUI* cmdUI);
   afx_msg void OnCustomize();
   afx_msg void OnUpdateCustomize(CCmdUI* cmdUI);
+  // Help: the finder; F1 asks the window with the focus and the ones above
+  // it for help on their own part first, else opens the program's help.
+  afx_msg void OnHelpFinder();
+  afx_msg void OnHelp();
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -29,6 +29,7 @@ constexpr DWORD kKitBarStyle = 49;
 YOutputWindow::~YOutputWindow() {
   for (OutputPage& page : m_listPages)
     if (page.list && ::IsWindow(page.list->m_hWnd)) page.list->DestroyWindow();
+  if (m_imageList != NULL) ImageList_Destroy(m_imageList);
 }
 
 BOOL YOutputWindow::CreateBar(SECMDIFrameWnd* frame) {
@@ -42,6 +43,10 @@ BOOL YOutputWindow::CreateBar(SECMDIFrameWnd* frame) {
 
 int YOutputWindow::OnCreate(LPCREATESTRUCT create) {
   if (SECControlBar::OnCreate(create) == -1) return -1;
+  // White is the pictures' background, so it is their mask colour.
+  if (m_imageList == NULL)
+    m_imageList = ImageList_LoadImageA(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_OUTPUT), RT_BITMAP),
+                                       MAKEINTRESOURCE(IDB_OUTPUT), 16, 5, RGB(255, 255, 255), IMAGE_BITMAP, 0);
   if (!m_wndTabs.Create(this, kTabStyle, SEC_IDW_TABWND)) return -1;
   // Pages made before the window get their lists now.
   for (OutputPage& page : m_listPages) CreateList(page);
@@ -60,6 +65,17 @@ void YOutputWindow::OnSize(UINT type, int cx, int cy) {
   SECControlBar::OnSize(type, cx, cy);
 }
 
+void YOutputWindow::DoPaint(CDC* dc) {
+  SECControlBar::DoPaint(dc);
+  CRect inside;
+  GetInsideRect(inside);
+  if (inside.IsRectEmpty()) return;
+  // The tab window covers all of it but its outline.
+  const int mode = dc->SetBkMode(TRANSPARENT);
+  dc->Rectangle(inside);
+  dc->SetBkMode(mode);
+}
+
 void YOutputWindow::OnExtendContextMenu(CMenu* menu) {
   CString text;
   text.LoadString(IDS_OUTPUT_CLEAR);
@@ -74,7 +90,12 @@ void YOutputWindow::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
 void YOutputWindow::CreateList(OutputPage& page) {
   if (!::IsWindow(m_wndTabs.m_hWnd) || page.list) return;
   auto list = std::make_shared<CWnd>();
-  if (!list->CreateEx(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, CRect(0, 0, 0, 0), &m_wndTabs, kListID)) return;
+  // The window owns the image list every page shares.
+  if (!list->CreateEx(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT | LVS_SHAREIMAGELISTS, CRect(0, 0, 0, 0), &m_wndTabs,
+                      kListID))
+    return;
+  if (m_imageList != NULL)
+    list->SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_imageList));
   ylist::InsertColumn(*list, 0, IDS_OUTPUT_KIND, 75, 0);
   ylist::InsertColumn(*list, 1, IDS_OUTPUT_NUMBER, 75, 1);
   ylist::InsertColumn(*list, 2, IDS_COLUMN_TEXT, 400, 2);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <afx.h>
+#include <commctrl.h>
 #include <secbar.h>
 #include <secframe.h>
 #include <sectabwnd.h>
@@ -61,6 +62,9 @@ class YOutputWindow : public SECControlBar {
   bool IsShown() const { return m_bShown; }
   const std::vector<OutputPage>& GetPages() const { return m_listPages; }
   SECTabWnd& GetTabWnd() { return m_wndTabs; }
+  // The line kinds' pictures (bitmap 525, one 16-pixel image per kind),
+  // shared by every page's list; null before the window exists.
+  HIMAGELIST GetImageList() const { return m_imageList; }
 
   // Help on the active tab: the first selected row's number replaces
   // `context`. FALSE without an active tab or with a context of 0.
@@ -70,6 +74,8 @@ class YOutputWindow : public SECControlBar {
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
  protected:
+  // The bar's face with a frame around the pages.
+  void DoPaint(CDC* dc) override;
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnClearActive();
@@ -84,6 +90,7 @@ class YOutputWindow : public SECControlBar {
   long SelectedRow(const OutputPage& page) const;
 
   std::vector<OutputPage> m_listPages;
+  HIMAGELIST m_imageList = NULL;
   SECTabWnd m_wndTabs;
   long m_nNextID = 0;
   long m_nActive = -1;

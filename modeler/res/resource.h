@@ -70,6 +70,10 @@
 // Help on the method item behind the selection.
 #define ID_METHOD_HELP 32812
 #define ID_CLOSE_ALL 10302
+// Status-bar prompts of the toolbar toggles (%1: the toolbar's title) and of
+// the symbol buttons (%1: the symbol's name).
+#define IDS_PROMPT_TOOLBAR 10304
+#define IDS_PROMPT_SYMBOL 10305
 // The text of the tile command while the active frame is minimised, and otherwise.
 #define IDS_ARRANGE_ICONS 1119
 #define IDS_TILE 1120

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <commctrl.h>
+#include <kest/wmtest.h>
 #include <shell/IOutputWnd.h>
 #include <sys/stat.h>
 
@@ -509,6 +510,92 @@ TEST_F(Sheets, TheDockedOutputWindowKeepsPagesWithTheirIds) {
   EXPECT_EQ(out->FindPage(c)->list->SendMessage(LVM_GETITEMCOUNT), 0);
   EXPECT_EQ(out->FindPage(b)->rows.size(), 1u);
   output->Release();
+}
+
+TEST_F(Sheets, HelpAsksTheWindowWithTheFocusFirst) {
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  YOutputWindow* out = MainFrame()->GetOutputWindow();
+  const long page = out->AddPage("C", "c.hlp");
+  out->AddLine(page, 0, 9, "", "a line", "");
+  out->ShowPage(page);
+  out->SelectRow(page, 0);
+  struct Case {
+    CWnd* focus;
+    UINT command;
+    const char* help;  // the end of what was opened
+  };
+  const Case cases[] = {
+      {out->FindPage(page)->list.get(), ID_HELP, "c.hlp 9"},  // the output window's own line
+      {MainFrame(), ID_HELP, " 131200"},                      // the frame's resource context
+      {MainFrame(), ID_HELP_FINDER, " finder 0"},
+  };
+  for (const Case& k : cases) {
+    Shell().help.clear();
+    k.focus->SetFocus();
+    MainFrame()->SendMessage(WM_COMMAND, k.command);
+    ASSERT_EQ(Shell().help.size(), 1u) << k.help;
+    EXPECT_THAT(Shell().help[0], ::testing::EndsWith(k.help));
+  }
+  EXPECT_THAT(Shell().help[0], ::testing::HasSubstr("modeleren"));  // the program's help file
+
+  // F1 is the main window's key for help.
+  Shell().help.clear();
+  MSG f1 = {MainFrame()->m_hWnd, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
+  EXPECT_TRUE(MainFrame()->PreTranslateMessage(&f1));
+  ASSERT_EQ(Shell().help.size(), 1u);
+  EXPECT_THAT(Shell().help[0], ::testing::EndsWith(" 131200"));
+
+  // F1 on an open menu asks for nothing.
+  Shell().help.clear();
+  HELPINFO menu = {};
+  menu.cbSize = sizeof menu;
+  menu.iContextType = HELPINFO_MENUITEM;
+  EXPECT_TRUE(MainFrame()->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&menu)));
+  EXPECT_TRUE(Shell().help.empty());
+}
+
+TEST_F(Sheets, EachLineShowsItsKindAsTextAndPicture) {
+  ASSERT_TRUE(Start(SW_SHOWNORMAL));
+  YOutputWindow* out = MainFrame()->GetOutputWindow();
+  HIMAGELIST images = out->GetImageList();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(images), 4);
+  int cx = 0;
+  int cy = 0;
+  ImageList_GetIconSize(images, &cx, &cy);
+  EXPECT_EQ(cx, 16);
+  EXPECT_EQ(cy, 16);
+
+  const long page = out->AddPage("Check", "c.hlp");
+  out->ShowPage(page);
+  out->AddLine(page, 2, 7, "E-", "broken", "");
+  CWnd& list = *out->FindPage(page)->list;
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(list.SendMessage(LVM_GETIMAGELIST, LVSIL_SMALL)), images);
+  LVITEMA item = {};
+  char text[64] = {};
+  item.mask = LVIF_IMAGE | LVIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  list.SendMessage(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(item.iImage, 2);
+  EXPECT_STREQ(text, "Error");
+
+  // The error picture (a red disc) stands at the start of the row.
+  kest::wm::PumpMessages();
+  CRect client;
+  list.GetClientRect(&client);
+  bool red = false;
+  for (int y = 0; y < client.bottom && !red; ++y)
+    for (int x = 0; x < 24 && !red; ++x) {
+      const COLORREF c = kest::wm::ClientPixel(list.m_hWnd, {x, y});
+      red = GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90;
+    }
+  EXPECT_TRUE(red);
+
+  // The pages stand in a frame drawn by the bar.
+  CRect inside;
+  out->GetInsideRect(inside);
+  EXPECT_EQ(kest::wm::ClientPixel(out->m_hWnd, {inside.left, inside.CenterPoint().y}), RGB(0, 0, 0));
 }
 
 // --- tip of the day --------------------------------------------------------------------

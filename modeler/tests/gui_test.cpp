@@ -1,5 +1,7 @@
 // The shell on the x11 back end: started with a fake plug-in, a new document
-// opened through File New, the main window's picture written out.
+// opened through File New, the main window's picture written out with a
+// toolbar button's prompt; the small windows and Print Setup.
+#include <afxres.h>
 #include <kest/dialogs.h>
 #include <kest/wmhooks.h>
 #include <kest/wmtest.h>
@@ -89,6 +91,17 @@ TEST_F(ShellGui, ShowsTheMainWindowWithANewDocument) {
   output->ShowPage(page);
   output->Release();
   Pump(shell_.get());
+  // The pointer on the General toolbar's Open button: its prompt in the status bar.
+  auto* general = dynamic_cast<SECToolBar*>(static_cast<CFrameWnd*>(main)->GetControlBar(59397));
+  ASSERT_NE(general, nullptr);
+  CRect open;
+  general->GetItemRect(general->CommandToIndex(ID_FILE_OPEN), &open);
+  kest::wm::MouseMove(general->m_hWnd, open.CenterPoint());
+  kest::wm::PumpMessages();
+  Pump(shell_.get());
+  auto* status = dynamic_cast<CStatusBar*>(static_cast<CFrameWnd*>(main)->GetControlBar(AFX_IDW_STATUS_BAR));
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(status->GetPaneText(0), "Opens a document");
   ExpectPng(main->m_hWnd, "modeler-main.png");
 }
 
@@ -113,6 +126,16 @@ TEST_F(ShellGui, ShowsTheOptionsSheetTheAboutBoxTheTipAndTheSplash) {
   Shoot(modules, IDD_MODULES, "modeler-modules.png");
   YTipDlg tip(main);
   Shoot(tip, IDD_TIP, "modeler-tip.png");
+
+  // Print Setup, the framework's modal dialog, pictured from the dialog hook.
+  kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+    Pump(shell_.get());
+    ExpectPng(dlg, "modeler-print-setup.png");
+    *result = IDCANCEL;
+    return true;
+  });
+  main->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+  kest::SetModalDialogHook(nullptr);
 
   YRegistry::WriteProfileInt("KEST-Atrium", "Tip", "StartUp", 1);
   YSplashWnd::SetSplashRequested(TRUE);

@@ -109,6 +109,10 @@ class CControlBar : public CWnd {
   virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
   virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
   virtual void DelayShow(BOOL bShow);
+  // With CBRS_FLYBY the frame's status bar shows the prompt of the command
+  // under the pointer (nHit), and the idle prompt again once the pointer has
+  // left the bar (nHit -1). FALSE when the bar gives no fly-by prompts.
+  BOOL SetStatusText(INT_PTR nHit);
 
   BOOL m_bAutoDelete;  // the bar deletes itself with its window
   CFrameWnd* m_pDockSite;
@@ -129,8 +133,12 @@ class CControlBar : public CWnd {
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg void OnPaint();
   afx_msg void OnDestroy();
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
   virtual void DoPaint(CDC* pDC);
   DECLARE_MESSAGE_MAP()
+
+ private:
+  INT_PTR m_nFlyByHit = -1;  // the command whose prompt the bar put up
 };
 
 // Bar buttons and panes are items whose state the update pass sets.
@@ -213,6 +221,7 @@ class CToolBar : public CControlBar {
   void DoPaint(CDC* pDC) override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:

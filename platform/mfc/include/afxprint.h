@@ -48,6 +48,17 @@ typedef struct tagPDA {
 } PRINTDLGA, *LPPRINTDLGA, PRINTDLG, *LPPRINTDLG;
 #endif
 
+#ifndef DN_DEFAULTPRN
+// Offsets (in characters from the start) of the driver, device and port names.
+typedef struct tagDEVNAMES {
+  WORD wDriverOffset;
+  WORD wDeviceOffset;
+  WORD wOutputOffset;
+  WORD wDefault;
+} DEVNAMES, *LPDEVNAMES;
+#define DN_DEFAULTPRN 0x0001
+#endif
+
 // Control ids of the print dialog (scripts set them through the dialog hook).
 #define AFX_IDC_PRINT_FILE 1152    // edit: the PDF file the printer writes
 #define AFX_IDC_PRINT_FROM 1153    // edit
@@ -55,6 +66,11 @@ typedef struct tagPDA {
 #define AFX_IDC_PRINT_COPIES 1155  // edit
 #define AFX_IDC_PRINT_ALL 1056     // radio: all pages
 #define AFX_IDC_PRINT_RANGE 1058   // radio: from .. to
+// ... and of the print setup dialog.
+#define AFX_IDC_PRINT_PRINTER 1156    // combo: the printer
+#define AFX_IDC_PRINT_PAPER 1157      // combo: the paper size, item data its DMPAPER_ value
+#define AFX_IDC_PRINT_PORTRAIT 1158   // radio
+#define AFX_IDC_PRINT_LANDSCAPE 1159  // radio
 
 // The print dialog: printer and output file, page range and copies. The printer
 // of this platform writes PDF; its device name is "PDF" and its port the file.
@@ -68,7 +84,13 @@ class CPrintDialog : public CObject {
   ~CPrintDialog() override;
 
   // Modal; IDOK or IDCANCEL. With PD_RETURNDC the printer DC is in m_pd.hDC.
+  // The print setup dialog (bPrintSetupOnly) chooses the printer, the paper
+  // and the orientation into m_pd.hDevMode and m_pd.hDevNames, which it makes
+  // when they are missing; whoever holds the PRINTDLG frees them (the
+  // application keeps its own: CWinApp::DoPrintDialog).
   virtual INT_PTR DoModal();
+  // The device mode of m_pd.hDevMode; null without one (the printer's defaults).
+  LPDEVMODE GetDevMode() const;
   // The default printer without a dialog (m_pd.hDC made when PD_RETURNDC).
   BOOL GetDefaults();
   HDC CreatePrinterDC();

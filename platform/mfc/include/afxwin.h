@@ -30,6 +30,7 @@ class COleObjectFactory;
 class CDynLinkLibrary;
 class CDocManager;
 class CDocTemplate;
+class CPrintDialog;
 class CDocument;
 struct AFX_MODULE_STATE;
 
@@ -484,6 +485,16 @@ class CWinApp : public CWinThread {
   virtual BOOL SaveAllModified();
   virtual void CloseAllDocuments(BOOL bEndSession);
   int GetOpenDocumentCount();
+  // The printer the user chose with Print Setup, kept for every later print
+  // and preview (null blocks: the default printer). An application maps
+  // ID_FILE_PRINT_SETUP to OnFilePrintSetup.
+  void OnFilePrintSetup();
+  virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+  BOOL GetPrinterDeviceDefaults(struct tagPDA* pPrintDlg);
+  // The application takes the blocks over; bFreeOld frees the ones it held.
+  void SelectPrinter(HGLOBAL hDevNames, HGLOBAL hDevMode, BOOL bFreeOld = TRUE);
+  HGLOBAL m_hDevMode;
+  HGLOBAL m_hDevNames;
   // Command handlers an application maps to ID_FILE_NEW and ID_FILE_OPEN.
   void OnFileNew();
   // The file dialog of the first template's filter, then OpenDocumentFile.

@@ -28,6 +28,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_pszAppName(Dup(lpszAppName)), m_pszRegistryKey(NULL), m_pszProfileName(NULL), m_pszHelpFilePath(NULL),
       m_pszExeName(NULL), m_hInstance(NULL), m_hPrevInstance(NULL), m_lpCmdLine(NULL), m_nCmdShow(0) {
   m_pDocManager = NULL;
+  m_hDevMode = NULL;
+  m_hDevNames = NULL;
   // The object belongs to the module that holds it (the program, or a
   // library whose global application object is being constructed).
   m_nWaitCursorCount = 0;
@@ -41,6 +43,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 CWinApp::~CWinApp() {
   delete m_pDocManager;
   m_pDocManager = NULL;
+  if (m_hDevMode != NULL) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames != NULL) ::GlobalFree(m_hDevNames);
   AFX_MODULE_STATE* s = m_pModuleState;
   if (s && s->m_pCurrentWinApp == this) {
     s->m_pCurrentWinApp = NULL;

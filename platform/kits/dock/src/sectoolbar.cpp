@@ -279,7 +279,11 @@ BOOL SECToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 }
 
 void SECToolBar::OnMouseMove(UINT nFlags, CPoint point) {
-  if (!IsDragging() && !IsSizing()) RelayToolTip(WM_MOUSEMOVE, point);
+  if (!IsDragging() && !IsSizing()) {
+    RelayToolTip(WM_MOUSEMOVE, point);
+    const int index = ButtonAt(point);
+    SetStatusText(index >= 0 ? static_cast<INT_PTR>(m_ids[index]) : -1);
+  }
   SECControlBar::OnMouseMove(nFlags, point);
 }
 

@@ -19,12 +19,14 @@ IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_WM_PAINT()
   ON_WM_DESTROY()
+  ON_WM_TIMER()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -104,7 +106,43 @@ void CControlBar::PostNcDestroy() {
   if (m_bAutoDelete) delete this;
 }
 
+namespace {
+// Checks now and then whether the pointer has left the bar; no mouse message
+// says so.
+constexpr UINT_PTR kFlyByTimer = 0xE000;
+constexpr UINT kFlyByCheckMs = 200;
+}  // namespace
+
+BOOL CControlBar::SetStatusText(INT_PTR nHit) {
+  CFrameWnd* pFrame = GetDockingFrame();
+  if (!(m_dwStyle & CBRS_FLYBY) || pFrame == NULL || pFrame->m_hWnd == NULL || m_hWnd == NULL) return FALSE;
+  if (nHit == m_nFlyByHit) return TRUE;
+  if (nHit < 0) {
+    ::KillTimer(m_hWnd, kFlyByTimer);
+    m_nFlyByHit = -1;
+    pFrame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    return TRUE;
+  }
+  if (m_nFlyByHit < 0) ::SetTimer(m_hWnd, kFlyByTimer, kFlyByCheckMs, NULL);
+  m_nFlyByHit = nHit;
+  pFrame->SendMessage(WM_SETMESSAGESTRING, static_cast<WPARAM>(nHit));
+  return TRUE;
+}
+
+void CControlBar::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kFlyByTimer) {
+    Default();
+    return;
+  }
+  POINT pt;
+  CRect window;
+  ::GetCursorPos(&pt);
+  GetWindowRect(&window);
+  if (!window.PtInRect(pt) || !IsVisible()) SetStatusText(-1);
+}
+
 void CControlBar::OnDestroy() {
+  if (m_nFlyByHit >= 0) SetStatusText(-1);
   kest::afx::LeaveDockBar(this);
   if (m_pDockSite != NULL && !kest::afx::FrameDeletedItself(m_pDockSite)) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = NULL;
@@ -525,6 +563,17 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
       break;
     }
   }
+}
+
+void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+  (void)nFlags;
+  INT_PTR hit = -1;
+  for (int i = 0; i < static_cast<int>(m_buttons.size()) && hit < 0; ++i) {
+    CRect r;
+    GetItemRect(i, &r);
+    if (r.PtInRect(point) && !(m_buttons[i].nStyle & TBBS_SEPARATOR)) hit = static_cast<INT_PTR>(m_buttons[i].nID);
+  }
+  SetStatusText(hit);
 }
 
 void CToolBar::OnLButtonUp(UINT nFlags, CPoint point) {

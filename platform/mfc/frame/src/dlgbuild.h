@@ -15,7 +15,7 @@ namespace kest::afx {
 
 class DialogTemplateBuilder {
  public:
-  enum Kind : WORD { kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082, kListBox = 0x0083 };
+  enum Kind : WORD { kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082, kListBox = 0x0083, kComboBox = 0x0085 };
 
   DialogTemplateBuilder(const char* caption, DWORD style, short cx, short cy) {
     Put32(style | DS_SETFONT);

@@ -1,5 +1,6 @@
 // Printing a view to the PDF printer: the driver's calls per page, the print
-// dialog's page range and cancel, and print preview paging.
+// dialog's page range and cancel, the print setup kept for later prints, and
+// print preview paging.
 #include "testapp.h"
 
 #include <afxstdres.h>
@@ -108,6 +109,86 @@ TEST_F(PrintTest, CancellingTheDialogPrintsNothing) {
   view_->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
   EXPECT_EQ(Log(), std::vector<std::string>{"prepare printing"});
   EXPECT_EQ(GetFileAttributesA(output_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The first page's size in points, as the PDF gives it.
+std::pair<double, double> PdfPageSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string s = ss.str();
+  std::smatch m;
+  if (!std::regex_search(s, m, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+))"))) return {0, 0};
+  return {std::stod(m[1]), std::stod(m[2])};
+}
+
+// Chooses a paper and an orientation in the print setup dialog and answers OK,
+// after noting what the dialog showed.
+struct SetupChoice {
+  short paper;
+  bool landscape;
+  short shownPaper = 0;
+  bool shownLandscape = false;
+  void Install(INT_PTR answer) {
+    kest::SetModalDialogHook([this, answer](HWND dlg, INT_PTR* result) {
+      HWND papers = GetDlgItem(dlg, AFX_IDC_PRINT_PAPER);
+      shownPaper = static_cast<short>(SendMessageA(papers, CB_GETITEMDATA, SendMessageA(papers, CB_GETCURSEL, 0, 0), 0));
+      shownLandscape = IsDlgButtonChecked(dlg, AFX_IDC_PRINT_LANDSCAPE) == BST_CHECKED;
+      EXPECT_EQ(SendMessageA(GetDlgItem(dlg, AFX_IDC_PRINT_PRINTER), CB_GETCOUNT, 0, 0), 1);
+      const int count = static_cast<int>(SendMessageA(papers, CB_GETCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i)
+        if (SendMessageA(papers, CB_GETITEMDATA, i, 0) == paper) SendMessageA(papers, CB_SETCURSEL, i, 0);
+      CheckRadioButton(dlg, AFX_IDC_PRINT_PORTRAIT, AFX_IDC_PRINT_LANDSCAPE,
+                       landscape ? AFX_IDC_PRINT_LANDSCAPE : AFX_IDC_PRINT_PORTRAIT);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, answer)));
+      *result = answer;
+      return true;
+    });
+  }
+};
+
+TEST_F(PrintTest, PrintSetupChoosesPaperAndOrientationForTheNextPrints) {
+  // Without a setup: A4 upright.
+  view_->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
+  auto a4 = PdfPageSize(output_);
+  EXPECT_NEAR(a4.first, 595.3, 0.5);
+  EXPECT_NEAR(a4.second, 841.9, 0.5);
+
+  SetupChoice letter{DMPAPER_LETTER, true};
+  letter.Install(IDOK);
+  app_.OnFilePrintSetup();
+  EXPECT_EQ(letter.shownPaper, DMPAPER_A4);
+  EXPECT_FALSE(letter.shownLandscape);
+  ASSERT_NE(app_.m_hDevMode, nullptr);
+  ASSERT_NE(app_.m_hDevNames, nullptr);
+
+  struct Case {
+    UINT command;
+    const char* what;
+  };
+  for (const Case& k : {Case{ID_FILE_PRINT_DIRECT, "direct"}, Case{ID_FILE_PRINT, "through the print dialog"}}) {
+    std::remove(output_.c_str());
+    kest::SetModalDialogHook([](HWND dlg, INT_PTR* result) {
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+      *result = IDOK;
+      return true;
+    });
+    view_->SendMessage(WM_COMMAND, MAKEWPARAM(k.command, 0), 0);
+    auto size = PdfPageSize(output_);
+    EXPECT_NEAR(size.first, 792, 0.5) << k.what;  // 11 in across
+    EXPECT_NEAR(size.second, 612, 0.5) << k.what;
+  }
+
+  // The dialog opens on the kept choice; Cancel keeps it.
+  SetupChoice cancelled{DMPAPER_A3, false};
+  cancelled.Install(IDCANCEL);
+  app_.OnFilePrintSetup();
+  EXPECT_EQ(cancelled.shownPaper, DMPAPER_LETTER);
+  EXPECT_TRUE(cancelled.shownLandscape);
+  const auto* dm = static_cast<const DEVMODEA*>(GlobalLock(app_.m_hDevMode));
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  GlobalUnlock(app_.m_hDevMode);
 }
 
 TEST_F(PrintTest, PreviewShowsPageOneStepsToTwoAndCloses) {

@@ -40,6 +40,27 @@ DcCaps PrinterCaps() {
   return c;
 }
 
+namespace {
+// A paper size of the device mode, in tenths of a millimetre; A4 stays the
+// printer's own metrics.
+void ApplyPaper(DcCaps& c, short paper) {
+  struct Paper {
+    short id;
+    int width, height;
+  };
+  static constexpr Paper kPapers[] = {
+      {DMPAPER_LETTER, 2159, 2794}, {DMPAPER_LEGAL, 2159, 3556}, {DMPAPER_A3, 2970, 4200}, {DMPAPER_A5, 1480, 2100}};
+  for (const Paper& p : kPapers) {
+    if (p.id != paper) continue;
+    c.physW = static_cast<int>(std::lround(p.width * c.logPixX / 254.0));
+    c.physH = static_cast<int>(std::lround(p.height * c.logPixY / 254.0));
+    c.horzRes = c.physW - 2 * c.physOffX, c.vertRes = c.physH - 2 * c.physOffY;
+    c.horzSize = static_cast<int>(std::lround(c.horzRes * 25.4 / c.logPixX));
+    c.vertSize = static_cast<int>(std::lround(c.vertRes * 25.4 / c.logPixY));
+  }
+}
+}  // namespace
+
 DC::~DC() {
   if (cr) cairo_destroy(cr);
   if (target && ownsTarget) cairo_surface_destroy(target);
@@ -223,6 +244,7 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* 
     dc->kind = DcKind::Display, dc->caps = ScreenCaps();
   } else {
     dc->kind = DcKind::Printer, dc->caps = PrinterCaps();
+    if (dm && (dm->dmFields & DM_PAPERSIZE)) ApplyPaper(dc->caps, dm->dmPaperSize);
     if (dm && (dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE) {
       std::swap(dc->caps.horzRes, dc->caps.vertRes);
       std::swap(dc->caps.horzSize, dc->caps.vertSize);

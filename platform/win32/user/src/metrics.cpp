@@ -198,7 +198,10 @@ HICON WINAPI LoadIconA(HINSTANCE inst, LPCSTR name) {
   auto key = std::make_pair(inst, id ? static_cast<uintptr_t>(id) : std::hash<std::string>()(name));
   auto it = icons.find(key);
   if (it != icons.end()) return it->second;
-  return icons[key] = MakePicture(id, true);
+  // The module's own picture; the outline stands in for the system's icons
+  // and for an image this reader does not know (a compressed one, say).
+  HICON icon = builtin ? nullptr : IconFromResource(inst, name);
+  return icons[key] = icon != nullptr ? icon : MakePicture(id, true);
 }
 
 BOOL WINAPI DestroyCursor(HCURSOR c) {

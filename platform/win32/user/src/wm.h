@@ -190,6 +190,8 @@ HWND ChildFromPoint(HWND parent, POINT clientPt, bool skipInvisible, bool skipDi
 
 // resources: the bytes of one and their count; null when the module has none
 const BYTE* ResourceBytes(HINSTANCE inst, LPCSTR name, LPCSTR type, DWORD* size);
+// the icon a module's group icon resource describes; null when its image cannot be read
+HICON IconFromResource(HINSTANCE inst, LPCSTR name);
 
 // menus
 bool MenuModeActive();
