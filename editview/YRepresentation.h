@@ -99,4 +99,5 @@ class YRepresentation : public CCmdTarget {
   friend class YRepList;
   YRepList* m_pRepList = nullptr;  // the view's list that indexes this item, if any
   int64_t m_nZKey = 0;             // drawing order within that list
+  bool m_bIndexPending = false;    // its index entry is brought up to date at the list's next query
 };

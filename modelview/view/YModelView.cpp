@@ -439,17 +439,18 @@ void YModelView::ConvertGraph() {
     if (sel == nullptr || sel->GetClassID() != kClsCxnOcc) continue;
     auto* cxn = dynamic_cast<YModelCxnRep*>(rep);
     if (cxn == nullptr) continue;
-    B_ObjOcc source, target;
-    try {
-      B_DbObject held;
-      B_CxnOcc occ;
-      if (rep->GetSafeSelectDbObject()->GetDbObject(held) != 0 || !occ.transform(held)) continue;
-      source = occ.Source(0);
-      target = occ.Target(0);
-    } catch (const ex_Db&) {
-      continue;
+    // The ends were read when the representation was made, a moment ago.
+    uint32_t sourceId = 0, targetId = 0;
+    if (!cxn->GetEndIds(sourceId, targetId)) {
+      try {
+        B_CxnOcc& occ = cxn->GetOcc();
+        sourceId = occ.Source(0).GetOID().Value();
+        targetId = occ.Target(0).GetOID().Value();
+      } catch (const ex_Db&) {
+        continue;
+      }
     }
-    auto from = nodeOf.find(source.GetOID().Value()), to = nodeOf.find(target.GetOID().Value());
+    auto from = nodeOf.find(sourceId), to = nodeOf.find(targetId);
     if (from != nodeOf.end() && to != nodeOf.end())
       cxn->SetGraphElem(m_pGraph->AddEdge(cxn, from->second, to->second));
   }
