@@ -7,6 +7,7 @@
 
 #include <BenchEnv.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,10 +73,20 @@ struct Scene {
   std::string Path() const { return B_Database::DataRoot() + "/" + server + "/main.kdb"; }
 };
 
-Scene& SceneOf(int n) {
+std::map<int, std::unique_ptr<Scene>>& Scenes() {
   static std::map<int, std::unique_ptr<Scene>> scenes;
-  auto& s = scenes[n];
-  if (!s) s = std::make_unique<Scene>(n);
+  return scenes;
+}
+
+Scene& SceneOf(int n) {
+  auto& s = Scenes()[n];
+  if (!s) {
+    s = std::make_unique<Scene>(n);
+    // The database library's own process-wide tables are made with the
+    // first scene, after the map: closed at exit before they go, not after.
+    static const int closing = std::atexit([] { Scenes().clear(); });
+    (void)closing;
+  }
   return *s;
 }
 
