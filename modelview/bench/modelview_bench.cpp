@@ -92,7 +92,12 @@ Scene& SceneOf(int n) {
 
 void BM_ConvertGraph(benchmark::State& state) {
   Scene& s = SceneOf(int(state.range(0)));
-  for (auto _ : state) s.view->ConvertGraph();
+  // The index entries of the list are written at its first query: counted
+  // here with the build, as the first redraw or hit test would pay them.
+  for (auto _ : state) {
+    s.view->ConvertGraph();
+    benchmark::DoNotOptimize(s.view->m_reps.Query(CRect(0, 0, 0, 0)));
+  }
   state.counters["reps"] = double(s.view->m_reps.size());
   state.counters["edges"] = double(s.view->m_pGraph->m_edges.size());
 }
