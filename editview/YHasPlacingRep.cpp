@@ -120,7 +120,10 @@ CRect YHasPlacingRep::ComputePlacedItemRect(CRect const& block, CRect const& ite
 
 void YHasPlacingRep::DeletePlacedItems() {
   // The view's last placed-text hit must not outlive the text.
-  if (auto* view = dynamic_cast<YEditorView*>(m_pView)) view->ForgetPlacedItemsOf(this);
+  // The class test of the framework: a cross cast of the model view costs
+  // more than the rest of freeing an object.
+  if (m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YEditorView)))
+    static_cast<YEditorView*>(m_pView)->ForgetPlacedItemsOf(this);
   for (auto& place : m_placed) {
     for (auto& item : place.second) delete item.second;
     place.second.clear();

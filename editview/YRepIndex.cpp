@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "YRepresentation.h"
+
 namespace {
 
 // The world square: far beyond the canvas of 0..32700, so items read from a
@@ -41,24 +43,33 @@ void YRepIndex::Set(YRepresentation* rep, CRect const& rect) {
     cell = cell->child[q].get();
   }
   cell->items.push_back({rep, r});
-  m_where[rep] = cell;
+  rep->m_pIndexCell = cell;
+  ++m_nCount;
 }
 
 void YRepIndex::Remove(YRepresentation* rep) {
-  auto it = m_where.find(rep);
-  if (it == m_where.end()) return;
-  auto& items = it->second->items;
+  auto* cell = static_cast<Cell*>(rep->m_pIndexCell);
+  if (cell == nullptr) return;
+  auto& items = cell->items;
   auto e = std::find_if(items.begin(), items.end(), [rep](const Entry& en) { return en.rep == rep; });
   if (e != items.end()) {
     *e = items.back();
     items.pop_back();
+    --m_nCount;
   }
-  m_where.erase(it);
+  rep->m_pIndexCell = nullptr;
 }
 
 void YRepIndex::Clear() {
-  m_root = std::make_unique<Cell>();
-  m_where.clear();
+  EmptyCell(m_root.get());
+  m_nCount = 0;
+}
+
+void YRepIndex::EmptyCell(Cell* cell) {
+  for (Entry& e : cell->items) e.rep->m_pIndexCell = nullptr;
+  cell->items.clear();
+  for (auto& child : cell->child)
+    if (child) EmptyCell(child.get());
 }
 
 void YRepIndex::Query(CRect const& rect, std::vector<YRepresentation*>& out) const {

@@ -43,13 +43,13 @@ YRepList::iterator YRepList::insert(iterator pos, YHasPlacingRep* rep) {
   } else {
     rep->m_nZKey = before + (after - before) / 2;
   }
-  m_index.Set(rep, IndexRect(rep));
+  MarkPending(rep);
   return it;
 }
 
 YRepList::iterator YRepList::erase(iterator pos) {
   YHasPlacingRep* rep = *pos;
-  m_index.Remove(rep);
+  Unindex(rep);
   rep->m_pRepList = nullptr;
   return m_list.erase(pos);
 }
@@ -60,8 +60,12 @@ void YRepList::remove(YHasPlacingRep* rep) {
 }
 
 void YRepList::clear() {
-  for (YHasPlacingRep* rep : m_list) rep->m_pRepList = nullptr;
+  for (YHasPlacingRep* rep : m_list) {
+    rep->m_pRepList = nullptr;
+    rep->m_bIndexPending = false;
+  }
   m_list.clear();
+  m_pending.clear();
   m_index.Clear();
 }
 
@@ -72,10 +76,31 @@ YRepList::iterator YRepList::find(YHasPlacingRep* rep) {
 
 bool YRepList::contains(const YRepresentation* rep) const { return rep != nullptr && rep->m_pRepList == this; }
 
-void YRepList::Changed(YRepresentation* rep) { m_index.Set(rep, IndexRect(rep)); }
+void YRepList::Changed(YRepresentation* rep) { MarkPending(rep); }
+
+void YRepList::MarkPending(YRepresentation* rep) {
+  if (rep->m_bIndexPending) return;
+  rep->m_bIndexPending = true;
+  m_pending.push_back(rep);
+}
+
+void YRepList::Unindex(YRepresentation* rep) {
+  // Written out first, so that removing many members costs each one look-up
+  // and no walk of the pending ones.
+  if (rep->m_bIndexPending) Flush();
+  m_index.Remove(rep);
+}
+
+void YRepList::Flush() const {
+  for (YRepresentation* rep : m_pending) {
+    rep->m_bIndexPending = false;
+    m_index.Set(rep, IndexRect(rep));
+  }
+  m_pending.clear();
+}
 
 void YRepList::Detach(YRepresentation* rep) {
-  m_index.Remove(rep);
+  Unindex(rep);
   if (m_pOwner != nullptr) m_pOwner->ForgetDestroyed(rep);
   auto it = std::find(m_list.begin(), m_list.end(), rep);
   if (it != m_list.end()) m_list.erase(it);
@@ -87,6 +112,7 @@ void YRepList::Renumber() {
 }
 
 std::vector<YHasPlacingRep*> YRepList::Query(CRect const& rect) const {
+  Flush();
   std::vector<YRepresentation*> found;
   m_index.Query(rect, found);
   std::vector<YHasPlacingRep*> out;

@@ -3,6 +3,9 @@
 // erases from and walks directly, with the spatial index kept beside it. Every
 // change of the list, and every move or resize a member reports, updates the
 // index, so hit tests and redraws cost what they find, not the model's size.
+// The index entries of new and changed members are written at the next
+// query: a member placed while a model is read reports several changes, and
+// a whole model is listed before anything asks where its items are.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +66,13 @@ class YRepList {
  private:
   void Renumber();
   static int64_t KeyOf(const YRepresentation* rep);
+  void MarkPending(YRepresentation* rep);
+  // Removes rep's index entry, written or still pending.
+  void Unindex(YRepresentation* rep);
+  void Flush() const;
 
   List m_list;
-  YRepIndex m_index;
+  mutable YRepIndex m_index;
+  mutable std::vector<YRepresentation*> m_pending;
   YEditorView* m_pOwner = nullptr;
 };

@@ -97,6 +97,9 @@ class YRepresentation : public CCmdTarget {
 
  private:
   friend class YRepList;
+  friend class YRepIndex;
   YRepList* m_pRepList = nullptr;  // the view's list that indexes this item, if any
+  void* m_pIndexCell = nullptr;    // the cell of that list's index that holds it
   int64_t m_nZKey = 0;             // drawing order within that list
+  bool m_bIndexPending = false;    // its index entry is brought up to date at the list's next query
 };

@@ -369,6 +369,32 @@ TEST(RepList, TheIndexFollowsInsertionsMovesResizesAndRemovals) {
   EXPECT_TRUE(At(list, CPoint(20050, 50)).empty());
 }
 
+// Entries are written at the next query: whatever happened to a member
+// since the last one (moved several times, destroyed, taken into another
+// list) must show, and nothing of a destroyed member may be touched.
+TEST(RepList, ChangesBetweenQueriesShowAtTheNextQuery) {
+  YRepList list, other;
+  fakes::Node a(CRect(0, 0, 100, 100)), b(CRect(200, 0, 300, 100));
+  list.push_back(&a);
+  list.push_back(&b);
+  a.Move(CSize(1000, 0));
+  a.Move(CSize(1000, 0));
+  {
+    fakes::Node gone(CRect(2050, 50, 2060, 60));
+    list.push_back(&gone);
+    gone.Move(CSize(1, 1));
+  }
+  other.push_back(&b);
+  b.Move(CSize(0, 500));
+  EXPECT_EQ(At(list, CPoint(2050, 50)), (std::vector<YHasPlacingRep*>{&a})) << "moved twice, the other destroyed";
+  EXPECT_TRUE(At(list, CPoint(50, 50)).empty()) << "the old place is empty";
+  EXPECT_TRUE(At(list, CPoint(250, 550)).empty()) << "b went to the other list";
+  EXPECT_EQ(At(other, CPoint(250, 550)), (std::vector<YHasPlacingRep*>{&b}));
+  list.clear();
+  a.Move(CSize(1, 1));
+  EXPECT_TRUE(At(list, CPoint(2051, 51)).empty()) << "a member no more after clear";
+}
+
 }  // namespace
 
 namespace {

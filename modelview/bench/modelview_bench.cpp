@@ -1,12 +1,14 @@
 // Building the picture of a model (ConvertGraph) at 1x, 2x and 4x size, beside
 // a plain SQLite read of the same rows (occurrences, their attribute
 // occurrences and the values shown). Target: within 3x of the plain read, and
-// growing no worse than n log n from 1,250 to 5,000 occurrences.
+// growing no worse than n log n from 1,250 to 5,000 occurrences; and a full
+// redraw of the model of 5,000.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <BenchEnv.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,16 +74,31 @@ struct Scene {
   std::string Path() const { return B_Database::DataRoot() + "/" + server + "/main.kdb"; }
 };
 
-Scene& SceneOf(int n) {
+std::map<int, std::unique_ptr<Scene>>& Scenes() {
   static std::map<int, std::unique_ptr<Scene>> scenes;
-  auto& s = scenes[n];
-  if (!s) s = std::make_unique<Scene>(n);
+  return scenes;
+}
+
+Scene& SceneOf(int n) {
+  auto& s = Scenes()[n];
+  if (!s) {
+    s = std::make_unique<Scene>(n);
+    // The database library's own process-wide tables are made with the
+    // first scene, after the map: closed at exit before they go, not after.
+    static const int closing = std::atexit([] { Scenes().clear(); });
+    (void)closing;
+  }
   return *s;
 }
 
 void BM_ConvertGraph(benchmark::State& state) {
   Scene& s = SceneOf(int(state.range(0)));
-  for (auto _ : state) s.view->ConvertGraph();
+  // The index entries of the list are written at its first query: counted
+  // here with the build, as the first redraw or hit test would pay them.
+  for (auto _ : state) {
+    s.view->ConvertGraph();
+    benchmark::DoNotOptimize(s.view->m_reps.Query(CRect(0, 0, 0, 0)));
+  }
   state.counters["reps"] = double(s.view->m_reps.size());
   state.counters["edges"] = double(s.view->m_pGraph->m_edges.size());
 }
@@ -118,8 +135,37 @@ void BM_PlainSqliteRead(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// A full redraw of the built model into an off-screen bitmap of 1920 x 1080,
+// the whole model mapped onto it: every symbol, connection and text drawn.
+void BM_FullRedraw(benchmark::State& state) {
+  Scene& s = SceneOf(int(state.range(0)));
+  s.view->ConvertGraph();
+  CRect extent(0, 0, 1, 1);
+  for (YHasPlacingRep* rep : s.view->m_reps) extent.UnionRect(&extent, &rep->GetUpdateRect());
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bitmap;
+  bitmap.CreateBitmap(1920, 1080, 1, 32, nullptr);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.PatBlt(0, 0, 1920, 1080, WHITENESS);
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(extent.right, extent.bottom);
+  dc.SetViewportExt(1920, 1080);
+  ZNVDrawParam param{FALSE, FALSE, FALSE, TRUE, FALSE, CRect(0, 0, 0, 0)};
+  for (auto _ : state) s.view->Draw(&dc, &param);
+  // Share of a 96 x 54 sample of the picture that is not white: that something was drawn.
+  dc.SetMapMode(MM_TEXT);
+  int inked = 0;
+  for (int y = 0; y < 1080; y += 20)
+    for (int x = 0; x < 1920; x += 20) inked += dc.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+  dc.SelectObject(old);
+  state.counters["reps"] = double(s.view->m_reps.size());
+  state.counters["inked"] = double(inked) / (96.0 * 54.0);
+}
+
 BENCHMARK(BM_ConvertGraph)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteRead)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

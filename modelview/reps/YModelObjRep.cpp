@@ -5,7 +5,13 @@
 #include <YResourceCache.h>
 #include <YSymbol.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "SnapPointToGrid.h"
+#include "YModelView.h"
 
 IMPLEMENT_DYNAMIC(YModelObjRep, YObjOccRepresentation)
 
@@ -189,13 +195,55 @@ UINT YModelObjRep::IsClicked(CPoint const& p, int, YRepresentation* a, YRepresen
   return YObjOccRepresentation::IsClicked(p, 0, a, b);
 }
 
-int YModelObjRep::GetNearestPort(CPoint const& point, CPoint& port, int, int, long, int) {
+int YModelObjRep::GetNearestPort(CPoint const& point, CPoint& port, int alignToGrid, int, long, int) {
   if (m_pSymbol == nullptr) return 0;
   const int w = m_rcBounding.Width(), h = m_rcBounding.Height();
+  std::vector<CPoint> ports;
+  ports.reserve(m_pSymbol->m_ports.size());
+  for (const CPoint& rel : m_pSymbol->m_ports)
+    ports.emplace_back(m_rcBounding.left + w * rel.x / 100, m_rcBounding.top + h * rel.y / 100);
+  if (alignToGrid) {
+    auto* view = dynamic_cast<YModelView*>(m_pView);
+    if (view == nullptr) return 0;
+    // Only the ports on the pointer's side take part; each nominates the
+    // port nearest to its own grid point, and the nominee nearest to the
+    // pointer along that side wins.
+    const int grid = static_cast<int>(view->GetGrid());
+    const CPoint at = m_rcBounding.TopLeft();
+    const CSize size(w, h);
+    const PORTSIDE side = CalcPortSide(point, at, size);
+    const bool alongX = side == Top || side == Bottom;
+    // The first of the candidates nearest to p along the side, null when none is nearer than 32000.
+    auto nearestAlong = [alongX](std::vector<CPoint> const& candidates, CPoint const& p) {
+      const CPoint* pick = nullptr;
+      int best = 32000;
+      for (const CPoint& c : candidates) {
+        const int d = alongX ? std::abs(c.x - p.x) : std::abs(c.y - p.y);
+        if (d < best) {
+          best = d;
+          pick = &c;
+        }
+      }
+      return pick;
+    };
+    std::vector<CPoint> onSide, nominees;
+    for (const CPoint& p : ports)
+      if (CalcPortSide(p, at, size) == side) onSide.push_back(p);
+    for (const CPoint& p : onSide) {
+      CPoint snapped;
+      SnapPointToGrid(p, snapped, grid);
+      const CPoint* pick = nearestAlong(onSide, snapped);
+      if (pick != nullptr && std::find(nominees.begin(), nominees.end(), *pick) == nominees.end())
+        nominees.push_back(*pick);
+    }
+    if (const CPoint* chosen = nearestAlong(nominees, point)) {
+      port = *chosen;
+      return 1;
+    }
+  }
   double best = 2147483647.0;
   bool found = false;
-  for (const CPoint& rel : m_pSymbol->m_ports) {
-    const CPoint abs(m_rcBounding.left + w * rel.x / 100, m_rcBounding.top + h * rel.y / 100);
+  for (const CPoint& abs : ports) {
     const double d = std::hypot(double(abs.x - point.x), double(abs.y - point.y));
     if (d < best) {
       best = d;

@@ -78,7 +78,8 @@ bool YModelTxtRep::ReadValue() {
     } else {
       m_bValue = 1;
       IPlausi* checker = nullptr;
-      if (auto* view = dynamic_cast<YModelView*>(m_pView)) checker = view->m_pPlausi;
+      if (m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YModelView)))
+        checker = static_cast<YModelView*>(m_pView)->m_pPlausi;
       if (checker != nullptr && checker->SetContext(language.LocaleId(), m_pMethod) == 0) {
         checker->GetAttrValueText(&value, &m_strName, &m_strValue);
       } else {

@@ -65,8 +65,11 @@ YCxnOccRepresentation::YCxnOccRepresentation(CView* view, IUnknown* method, B_Cx
   B_CxnDef def;
   if (def.transform(m_occ.Definition(0))) {
     m_lCxnType = def.TypeNum();
-    m_lSourceSymbol = m_occ.Source(0).SymbolNum();
-    m_lTargetSymbol = m_occ.Target(0).SymbolNum();
+    const B_ObjOcc source = m_occ.Source(0), target = m_occ.Target(0);
+    m_lSourceSymbol = source.SymbolNum();
+    m_lTargetSymbol = target.SymbolNum();
+    m_nSourceId = source.GetOID().Value();
+    m_nTargetId = target.GetOID().Value();
     m_bKindRead = 1;
     const long modelType = m_occ.Model(0).TypeNum();
     if (cxn->IsCxnInFilter(modelType, m_lCxnType, m_lSourceSymbol, m_lTargetSymbol) != 0) m_eBaseState = bsInert;

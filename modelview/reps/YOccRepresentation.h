@@ -48,6 +48,12 @@ class YCxnOccRepresentation : public YEdgeRepresentation {
   // The placed text showing an attribute of that type, by place then order; null when none.
   virtual YRepresentation* FindAttrItem(long attrTypeNum);
   virtual B_CxnOcc& GetOcc() { return m_occ; }
+  // The ids of the end occurrences as read at construction; false when they were not read.
+  bool GetEndIds(uint32_t& source, uint32_t& target) const {
+    source = m_nSourceId;
+    target = m_nTargetId;
+    return m_bKindRead != 0;
+  }
 
  protected:
   B_CxnOcc m_occ;
@@ -58,6 +64,7 @@ class YCxnOccRepresentation : public YEdgeRepresentation {
   // reads its definition and ends once; m_bKindRead is 0 when they were not read.
   int m_bKindRead = 0;
   long m_lCxnType = 0, m_lSourceSymbol = 0, m_lTargetSymbol = 0;
+  uint32_t m_nSourceId = 0, m_nTargetId = 0;
 };
 
 class YComObjOccRepresentation : public YNodeRepresentation {

@@ -259,6 +259,40 @@ TEST_F(EditTest, NewConnectionRouteEndsOnNearestPortsOrStaysAsStored) {
   }
 }
 
+// Ports (per cent) on a 400 x 200 object at the origin: two on the top side at
+// x 160 and 208, one on the left at y 100. With the grid of 100 both top
+// ports lie nearest 200, so the one at 208 is the only nominee.
+TEST_F(EditTest, PortsFollowTheGridOnThePointersSide) {
+  B_ObjOcc a = NewObject("A", {0, 0});
+  Build();
+  YModelObjRep* rep = v1.ObjOf(a);
+  ASSERT_NE(rep, nullptr);
+  YSymbol* symbol = rep->GetSymbol();
+  const ostk::list<CPoint> kept = symbol->m_ports;
+  symbol->m_ports = {CPoint(40, 0), CPoint(52, 0), CPoint(0, 50)};
+  v1.SetGrid(100);
+  struct Row {
+    const char* what;
+    int alignToGrid;
+    CPoint pointer, expect;
+  } rows[] = {
+      {"grid off: the nearest port", 0, {165, -5}, {160, 0}},
+      {"grid on: the nominee of the pointer's side", 1, {165, -5}, {208, 0}},
+      {"grid on, a side without ports: the nearest port", 1, {20, 230}, {0, 100}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CPoint port(-1, -1);
+    EXPECT_EQ(1, rep->GetNearestPort(r.pointer, port, r.alignToGrid, 1, kCxnType, 1));
+    EXPECT_EQ(r.expect, port);
+  }
+  symbol->m_ports.clear();
+  CPoint untouched(-1, -1);
+  EXPECT_EQ(0, rep->GetNearestPort(CPoint(165, -5), untouched, 1, 1, kCxnType, 1)) << "no ports: no answer";
+  EXPECT_EQ(CPoint(-1, -1), untouched);
+  symbol->m_ports = kept;
+}
+
 TEST_F(EditTest, ConnectionsOfAMovedObjectEndOnItsPorts) {
   B_ObjOcc a = NewObject("A", {0, 0}), b = NewObject("B", {1000, 0}), c = NewObject("C", {0, 1000});
   B_CxnOcc out = NewCxn(a, b, {{400, 100}, {1000, 100}});

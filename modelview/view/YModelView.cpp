@@ -11,7 +11,7 @@
 #include <plausi/IPlausi.h>
 #include <plausi/PlausiIds.h>
 
-#include <unordered_map>
+#include <algorithm>
 #include <vector>
 
 #include "YModelComObjRep.h"
@@ -334,11 +334,6 @@ void YModelView::InvalidateModelRect(CRect area) {
 void YModelView::DeleteGraph() {
   // Representations that stand only in the list (a connection whose ends are
   // not both shown) are freed here too, not only those of graph elements.
-  std::vector<YHasPlacingRep*> listOnly;
-  for (YHasPlacingRep* rep : m_reps) {
-    short kind = 0;
-    if (rep->GetGraphElem(kind) == nullptr) listOnly.push_back(rep);
-  }
   // Everything goes: every pointer the view keeps into the picture goes with it.
   m_pButtonDownItem = m_pDwellItem = m_pPressedAttrText = m_pPressedItem = nullptr;
   m_nButtonDownHit = 0;
@@ -348,7 +343,12 @@ void YModelView::DeleteGraph() {
     m_directEdit.CancelEdit();
     m_pEditTxtRep = nullptr;
   }
-  for (YHasPlacingRep* rep : m_reps) ForgetPlacedItemsOf(rep);
+  std::vector<YHasPlacingRep*> listOnly;
+  for (YHasPlacingRep* rep : m_reps) {
+    short kind = 0;
+    if (rep->GetGraphElem(kind) == nullptr) listOnly.push_back(rep);
+    ForgetPlacedItemsOf(rep);
+  }
   if (!m_selection.empty()) {
     m_selection.clear();
     UpdateSelectionRect();
@@ -381,6 +381,12 @@ void YModelView::ConvertGraph() {
     return;
 
   const short centreAlign = GetCenterTextAlign();
+  // The object nodes by occurrence, the first in node order for each, sorted
+  // once every object has its node, so joining the connections costs a
+  // search by halving per end, and no allocation per object.
+  std::vector<std::pair<uint32_t, YRepGraphNode*>> nodeOf;
+  std::vector<YModelCxnRep*> cxns;
+  nodeOf.reserve(objects.size());
   for (const B_DbObject& obj : objects) {
     YHasPlacingRep* rep = nullptr;
     long kind = 0;
@@ -398,12 +404,16 @@ void YModelView::ConvertGraph() {
       occ = comObj;
     } else if (objOcc.transform(obj) && !m_objProtos.empty()) {
       auto* r = m_objProtos.back()->CreateFromPrototype(objOcc);
-      r->SetGraphElem(m_pGraph->AddNode(r));
+      YRepGraphNode* node = m_pGraph->AddNode(r);
+      r->SetGraphElem(node);
+      nodeOf.emplace_back(objOcc.GetOID().Value(), node);
       rep = r;
       kind = kKindObj;
       occ = objOcc;
     } else if (cxnOcc.transform(obj) && !m_cxnProtos.empty()) {
-      rep = m_cxnProtos.back()->CreateFromPrototype(cxnOcc);
+      YModelCxnRep* r = m_cxnProtos.back()->CreateFromPrototype(cxnOcc);
+      cxns.push_back(r);
+      rep = r;
       kind = kKindCxn;
       occ = cxnOcc;
     } else if (textOcc.transform(obj) && !m_fftProtos.empty()) {
@@ -427,31 +437,28 @@ void YModelView::ConvertGraph() {
     rep->UpdatePlacedItems(centreAlign, 0, nullptr);
   }
 
-  // The object nodes by occurrence, the first in node order for each, so
-  // joining the connections costs one look-up per end instead of a walk.
-  std::unordered_map<uint32_t, YRepGraphNode*> nodeOf;
-  for (GraphNodeBase* base : m_pGraph->m_nodes) {
-    auto* node = static_cast<YRepGraphNode*>(base);
-    if (auto* obj = dynamic_cast<YModelObjRep*>(node->m_element)) nodeOf.emplace(obj->GetOcc().GetOID().Value(), node);
-  }
-  for (YHasPlacingRep* rep : m_reps) {
-    ISelectObject* sel = rep->GetSafeSelectObject();
-    if (sel == nullptr || sel->GetClassID() != kClsCxnOcc) continue;
-    auto* cxn = dynamic_cast<YModelCxnRep*>(rep);
-    if (cxn == nullptr) continue;
-    B_ObjOcc source, target;
-    try {
-      B_DbObject held;
-      B_CxnOcc occ;
-      if (rep->GetSafeSelectDbObject()->GetDbObject(held) != 0 || !occ.transform(held)) continue;
-      source = occ.Source(0);
-      target = occ.Target(0);
-    } catch (const ex_Db&) {
-      continue;
+  std::stable_sort(nodeOf.begin(), nodeOf.end(),
+                   [](auto const& a, auto const& b) { return a.first < b.first; });
+  auto nodeFor = [&nodeOf](uint32_t oid) -> YRepGraphNode* {
+    auto it = std::lower_bound(nodeOf.begin(), nodeOf.end(), oid,
+                               [](auto const& e, uint32_t id) { return e.first < id; });
+    return it != nodeOf.end() && it->first == oid ? it->second : nullptr;
+  };
+  for (YModelCxnRep* cxn : cxns) {
+    if (cxn->GetOcc().ClassID() != kClsCxnOcc) continue;
+    // The ends were read when the representation was made, a moment ago.
+    uint32_t sourceId = 0, targetId = 0;
+    if (!cxn->GetEndIds(sourceId, targetId)) {
+      try {
+        B_CxnOcc& occ = cxn->GetOcc();
+        sourceId = occ.Source(0).GetOID().Value();
+        targetId = occ.Target(0).GetOID().Value();
+      } catch (const ex_Db&) {
+        continue;
+      }
     }
-    auto from = nodeOf.find(source.GetOID().Value()), to = nodeOf.find(target.GetOID().Value());
-    if (from != nodeOf.end() && to != nodeOf.end())
-      cxn->SetGraphElem(m_pGraph->AddEdge(cxn, from->second, to->second));
+    YRepGraphNode *from = nodeFor(sourceId), *to = nodeFor(targetId);
+    if (from != nullptr && to != nullptr) cxn->SetGraphElem(m_pGraph->AddEdge(cxn, from, to));
   }
   if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
 }

@@ -11,6 +11,9 @@ namespace {
 // values per definition keeps about 110,000.
 constexpr size_t kCacheLimit = 1 << 19;
 std::atomic<int> g_detection{0};
+// Words of one copy of the WAL index header: the change counter and the
+// first of the two checksum words.
+constexpr int kChange = 2, kSum = 10;
 }  // namespace
 
 void SetCommitDetection(int how) { g_detection = how; }
@@ -58,15 +61,19 @@ bool Conn::ReadDataVersion(std::array<uint32_t, 24>& out) {
 
 bool Conn::CacheCurrent() {
   if (!m_wal || m_writeDepth) return false;
-  if (m_shm && g_detection == 0) {
-    // Every cached read asks: both copies compared in place with the kept
-    // stamp, in the order a committer does not write them.
+  if (m_shm && g_detection == 0 && (m_cacheStamp[3] & 0xFF) != 0) {
+    // Every cached read asks, so only the words a commit always changes are
+    // compared: the change counter, which each commit increments, and the
+    // header's checksum over all its other fields (a restarted log's new
+    // salts among them), in both copies, in the order a committer does not
+    // write them.
     const volatile uint32_t* h = static_cast<const volatile uint32_t*>(m_shm);
-    bool same = true;
-    for (int i = 0; i < 12; ++i) same &= h[i] == m_cacheStamp[i];
+    const bool first = h[kChange] == m_cacheStamp[kChange] && h[kSum] == m_cacheStamp[kSum] &&
+                       h[kSum + 1] == m_cacheStamp[kSum + 1];
     std::atomic_thread_fence(std::memory_order_acquire);
-    for (int i = 12; i < 24; ++i) same &= h[i] == m_cacheStamp[i];
-    if (same && (m_cacheStamp[3] & 0xFF) != 0) return true;
+    if (first && h[12 + kChange] == m_cacheStamp[12 + kChange] && h[12 + kSum] == m_cacheStamp[12 + kSum] &&
+        h[12 + kSum + 1] == m_cacheStamp[12 + kSum + 1])
+      return true;
   }
   std::array<uint32_t, 24> now;
   if (!ReadStamp(now)) return false;

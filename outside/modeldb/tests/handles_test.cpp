@@ -531,6 +531,28 @@ TEST_F(Handles, AttributeOccurrencesKeptByAListingFollowLaterChanges) {
 
 // Fonts are kept between reads as well: another connection's change of a
 // font shows at the next read, through the same handle and a new lookup.
+// A cached read compares only the change counter and the checksum of the log's
+// header: a commit made after the log was checkpointed and started afresh
+// (its frame count back near the start, new salts) must show at the next
+// read like any other.
+TEST_F(Handles, CachedReadsSeeCommitsAfterTheLogStartsAfresh) {
+  B_ObjOcc first = NewObject("one", 7, {1, 2});
+  auto other = Open();
+  B_ObjOcc theirs;
+  ASSERT_TRUE(theirs.transform(other->GetObject(first.GetOID())));
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &raw), SQLITE_OK);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    std::list<B_DbObject> occs;
+    model().GetOccs(occs, 0);  // keeps the position
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    theirs.Position({10 * i, 20 * i});
+    EXPECT_EQ(first.Position(), (bPosition_t{10 * i, 20 * i}));
+  }
+  sqlite3_close(raw);
+}
+
 TEST_F(Handles, FontsKeptBetweenReadsFollowLaterCommits) {
   B_Font f = fss.GetDefaultFont(en, 0);
   ASSERT_NE(f.GetOID().Value(), 0u);
