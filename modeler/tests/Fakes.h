@@ -37,6 +37,8 @@ struct AppSpec {
     UINT resID;
     bool symbol;
     std::vector<long> symbols = {};
+    // The symbols are those of the active document's model: none without one.
+    bool ofActiveDocument = false;
   };
   std::vector<ToolBar> toolBars;
 };
