@@ -101,6 +101,9 @@ TEST_F(AppFixture, ToolbarsAndTheirButtonsStayForTheRun) {
 }
 
 TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
+  AfxGetModuleState()->m_lpszCurrentAppName = "Atrium under test";
+  app->SetAtriumNotify(&shell);
+  AfxGetModuleState()->m_lpszCurrentAppName = nullptr;
   kest::MessageBoxScript boxes;
   {
     DialogScript script({LoginStep("wrong"),
@@ -118,6 +121,8 @@ TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
   }
   ASSERT_EQ(1u, boxes.Calls().size());
   EXPECT_NE(std::string::npos, boxes.Calls()[0].text.find("refused")) << boxes.Calls()[0].text;
+  // The program's title, which the shell had when it handed itself over.
+  EXPECT_EQ("Atrium under test", boxes.Calls()[0].caption);
   EXPECT_FALSE(LoggedIn());
 
   DialogScript script({LoginStep(kPassword), [](HWND) { return false; }});
