@@ -124,19 +124,6 @@ bool IsSymbolCommand(UINT id) { return id >= ID_SYMBOL_BASE && id < 10000; }
 
 YAtriumApp::YAtriumApp() { AfxOleLockApp(); }
 
-extern CServerModuleApp theAtriumAppModule;
-
-// The plug-in's messages carry the program's title, as the shell's own do,
-// not the module's name.
-void YAtriumApp::TakeProgramTitle(const CString& title) {
-  CWinApp& module = theAtriumAppModule;
-  if (title.IsEmpty() || (module.m_pszAppName != nullptr && title == module.m_pszAppName)) return;
-  LPCTSTR old = module.m_pszAppName;
-  module.m_pszAppName = strdup(title);
-  if (module.m_pModuleState != nullptr) module.m_pModuleState->m_lpszCurrentAppName = module.m_pszAppName;
-  free(const_cast<char*>(old));
-}
-
 YAtriumApp::~YAtriumApp() {
   if (m_pTools) m_pTools->Release();
   AfxOleUnlockApp();
@@ -443,10 +430,7 @@ STDMETHODIMP_(void) YAtriumApp::XApplication::SetControler(IUnknown* controler) 
 // The shell tells this before the controller; should it come later, the
 // tools hear of the shell again.
 STDMETHODIMP_(void) YAtriumApp::XApplication::SetAtriumNotify(IAtriumNotify* notify) {
-  // Read in the shell's state, before the prologue switches to the module's.
-  const CString program = AfxGetAppName();
   METHOD_PROLOGUE(YAtriumApp, Application)
-  if (notify) TakeProgramTitle(program);
   pThis->m_session.SetShell(notify);
   if (pThis->m_pTools) pThis->m_pTools->SetShell(notify, IDR_MODELTYPE, IDR_ATTRTYPE);
 }

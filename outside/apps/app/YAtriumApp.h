@@ -71,7 +71,6 @@ class YAtriumApp : public CCmdTarget {
   int NewKey(IBaseDocKey** key, long typeNumber);
   bool EnsureLogin();
   CWnd* DialogParent() const;
-  static void TakeProgramTitle(const CString& title);
   // The active view's model view interface (one reference), or null.
   IModelView* ActiveModelView() const;
   UINT ActiveDocType() const;

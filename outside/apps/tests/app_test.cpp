@@ -101,9 +101,7 @@ TEST_F(AppFixture, ToolbarsAndTheirButtonsStayForTheRun) {
 }
 
 TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
-  AfxGetModuleState()->m_lpszCurrentAppName = "Atrium under test";
-  app->SetAtriumNotify(&shell);
-  AfxGetModuleState()->m_lpszCurrentAppName = nullptr;
+  CWinApp program("Atrium under test");
   kest::MessageBoxScript boxes;
   {
     DialogScript script({LoginStep("wrong"),
@@ -121,8 +119,7 @@ TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
   }
   ASSERT_EQ(1u, boxes.Calls().size());
   EXPECT_NE(std::string::npos, boxes.Calls()[0].text.find("refused")) << boxes.Calls()[0].text;
-  // The program's title, which the shell had when it handed itself over.
-  EXPECT_EQ("Atrium under test", boxes.Calls()[0].caption);
+  EXPECT_EQ("Atrium under test", boxes.Calls()[0].caption);  // the program's title, not the module's name
   EXPECT_FALSE(LoggedIn());
 
   DialogScript script({LoginStep(kPassword), [](HWND) { return false; }});
