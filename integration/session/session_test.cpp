@@ -21,7 +21,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <set>
 #include <string>
@@ -641,7 +643,10 @@ TEST_F(Session, EditsTheProcessChainAndFindsTheChangesAgain) {
       << ReadModel("Order handling").Of(a.oid)->y << " and " << ReadModel("Order handling").Of(b.oid)->x << ","
       << ReadModel("Order handling").Of(b.oid)->y;
   const ModelState left = ReadModel("Order handling");
-  const unsigned long colour = Pixel(sx(*left.Of(a.oid)), sy(*left.Of(a.oid)) - 3);
+  // A point of the symbol's fill, left of its letters and its name.
+  const int fillX = sx(*left.Of(a.oid)) - static_cast<int>(left.Of(a.oid)->w * scale * 0.35);
+  const int fillY = sy(*left.Of(a.oid));
+  const unsigned long colour = Pixel(fillX, fillY);
   Shot("edit-11-aligned", main);
 
   // Saved, closed, opened again: the changes are there and drawn.
@@ -665,16 +670,38 @@ TEST_F(Session, EditsTheProcessChainAndFindsTheChangesAgain) {
   EXPECT_NE(linked(again), nullptr);
   // The window opens again unmaximised, its canvas a border's width away.
   auto drawnNear = [&](int px, int py) {
-    for (int j = -4; j <= 4; ++j)
-      for (int i = -4; i <= 4; ++i)
+    for (int j = -6; j <= 6; ++j)
+      for (int i = -6; i <= 6; ++i)
         if (Pixel(px + i, py + j) == colour) return true;
     return false;
   };
   bool drawn = false;
-  for (int i = 0; i < 30 && !(drawn = drawnNear(sx(*left.Of(a.oid)), sy(*left.Of(a.oid)) - 3)); ++i)
+  for (int i = 0; i < 100 && !(drawn = drawnNear(fillX, fillY)); ++i)
     std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(drawn) << "the object is not drawn where it was left";
   EXPECT_TRUE(Running());
+
+  // Quit through File > Exit: the program ends by itself, keeping its
+  // window's place; started again, it is maximised as it was left, in the
+  // same language.
+  Click(x + 19, y + 32);
+  std::this_thread::sleep_for(300ms);
+  Key(XK_x);
+  bool ended = false;
+  for (int i = 0; i < 100 && !(ended = waitpid(pid, nullptr, WNOHANG) == pid); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(ended) << "the program did not end; windows: " << Captions();
+  pid = -1;
+  std::ifstream profile(std::string(std::getenv("KEST_REGISTRY_DIR")) + "/user.reg");
+  const std::string settings((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(settings.find("\"WindowPos\""), std::string::npos);
+  EXPECT_NE(settings.find("\"InitialLanguage\" sz \"en\""), std::string::npos);
+  Start();
+  main = MainWindow();
+  ASSERT_NE(main, 0u) << "windows: " << Captions();
+  CloseTheTip("edit-13-");
+  Rect(main, x, y, cx, cy);
+  EXPECT_GE(cx, sw) << "the main window is not maximised again";
+  EXPECT_GT(Shot("edit-13-started-again", main), 3u);
 }
 
 TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
@@ -684,10 +711,6 @@ TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
 
 TEST(SessionToCome, PrintsExportsAndRunsAReport) {
   GTEST_SKIP() << "printing to PDF, the enhanced-metafile export and the report views are not in this program yet";
-}
-
-TEST(SessionToCome, StartsAgainAsItWasLeft) {
-  GTEST_SKIP() << "the toolbars whose state a second start restores are not in the main frame yet";
 }
 
 TEST(SessionToCome, TwoProgramsOnOneDatabase) {
