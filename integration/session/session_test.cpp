@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -274,11 +275,17 @@ class Session : public ::testing::Test {
     std::this_thread::sleep_for(50ms);
   }
 
-  // Letters, digits and spaces; capitals with Shift held.
+  // Letters, digits, spaces and what paths hold; capitals with Shift held.
   void Type(const std::string& text) {
     for (char ch : text) {
-      if (ch == ' ') {
-        Key(XK_space);
+      const std::pair<char, std::pair<KeySym, KeySym>> marks[] = {{' ', {XK_space, 0}},
+                                                                  {'/', {XK_slash, 0}},
+                                                                  {'.', {XK_period, 0}},
+                                                                  {'-', {XK_minus, 0}},
+                                                                  {'_', {XK_minus, XK_Shift_L}}};
+      const auto* mark = std::find_if(std::begin(marks), std::end(marks), [ch](const auto& m) { return m.first == ch; });
+      if (mark != std::end(marks)) {
+        Key(mark->second.first, mark->second.second);
         continue;
       }
       const KeySym sym = XStringToKeysym(std::string(1, static_cast<char>(std::tolower(ch))).c_str());
@@ -709,8 +716,52 @@ TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
                   "missing at start-up)";
 }
 
-TEST(SessionToCome, PrintsExportsAndRunsAReport) {
-  GTEST_SKIP() << "printing to PDF, the enhanced-metafile export and the report views are not in this program yet";
+// The demonstration's report definition opened from the reports folder
+// through File > Open (the chooser answered "Report", then the file), and
+// run on the database logged in to.
+TEST_F(Session, OpensAndRunsTheDemonstrationReport) {
+  Start();
+  Window main = MainWindow();
+  ASSERT_NE(main, 0u) << "windows: " << Captions();
+  LogInAndOpenTheProcessChain(main, "report-");
+  if (HasFatalFailure()) return;
+  Key(XK_o, XK_Control_L);
+  Window chooser = 0;
+  for (int i = 0; i < 100 && chooser == 0; ++i) {
+    for (auto& [w, c] : TopLevels(d))
+      if (c == "Open") chooser = w;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(chooser, 0u) << "windows: " << Captions();
+  Key(XK_Down);
+  Key(XK_Down);  // "Report", after "Model" and "Explorer"
+  Key(XK_Return);
+  // The file dialog has the same caption; it is the one the chooser leaves.
+  Window files = 0;
+  for (int i = 0; i < 100 && files == 0; ++i) {
+    for (auto& [w, c] : TopLevels(d))
+      if (c == "Open" && w != chooser) files = w;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(files, 0u) << "windows: " << Captions();
+  int x, y, cx, cy;
+  Rect(files, x, y, cx, cy);
+  Click(x + 273, y + 269);  // the file name
+  Type(std::string(std::getenv("KEST_DATA_DIR")) + "/reports/Demo models.krp");
+  Shot("report-06-file", files);
+  Key(XK_Return);
+  ASSERT_NE(WaitFor("Demo models.krp", 10s), 0u) << "the report did not open; windows: " << Captions();
+  EXPECT_EQ(WaitForBox("KEST Atrium", 200ms), 0u) << "a message on opening the report";
+  Shot("report-07-definition", main);
+  Key(XK_F5);  // Run
+  ASSERT_NE(WaitFor("Report - KEST Atrium", 20s), 0u) << "no report output; windows: " << Captions();
+  EXPECT_GT(Shot("report-08-run", main), 8u);
+  EXPECT_TRUE(Running());
+}
+
+TEST(SessionToCome, PrintsAndExports) {
+  GTEST_SKIP() << "printing the model to a PDF and the enhanced-metafile export are not driven yet: their file "
+                  "dialogs and the printer choice still need their steps";
 }
 
 TEST(SessionToCome, TwoProgramsOnOneDatabase) {
