@@ -440,6 +440,16 @@ class Session : public ::testing::Test {
     EXPECT_TRUE(Running());
   }
 
+  // Started, logged in and the process chain open; 0 when a step failed.
+  Window OpenTheProcessChain(const std::string& prefix) {
+    Start();
+    Window main = MainWindow();
+    EXPECT_NE(main, 0u) << "windows: " << Captions();
+    if (main == 0) return 0;
+    LogInAndOpenTheProcessChain(main, prefix);
+    return HasFatalFailure() ? 0 : main;
+  }
+
   Display* d = nullptr;
   pid_t pid = -1;
   std::string shots;
@@ -453,12 +463,7 @@ TEST_F(Session, StartsWithItsMainWindowPainted) {
   EXPECT_TRUE(Running());
 }
 
-TEST_F(Session, LogsInAndOpensAModel) {
-  Start();
-  Window main = MainWindow();
-  ASSERT_NE(main, 0u) << "windows: " << Captions();
-  LogInAndOpenTheProcessChain(main, "");
-}
+TEST_F(Session, LogsInAndOpensAModel) { OpenTheProcessChain(""); }
 
 // The program as `make install` leaves it, started by its command with a
 // user's settings: its plug-ins, resources and servers are found where they
@@ -491,11 +496,8 @@ bool Eventually(Pred pred, std::chrono::milliseconds limit = 10s) {
 // under the method's rules, a move, an alignment and the grid; then saved,
 // closed, opened again and found as it was left.
 TEST_F(Session, EditsTheProcessChainAndFindsTheChangesAgain) {
-  Start();
-  Window main = MainWindow();
-  ASSERT_NE(main, 0u) << "windows: " << Captions();
-  LogInAndOpenTheProcessChain(main, "edit-");
-  if (HasFatalFailure()) return;
+  Window main = OpenTheProcessChain("edit-");
+  if (main == 0) return;
 
   // The main window and the model's window maximised: room to work in.
   int x, y, cx, cy;
@@ -712,19 +714,16 @@ TEST_F(Session, EditsTheProcessChainAndFindsTheChangesAgain) {
 }
 
 TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
-  GTEST_SKIP() << "the explorer and the attribute view plug-ins are not built yet (the program names them "
-                  "missing at start-up)";
+  GTEST_SKIP() << "the explorer's and the attribute view's steps are not driven yet: their hosted controls' "
+                  "places on the screen still need finding the way the model's were";
 }
 
 // The demonstration's report definition opened from the reports folder
 // through File > Open (the chooser answered "Report", then the file), and
 // run on the database logged in to.
 TEST_F(Session, OpensAndRunsTheDemonstrationReport) {
-  Start();
-  Window main = MainWindow();
-  ASSERT_NE(main, 0u) << "windows: " << Captions();
-  LogInAndOpenTheProcessChain(main, "report-");
-  if (HasFatalFailure()) return;
+  Window main = OpenTheProcessChain("report-");
+  if (main == 0) return;
   Key(XK_o, XK_Control_L);
   Window chooser = 0;
   for (int i = 0; i < 100 && chooser == 0; ++i) {
@@ -765,8 +764,9 @@ TEST(SessionToCome, PrintsAndExports) {
 }
 
 TEST(SessionToCome, TwoProgramsOnOneDatabase) {
-  GTEST_SKIP() << "needs the editing steps: a model open for editing in one program refused in the other, "
-                  "and the change seen after it is saved";
+  GTEST_SKIP() << "a second process opening the database while the first has a new object waiting to be "
+                  "written makes the first lose it (the object stays on its screen, never in the database), "
+                  "so a second program cannot be set beside the first until that is mended";
 }
 
 }  // namespace
