@@ -156,12 +156,12 @@ TEST_F(Menus, TheFileMenusKeysAreTheFramesAndWorkWithADocumentActive) {
   ASSERT_NE(frame->m_hAccelTable, nullptr);
   std::vector<ACCEL> entries(static_cast<size_t>(CopyAcceleratorTableA(frame->m_hAccelTable, NULL, 0)));
   CopyAcceleratorTableA(frame->m_hAccelTable, entries.data(), static_cast<int>(entries.size()));
-  for (auto [key, command] : {std::pair<WORD, UINT>{'N', ID_FILE_NEW}, {'O', ID_FILE_OPEN}, {'S', ID_FILE_SAVE},
-                              {'P', ID_FILE_PRINT}}) {
-    const bool bound = std::any_of(entries.begin(), entries.end(), [&](const ACCEL& e) {
-      return e.key == key && e.cmd == command && e.fVirt == (FVIRTKEY | FCONTROL);
+  for (const std::pair<WORD, UINT>& binding : {std::pair<WORD, UINT>{'N', ID_FILE_NEW}, {'O', ID_FILE_OPEN},
+                                                {'S', ID_FILE_SAVE}, {'P', ID_FILE_PRINT}}) {
+    const bool bound = std::any_of(entries.begin(), entries.end(), [&binding](const ACCEL& e) {
+      return e.key == binding.first && e.cmd == binding.second && e.fVirt == (FVIRTKEY | FCONTROL);
     });
-    EXPECT_TRUE(bound) << "Ctrl+" << static_cast<char>(key);
+    EXPECT_TRUE(bound) << "Ctrl+" << static_cast<char>(binding.first);
   }
 
   auto* key = new FakeKey(GUID{7, 0, 0, {0}});
