@@ -21,6 +21,14 @@ long YChildFrame::DocTypeOf(CFrameWnd* frame) {
   return templ != nullptr ? static_cast<long>(templ->m_nIDResource) : 0;
 }
 
+void YChildFrame::ActivateFrame(int nCmdShow) {
+  CMDIChildWnd::ActivateFrame(nCmdShow);
+  auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());
+  YMainFrame* main = shell != nullptr ? shell->GetMainFrame() : nullptr;
+  if (main == nullptr || main->m_hWnd == NULL || main->MDIGetActive() != this || GetActiveView() == nullptr) return;
+  main->ShowDocTypeToolBars(DocTypeOf(this), TRUE);
+}
+
 void YChildFrame::OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
   CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
   auto* shell = dynamic_cast<YAtrium*>(AfxGetApp());

@@ -10,6 +10,9 @@ class YChildFrame : public CMDIChildWnd {
   YChildFrame() = default;
   // The resource id of the template of the active view's document; 0 without one.
   static long DocTypeOf(CFrameWnd* frame);
+  // Once its view is active, the type's toolbars are brought up again: the
+  // symbols of the model are known only then.
+  void ActivateFrame(int nCmdShow = -1) override;
 
  protected:
   afx_msg void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);

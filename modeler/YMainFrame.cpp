@@ -405,6 +405,7 @@ BOOL YMainFrame::ApplyToolBarStates(long docType) {
 
 void YMainFrame::ShowDocTypeToolBars(long docType, BOOL allRecorded) {
   for (YToolBar* bar : m_listToolBars) {
+    bar->RefreshSymbolButtons();
     const BOOL show = bar->GetDocType() == docType || bar->GetDocType() == 0;
     ShowControlBar(bar, show, FALSE);
   }

@@ -67,6 +67,24 @@ TEST_F(FileDoc, SavesAndReopensItsContent) {
   Close(again);
 }
 
+// A definition as the report generator writes it (the demonstration's
+// report is one) opens with its script; saved, it takes the document's form.
+TEST_F(FileDoc, OpensADefinitionTheReportGeneratorWrote) {
+  std::ofstream(path, std::ios::binary) << "KEST report definition 1\nscript 16\nSub Main\nEnd Sub";
+  doctest::TestKey key("", path.c_str());
+  YFileMfcDoc* doc = Make();
+  ASSERT_TRUE(Core(doc)->OnOpenDocument(&key, AtriumInfo()));
+  CString text, options;
+  Handler(doc)->GetText(text);
+  Handler(doc)->GetOptions(options);
+  EXPECT_STREQ("Sub Main\nEnd Sub", text);
+  EXPECT_STREQ("", options);
+  doc->SetModifiedFlag(TRUE);
+  EXPECT_TRUE(doc->DoFileSave());
+  EXPECT_EQ(0u, Slurp(path).rfind("KEST-REPORT 1\n", 0));
+  Close(doc);
+}
+
 TEST_F(FileDoc, ADamagedFileFailsTheOpenWithoutThrowing) {
   struct Case {
     const char* what;
@@ -77,6 +95,7 @@ TEST_F(FileDoc, ADamagedFileFailsTheOpenWithoutThrowing) {
       {"section longer than the file", "KEST-REPORT 1\noptions 0\n\nscript 999\nshort"},
       {"negative length", "KEST-REPORT 1\noptions -5\n"},
       {"huge length", "KEST-REPORT 1\noptions 99999999999\n"},
+      {"a generator's definition cut short", "KEST report definition 1\nscript 40\nSub Main"},
   };
   for (const Case& c : cases) {
     std::ofstream(path, std::ios::binary) << c.bytes;

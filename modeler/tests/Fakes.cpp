@@ -131,6 +131,8 @@ class FakeApp final : public IApplication, public IApplicationOptions {
   STDMETHOD_(void, OnStartupDone)() override { LogCall(*m_spec, "OnStartupDone"); }
   STDMETHOD_(BOOL, GetToolBarButtons)(unsigned index, ostk::list<YSymbol*>* symbols) override {
     if (index >= m_spec->toolBars.size() || !m_spec->toolBars[index].symbol) return FALSE;
+    if (m_spec->toolBars[index].ofActiveDocument && (m_notify == nullptr || m_notify->GetActiveBaseDoc() == nullptr))
+      return TRUE;
     for (long n : m_spec->toolBars[index].symbols) symbols->push_back(YSymbol::GetSymbolStatic(n, nullptr));
     return TRUE;
   }

@@ -38,6 +38,8 @@ struct AppSpec {
     bool symbol;
     std::vector<long> symbols = {};
     std::vector<UINT> buttons = {};  // of a resource toolbar; empty: New, a separator, Open
+    // The symbols are those of the active document's model: none without one.
+    bool ofActiveDocument = false;
   };
   std::vector<ToolBar> toolBars;
 };

@@ -1,11 +1,14 @@
 // The plug-ins' commands, menus and accelerators in the shell: routing of
 // common and other commands, merged menus and view menus, merged accelerator
 // tables, and the shell interface's odds and ends.
+#include <kest/wmtest.h>
 #include <oleauto.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../YKestDocTemplate.h"
+#include "../YSplashWnd.h"
 #include "../res/resource.h"
 #include "ShellFixture.h"
 #include "plugins/shtest_res.h"
@@ -138,6 +141,45 @@ TEST_F(Menus, AcceleratorsOfLaterPlugInsNeverTakeAKeyAlreadyBound) {
   // Ctrl+K of the second is dropped, its Ctrl+Shift+K kept.
   EXPECT_THAT(commands, ElementsAre(ID_FAKE_CMD, ID_FAKE_CMD2, ID_FAKE_CMD3));
   EXPECT_NE(entries[2].fVirt & FSHIFT, 0);
+}
+
+// The keys the File menu shows are the frame's, so they work with no
+// document and behind a document type's own table.
+TEST_F(Menus, TheFileMenusKeysAreTheFramesAndWorkWithADocumentActive) {
+  AppSpec a = Handler("A", 1, {});
+  a.accel = IDA_FAKE;
+  a.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
+  a.keyAnswer = 1;  // the key dialogs are cancelled
+  fakes_.AddApp(a);
+  ASSERT_TRUE(Start());
+  auto* frame = static_cast<CMDIFrameWnd*>(shell_->m_pMainWnd);
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  std::vector<ACCEL> entries(static_cast<size_t>(CopyAcceleratorTableA(frame->m_hAccelTable, NULL, 0)));
+  CopyAcceleratorTableA(frame->m_hAccelTable, entries.data(), static_cast<int>(entries.size()));
+  for (const std::pair<WORD, UINT>& binding : {std::pair<WORD, UINT>{'N', ID_FILE_NEW}, {'O', ID_FILE_OPEN},
+                                                {'S', ID_FILE_SAVE}, {'P', ID_FILE_PRINT}}) {
+    const bool bound = std::any_of(entries.begin(), entries.end(), [&binding](const ACCEL& e) {
+      return e.key == binding.first && e.cmd == binding.second && e.fVirt == (FVIRTKEY | FCONTROL);
+    });
+    EXPECT_TRUE(bound) << "Ctrl+" << static_cast<char>(binding.first);
+  }
+
+  auto* key = new FakeKey(GUID{7, 0, 0, {0}});
+  IBaseDoc* doc = nullptr;
+  IBaseView* view = nullptr;
+  BOOL created = FALSE;
+  shell_->GetAtriumNotify()->OpenDocument(IDR_FAKE_DIAGRAM, key, TRUE, TRUE, &doc, &view, &created);
+  key->Release();
+  ASSERT_NE(frame->MDIGetActive(), nullptr);
+  // The splash would take the first key.
+  if (YSplashWnd* splash = YSplashWnd::GetSplash()) splash->SendMessage(WM_TIMER, YSplashWnd::kCloseTimer);
+  kest::wm::InjectKey(VK_CONTROL, true);
+  kest::wm::PumpMessages();
+  MSG msg = {frame->m_hWnd, WM_KEYDOWN, 'O', 0, 0, {0, 0}};
+  EXPECT_TRUE(shell_->PreTranslateMessage(&msg));
+  kest::wm::InjectKey(VK_CONTROL, false);
+  kest::wm::PumpMessages();
+  EXPECT_THAT(Calls("A:open"), ElementsAre("A:open key dialog 7"));
 }
 
 TEST_F(Menus, OptionPagesAreRegisteredWithTheFirstTitleOfTheirKind) {

@@ -220,6 +220,30 @@ TEST_F(Bars, ToolBarsFollowTheActiveDocumentType) {
   EXPECT_FALSE(Shown(general));
 }
 
+// A new child frame is activated before its view is: the symbols of the
+// active model are asked for again once the view is there.
+TEST_F(Bars, ANewDocumentsSymbolsAreOnItsSymbolToolBar) {
+  AppSpec spec;
+  spec.name = "A";
+  spec.toolBars = {{IDR_FAKE_SYMBOLS, true, {4, 6}, true}};
+  spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
+  fakes_.AddApp(spec);
+  ASSERT_TRUE(Start());
+  YToolBar* bar = Frame()->GetSymbolToolBars().at(0);
+  EXPECT_EQ(bar->GetButtonCount(), 1);  // its own first button only
+  IBaseDoc* doc = nullptr;
+  IBaseView* view = nullptr;
+  BOOL created = FALSE;
+  auto* key = new FakeKey(GUID{3, 0, 0, {0}});
+  shell_->GetAtriumNotify()->OpenDocument(IDR_FAKE_DIAGRAM, key, TRUE, TRUE, &doc, &view, &created);
+  key->Release();
+  ASSERT_TRUE(created);
+  ASSERT_EQ(bar->GetButtonCount(), 3);
+  EXPECT_EQ(bar->GetItemID(1), 2004u);
+  EXPECT_EQ(bar->GetItemID(2), 2006u);
+  EXPECT_TRUE(Shown(bar));
+}
+
 TEST_F(Bars, TileArrangesIconsWhileTheActiveFrameIsMinimised) {
   AppSpec spec;
   spec.name = "A";

@@ -1,5 +1,7 @@
 #include "YKeyDialogs.h"
 
+#include <cfgstore.h>
+
 #include "../res/atriumres.h"
 
 namespace {
@@ -68,6 +70,14 @@ void YLoginDlg::OnServerChanged() {
   if (IDatabaseConnect* c = m_session.Connect(); c && !server.IsEmpty() && c->GetDatabaseList(&server, &list) == S_OK)
     for (const CString& d : list) databases.push_back(d);
   FillCombo(this, IDC_DATABASE, databases);
+  // The configuration database holds no models: the last one logged in to on
+  // this server is offered, else the first model database.
+  int chosen = -1;
+  for (int i = 0; i < static_cast<int>(databases.size()); ++i) {
+    if (server == m_session.Server() && databases[i] == m_session.Database()) chosen = i;
+    if (chosen < 0 && databases[i].CompareNoCase(kCfgStoreDb) != 0) chosen = i;
+  }
+  if (chosen >= 0) SendDlgItemMessage(IDC_DATABASE, CB_SETCURSEL, chosen, 0);
 }
 
 void YLoginDlg::OnOK() {

@@ -55,6 +55,7 @@ BARS = {
     "modelbar": ["select", "connect", "text", "zoomtool", "zoomin", "zoomout", "alignleft", "alignright",
                  "aligntop", "alignbottom", "grid", "front", "back"],
     "reportbar": ["run"],
+    "symbolbar": ["select"],
     "fakebar": ["fakeone", "faketwo"],
 }
 

@@ -81,13 +81,15 @@ TEST_F(AppFixture, ToolbarsAndTheirButtonsStayForTheRun) {
       EXPECT_EQ(e.ids[i], app->GetToolBarInfo(e.docType, i, &buttons, &count));
       char title[100] = {};
       EXPECT_LT(0, LoadStringA(res, e.ids[i], title, sizeof title)) << e.ids[i];
+      // The shell makes a symbol toolbar from its resource (its first button
+      // stays), so without one no symbol toolbar would show.
+      EXPECT_NE(nullptr, FindResourceA(res, MAKEINTRESOURCEA(e.ids[i]), MAKEINTRESOURCEA(241))) << e.ids[i];
+      EXPECT_NE(nullptr, FindResourceA(res, MAKEINTRESOURCEA(e.ids[i]), RT_BITMAP)) << e.ids[i];
       if (e.ids[i] == IDR_SYMBOLBAR) {
         EXPECT_EQ(0, count);
         continue;
       }
       ASSERT_GT(count, 0);
-      EXPECT_NE(nullptr, FindResourceA(res, MAKEINTRESOURCEA(e.ids[i]), MAKEINTRESOURCEA(241)));
-      EXPECT_NE(nullptr, FindResourceA(res, MAKEINTRESOURCEA(e.ids[i]), RT_BITMAP));
     }
     EXPECT_EQ(0u, app->GetToolBarInfo(e.docType, static_cast<unsigned>(e.ids.size()), nullptr, nullptr));
   }
@@ -99,6 +101,7 @@ TEST_F(AppFixture, ToolbarsAndTheirButtonsStayForTheRun) {
 }
 
 TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
+  CWinApp program("Atrium under test");
   kest::MessageBoxScript boxes;
   {
     DialogScript script({LoginStep("wrong"),
@@ -116,6 +119,7 @@ TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
   }
   ASSERT_EQ(1u, boxes.Calls().size());
   EXPECT_NE(std::string::npos, boxes.Calls()[0].text.find("refused")) << boxes.Calls()[0].text;
+  EXPECT_EQ("Atrium under test", boxes.Calls()[0].caption);  // the program's title, not the module's name
   EXPECT_FALSE(LoggedIn());
 
   DialogScript script({LoginStep(kPassword), [](HWND) { return false; }});
@@ -127,6 +131,40 @@ TEST_F(AppFixture, LoginDialogLogsInAndARefusalKeepsItOpen) {
   EXPECT_TRUE(Run(ID_APP_LOGOUT).enabled);
   EXPECT_FALSE(LoggedIn());
   EXPECT_FALSE(Run(ID_APP_LOGOUT).enabled);
+}
+
+// A first-run user sees a model database chosen, not the configuration
+// database; once logged in, the dialog offers that database again.
+TEST_F(AppFixture, LoginDialogChoosesAModelDatabase) {
+  CString admin = kAdmin;
+  for (const char* name : {"CFGSTORE", "archive"}) {
+    CString db = name;
+    ASSERT_EQ(0, dbc->CreateDatabase(&server, &db, &admin)) << name;
+  }
+  auto chosen = [](HWND dlg) {
+    char text[64] = {};
+    const LRESULT sel = ::SendDlgItemMessageA(dlg, IDC_DATABASE, CB_GETCURSEL, 0, 0);
+    ::SendDlgItemMessageA(dlg, IDC_DATABASE, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  std::vector<std::string> seen;
+  DialogScript script({[&](HWND dlg) {
+                         Choose(dlg, IDC_SERVER, server);
+                         EXPECT_EQ(3, ::SendDlgItemMessageA(dlg, IDC_DATABASE, CB_GETCOUNT, 0, 0));
+                         seen.push_back(chosen(dlg));
+                         return LoginStep(kPassword)(dlg);
+                       },
+                       [&](HWND dlg) {
+                         seen.push_back(chosen(dlg));
+                         return false;
+                       }});
+  EXPECT_TRUE(Run(ID_APP_LOGIN).handled);
+  EXPECT_TRUE(LoggedIn());
+  EXPECT_TRUE(Run(ID_APP_LOGIN).handled);
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_NE("CFGSTORE", seen[0]);
+  EXPECT_NE("", seen[0]);
+  EXPECT_EQ("models", seen[1]);
 }
 
 TEST_F(AppFixture, OpenModelKeyNamesTheChosenModel) {

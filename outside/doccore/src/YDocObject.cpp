@@ -656,6 +656,9 @@ STDMETHODIMP_(long) YDocObject::ChangeFailed() { return UpdateAllViews(nullptr, 
 
 namespace {
 const char kMagic[] = "KEST-REPORT 1";
+// A definition the report generator wrote (the demonstration's is one):
+// its script only.
+const char kGeneratorMagic[] = "KEST report definition 1";
 constexpr unsigned long kMaxSection = 16ul << 20;
 
 void WriteSection(CArchive& ar, const char* name, const CString& body) {
@@ -697,8 +700,9 @@ STDMETHODIMP_(long) YDocObject::Serialize(CArchive& ar) {
     return 0;
   }
   CString magic;
-  if (!ar.ReadString(magic) || magic != kMagic) AfxThrowArchiveException(CArchiveException::badSchema);
-  CString options = ReadSection(ar, "options");
+  if (!ar.ReadString(magic) || (magic != kMagic && magic != kGeneratorMagic))
+    AfxThrowArchiveException(CArchiveException::badSchema);
+  CString options = magic == kMagic ? ReadSection(ar, "options") : CString();
   CString script = ReadSection(ar, "script");
   m_strOptions = options;
   m_strText = script;

@@ -15,6 +15,14 @@ class CServerModuleApp : public CWinApp {
     COleObjectFactory::RegisterAll();
     return TRUE;
   }
+  // What a server tells the user comes from the program: the box carries
+  // the program's title, not the module's name, when the program has one.
+  int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override {
+    CWinApp* program = AfxGetAppModuleState()->m_pCurrentWinApp;
+    if (program != nullptr && program != this && program->m_pszAppName != nullptr && *program->m_pszAppName)
+      return program->DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+  }
 };
 
 // A registration that could not be written is reported (SELFREG_E_CLASS), so an

@@ -17,6 +17,64 @@ bool g_dbcs = false;
 std::map<HCURSOR, int> g_cursorIds;
 std::map<std::pair<HINSTANCE, int>, HCURSOR> g_cursors;
 
+// The message box icons: the shape (a disc, or a triangle for the warning)
+// is opaque in the mask and filled in the colour picture, the sign on it
+// drawn over.
+bool DrawSystemIcon(HDC mem, HBITMAP mask, HBITMAP color, int id) {
+  if (id < 32513 || id > 32516) return false;
+  const bool warning = id == 32515;
+  const COLORREF fill = id == 32513 ? RGB(200, 0, 0) : warning ? RGB(255, 210, 0) : RGB(255, 255, 255);
+  const COLORREF sign = id == 32513 ? RGB(255, 255, 255) : warning ? RGB(0, 0, 0) : RGB(0, 0, 200);
+  const POINT triangle[3] = {{16, 1}, {31, 29}, {1, 29}};
+  auto shape = [&](COLORREF inside, COLORREF edge) {
+    HBRUSH brush = CreateSolidBrush(inside);
+    HPEN pen = CreatePen(PS_SOLID, 1, edge);
+    HGDIOBJ oldBrush = SelectObject(mem, brush), oldPen = SelectObject(mem, pen);
+    if (warning) Polygon(mem, triangle, 3);
+    else Ellipse(mem, 1, 1, 31, 31);
+    SelectObject(mem, oldBrush);
+    SelectObject(mem, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+  };
+  auto box = [&](int l, int t, int r, int b) {
+    RECT rc{l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(sign);
+    FillRect(mem, &rc, brush);
+    DeleteObject(brush);
+  };
+  RECT all{0, 0, 32, 32};
+  SelectObject(mem, mask);
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  shape(RGB(0, 0, 0), RGB(0, 0, 0));
+  SelectObject(mem, color);
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  shape(fill, id == 32513 ? fill : RGB(0, 0, 0));
+  if (id == 32513) {  // a cross
+    HPEN pen = CreatePen(PS_SOLID, 4, sign);
+    HGDIOBJ old = SelectObject(mem, pen);
+    MoveToEx(mem, 10, 10, nullptr);
+    LineTo(mem, 22, 22);
+    MoveToEx(mem, 22, 10, nullptr);
+    LineTo(mem, 10, 22);
+    SelectObject(mem, old);
+    DeleteObject(pen);
+  } else if (warning) {  // an exclamation mark
+    box(14, 9, 18, 21);
+    box(14, 23, 18, 27);
+  } else if (id == 32516) {  // an "i"
+    box(14, 7, 18, 11);
+    box(14, 13, 18, 25);
+  } else {  // a question mark
+    box(11, 7, 21, 10);
+    box(18, 7, 21, 15);
+    box(14, 13, 21, 16);
+    box(14, 13, 17, 20);
+    box(14, 22, 17, 25);
+  }
+  return true;
+}
+
 // A 32 x 32 picture: black outline shape on a transparent mask.
 HICON MakePicture(int id, bool icon) {
   HDC screen = GetDC(nullptr);
@@ -24,15 +82,17 @@ HICON MakePicture(int id, bool icon) {
   HBITMAP color = CreateCompatibleBitmap(screen, 32, 32);
   HBITMAP mask = CreateCompatibleBitmap(screen, 32, 32);
   HGDIOBJ old = SelectObject(mem, mask);
-  RECT all{0, 0, 32, 32};
-  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  RECT body = icon ? RECT{2, 2, 30, 30} : RECT{0, 0, 12, 20};
-  FillRect(mem, &body, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  SelectObject(mem, color);
-  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  RECT inner = body;
-  InflateRect(&inner, -1, -1);
-  FillRect(mem, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (!icon || !DrawSystemIcon(mem, mask, color, id)) {
+    RECT all{0, 0, 32, 32};
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT body = icon ? RECT{2, 2, 30, 30} : RECT{0, 0, 12, 20};
+    FillRect(mem, &body, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SelectObject(mem, color);
+    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT inner = body;
+    InflateRect(&inner, -1, -1);
+    FillRect(mem, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
   SelectObject(mem, old);
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
@@ -198,10 +258,10 @@ HICON WINAPI LoadIconA(HINSTANCE inst, LPCSTR name) {
   auto key = std::make_pair(inst, id ? static_cast<uintptr_t>(id) : std::hash<std::string>()(name));
   auto it = icons.find(key);
   if (it != icons.end()) return it->second;
-  // The module's own picture; the outline stands in for the system's icons
-  // and for an image this reader does not know (a compressed one, say).
+  // The module's own picture, or the system icon drawn; an outline stands in
+  // for an image this reader does not know (a compressed one, say).
   HICON icon = builtin ? nullptr : IconFromResource(inst, name);
-  return icons[key] = icon != nullptr ? icon : MakePicture(id, true);
+  return icons[key] = icon != nullptr ? icon : MakePicture(builtin ? id : 0, true);
 }
 
 BOOL WINAPI DestroyCursor(HCURSOR c) {

@@ -131,3 +131,40 @@ TEST_F(Painting, AChildFrozenWhenItsParentWasInvalidatedPaintsAgainAfterIt) {
   EXPECT_EQ(kest::wm::ClientPixel(child, {15, 15}), RGB(255, 0, 0)) << "the child's own picture, not the parent's";
   EXPECT_EQ(kest::wm::ClientPixel(child, {2, 2}), RGB(255, 255, 255));
 }
+
+// The message box icons differ and show their sign on their own shape; the
+// corners stay transparent.
+TEST(SystemIcons, EachShowsItsColoursOnATransparentGround) {
+  struct Case {
+    int id;
+    COLORREF shape, sign;
+    POINT signAt;
+  } cases[] = {
+      {32513, RGB(200, 0, 0), RGB(255, 255, 255), {16, 16}},  // hand: white cross on red
+      {32514, RGB(255, 255, 255), RGB(0, 0, 200), {15, 23}},  // question: blue mark on white
+      {32515, RGB(255, 210, 0), RGB(0, 0, 0), {16, 15}},      // warning: black mark on yellow
+      {32516, RGB(255, 255, 255), RGB(0, 0, 200), {16, 18}},  // information: blue "i" on white
+  };
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  const COLORREF ground = RGB(0, 128, 128);
+  for (const Case& c : cases) {
+    HBRUSH brush = CreateSolidBrush(ground);
+    RECT all{0, 0, 32, 32};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(c.id));
+    ASSERT_NE(icon, nullptr) << c.id;
+    ASSERT_TRUE(DrawIconEx(mem, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE)) << c.id;
+    EXPECT_EQ(GetPixel(mem, 0, 0), ground) << c.id;
+    EXPECT_EQ(GetPixel(mem, 31, 0), ground) << c.id;
+    EXPECT_EQ(GetPixel(mem, 16, 5), c.shape) << c.id;
+    EXPECT_EQ(GetPixel(mem, c.signAt.x, c.signAt.y), c.sign) << c.id;
+  }
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+}
