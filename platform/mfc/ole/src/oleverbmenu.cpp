@@ -106,6 +106,16 @@ COleClientItem* COleDocument::GetPrimarySelectedItem(CView* pView) {
 
 BOOL COleDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   const UINT code = static_cast<UINT>(nCode);
+  // The Object entry of a menu is rebuilt for the selected item each time its
+  // menu opens: its verbs, or a greyed "&Object" when there is none.
+  if (nID == ID_OLE_VERB_FIRST && code == CN_UPDATE_COMMAND_UI && pHandlerInfo == NULL && pExtra != NULL) {
+    CCmdUI* ui = static_cast<CCmdUI*>(pExtra);
+    if (ui->m_pMenu != NULL) {
+      AfxOleSetEditMenu(GetPrimarySelectedItem(RoutingView()), ui->m_pMenu, ui->m_nIndex, ID_OLE_VERB_FIRST,
+                        ID_OLE_VERB_LAST, 0);
+      return TRUE;
+    }
+  }
   if (nID >= ID_OLE_VERB_FIRST && nID <= ID_OLE_VERB_LAST && (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI)) {
     // The verb goes to the one item selected in the view the command came through.
     CView* view = RoutingView();

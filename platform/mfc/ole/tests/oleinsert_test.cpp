@@ -289,6 +289,24 @@ TEST_F(OleRegistry, VerbCommandRunsTheVerbOnTheSelectedItemOnly) {
   EXPECT_TRUE(state.m_bEnabled);
   EXPECT_TRUE(doc.OnCmdMsg(ID_OLE_VERB_FIRST, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(static_cast<UINT>(COleClientItem::openState), item.GetItemState());
+  item.Close();
+
+  // A menu's Object entry, updated as its menu opens, follows the selection.
+  SetVerbs(CLSID_TestPicture, {{"0", "&Edit,0,2"}});
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, ID_OLE_VERB_FIRST, "&Object");
+  CCmdUI entry;
+  entry.m_nID = ID_OLE_VERB_FIRST;
+  entry.m_pMenu = &menu;
+  entry.m_nIndex = 0;
+  EXPECT_TRUE(doc.OnCmdMsg(ID_OLE_VERB_FIRST, static_cast<int>(CN_UPDATE_COMMAND_UI), &entry, nullptr));
+  EXPECT_EQ("&Edit Picture &Object", EntryAt(menu, 0).text);
+  EXPECT_FALSE(EntryAt(menu, 0).grayed);
+  view.selected = nullptr;
+  EXPECT_TRUE(doc.OnCmdMsg(ID_OLE_VERB_FIRST, static_cast<int>(CN_UPDATE_COMMAND_UI), &entry, nullptr));
+  EXPECT_EQ("&Object", EntryAt(menu, 0).text);
+  EXPECT_TRUE(EntryAt(menu, 0).grayed);
   EXPECT_EQ(static_cast<UINT>(COleClientItem::loadedState), other.GetItemState());
   item.Close();
   doc.RemoveView(&view);
