@@ -207,7 +207,10 @@ void InjectKey(UINT vk, bool down) {
     s.asyncKeys[vk] &= ~0x80;
   }
   // The generic modifier keys follow their left and right keys.
-  if (MenuModeActive() && MenuRouteKey(vk, down)) return;
+  if (MenuModeActive() && MenuRouteKey(vk, down)) {
+    ApplyKeyState(static_cast<int>(vk), down);
+    return;
+  }
   HWND target = s.focus ? s.focus : s.active;
   if (!target) return;
   bool alt = (s.asyncKeys[VK_MENU] & 0x80) != 0;

@@ -157,6 +157,15 @@ bool Idle() {
 }
 }  // namespace
 
+// Keys taken on arrival (by a menu) never pass the queue, so their state is
+// set here for the readers of the queue's key state.
+void ApplyKeyState(int vk, bool down) {
+  QMsg q;
+  q.vk = vk;
+  q.down = down;
+  ApplyKeyState(q);
+}
+
 LRESULT Send(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   auto w = W(h);
   if (!w || !w->proc) return 0;

@@ -197,6 +197,7 @@ HICON IconFromResource(HINSTANCE inst, LPCSTR name);
 bool MenuModeActive();
 bool MenuRouteMouse(POINT screen, UINT msg);
 bool MenuRouteKey(UINT vk, bool down);
+void ApplyKeyState(int vk, bool down);
 void StartMenuBar(HWND top, int item, bool keyboard);
 int MenuBarHeight(HWND top, int width);
 void DrawMenuBarInto(HWND top, HDC hdc, const RECT& rc);

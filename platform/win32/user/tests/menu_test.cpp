@@ -118,6 +118,26 @@ TEST_F(Menus, KeyboardOpensAndChooses) {
   EXPECT_EQ(Commands().back(), "cmd 1002 src 0");
 }
 
+// Alt held for the mnemonic and let go while the menu is open: the menu takes
+// the release, and the key state read from the queue must still see Alt up, or
+// every later Ctrl accelerator reads as Ctrl+Alt and never matches.
+TEST_F(Menus, AltLetGoInsideTheMenuIsUpAfterwards) {
+  HMENU m = LoadMenuA(nullptr, MAKEINTRESOURCE(IDM_MAIN));
+  HWND h = Frame(m);
+  SetFocus(h);
+  kest::wm::InjectKey(VK_MENU, true);
+  kest::wm::PumpMessages();
+  kest::wm::PressKey('F');
+  kest::wm::PumpMessages();
+  ASSERT_TRUE(kest::wm::OpenMenuWindow());
+  kest::wm::InjectKey(VK_MENU, false);
+  kest::wm::PressKey(VK_ESCAPE);
+  kest::wm::PressKey(VK_ESCAPE);
+  kest::wm::PumpMessages();
+  EXPECT_EQ(kest::wm::OpenMenuWindow(), nullptr);
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
 // A submenu held by two menus survives the first one's destruction and is
 // destroyed with the last; stale handles are refused.
 TEST_F(Menus, SharedSubmenuIsDestroyedOnce) {
