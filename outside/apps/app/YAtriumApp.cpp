@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "../res/atriumres.h"
 #include "YAppOptionPage.h"
@@ -369,7 +370,8 @@ YAtriumApp::CommandState YAtriumApp::ToolCommand(UINT id, bool run) {
 YAtriumApp::CommandState YAtriumApp::ModelViewCommand(UINT id, bool run) {
   bool ours = (id >= ID_LAYOUT_ALIGN1 && id <= ID_LAYOUT_ALIGN8) || id == ID_LAYOUT_GRID || id == ID_LAYOUT_FRONT ||
               id == ID_LAYOUT_BACK || id == ID_VIEW_ZOOMIN || id == ID_VIEW_ZOOMOUT || id == ID_VIEW_ZOOM100 ||
-              id == ID_VIEW_OVERVIEW || id == ID_VIEW_FULLSCREEN || id == ID_INSERT_OLE;
+              id == ID_VIEW_OVERVIEW || id == ID_VIEW_FULLSCREEN || id == ID_INSERT_OLE ||
+              id == ID_APP_EXPORT_PICTURE;
   bool common = id == ID_EDIT_CLEAR || id == ID_EDIT_SELECT_ALL || id == ID_EDIT_COPY || id == ID_EDIT_CUT ||
                 id == ID_EDIT_PASTE;
   if (!ours && !common) return {};
@@ -403,12 +405,51 @@ YAtriumApp::CommandState YAtriumApp::ModelViewCommand(UINT id, bool run) {
         case ID_VIEW_OVERVIEW: view->ToggleOverview(); break;
         case ID_VIEW_FULLSCREEN: view->DoFullScreenMode(); break;
         case ID_INSERT_OLE: view->InsertObject(); break;
+        case ID_APP_EXPORT_PICTURE: ExportPicture(view); break;
         default: break;
       }
     }
   }
   view->Release();
   return s;
+}
+
+BOOL YAtriumApp::ExportPicture(IModelView* view) {
+  CString filter;
+  filter.LoadString(IDS_PICTURE_FILTER);
+  CFileDialog dlg(FALSE, "emf", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, DialogParent());
+  if (dlg.DoModal() != IDOK) return FALSE;
+  const CString path = dlg.GetPathName();
+  CString ending = path.Right(4);
+  ending.MakeLower();
+  HMETAFILE wmf = nullptr;
+  CRect himetric;
+  BOOL written = FALSE;
+  if (view->GetMetaFileA(wmf, himetric, 0, 100) == 0 && wmf != nullptr) {
+    if (ending == ".wmf") {
+      HMETAFILE copy = CopyMetaFileA(wmf, path);
+      written = copy != nullptr;
+      if (copy) DeleteMetaFile(copy);
+    } else {
+      const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
+      std::vector<BYTE> bits(size);
+      if (size != 0 && GetMetaFileBitsEx(wmf, size, bits.data()) == size) {
+        if (HENHMETAFILE emf = SetWinMetaFileBits(size, bits.data(), nullptr, nullptr)) {
+          HENHMETAFILE copy = CopyEnhMetaFileA(emf, path);
+          written = copy != nullptr;
+          if (copy) DeleteEnhMetaFile(copy);
+          DeleteEnhMetaFile(emf);
+        }
+      }
+    }
+    DeleteMetaFile(wmf);
+  }
+  if (!written) {
+    CString text;
+    AfxFormatString1(text, IDS_PICTURE_FAILED, path);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  return written;
 }
 
 // --- IApplication ---------------------------------------------------------------------

@@ -65,6 +65,9 @@ class YAtriumApp : public CCmdTarget {
   };
   CommandState Command(UINT id, bool run);
   CommandState ModelViewCommand(UINT id, bool run);
+  // Writes the model's picture to a file the user names: an enhanced or a
+  // Windows metafile by the name's ending. FALSE when cancelled or not written.
+  BOOL ExportPicture(IModelView* view);
   CommandState ToolCommand(UINT id, bool run);
 
   int OpenKey(IBaseDocKey** key, long typeNumber);

@@ -61,6 +61,8 @@
 #define IDS_NEWDB_DONE 605
 #define IDS_REPORT_FILTER 606
 #define IDS_ROOT_GROUP 607
+#define IDS_PICTURE_FILTER 608
+#define IDS_PICTURE_FAILED 609
 
 // Commands of the main menu.
 #define ID_APP_LOGIN 33001
@@ -87,6 +89,7 @@
 #define ID_TOOL_TEXT 33142
 #define ID_TOOL_ZOOM 33143
 #define ID_INSERT_OLE 33131
+#define ID_APP_EXPORT_PICTURE 33132
 // Reports.
 #define ID_REPORT_RUN 33150
 #define ID_REPORT_RUN_ENDED 33713

@@ -449,10 +449,19 @@ class RecordingModelView : public IModelView {
     calls.push_back("GetActivePrintScale");
     return 0;
   }
-  STDMETHOD_(long, GetMetaFileA)(HMETAFILE&, CRect&, int, int) override {
+  STDMETHOD_(long, GetMetaFileA)(HMETAFILE& out, CRect& rect, int, int) override {
     calls.push_back("GetMetaFileA");
+    // A framed picture of 20 x 10 mm when the test asks for one.
+    out = nullptr;
+    if (givePicture) {
+      HDC dc = CreateMetaFileA(nullptr);
+      Rectangle(dc, 0, 0, 200, 100);
+      out = CloseMetaFile(dc);
+      rect = CRect(0, 0, 2000, 1000);
+    }
     return 0;
   }
+  bool givePicture = false;
   STDMETHOD_(long, GetBitmap)(HBITMAP&, CRect&, int, int) override {
     calls.push_back("GetBitmap");
     return 0;

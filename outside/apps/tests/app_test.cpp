@@ -3,9 +3,13 @@
 // option page.
 #include <afxsheet.h>
 #include <kest/msgbox.h>
+#include <kest/testenv.h>
+#include <kest/dialogs.h>
 #include <shell/IApplicationOptions.h>
 
 #include <cstring>
+#include <iterator>
+#include <fstream>
 
 #include <YSymbol.h>
 #include <controller/IInteractionTools.h>
@@ -289,6 +293,52 @@ TEST_F(AppFixture, ModelViewCommandsGoToTheActiveModelView) {
   view.modelView = nullptr;
   EXPECT_FALSE(Run(ID_EDIT_CLEAR).handled);
   EXPECT_FALSE(Run(ID_EDIT_COPY).handled);
+  shell.active = nullptr;
+}
+
+// File > Export picture writes the model's picture where the user says, as an
+// enhanced metafile or, by the name's ending, a Windows metafile.
+TEST_F(AppFixture, ExportPictureWritesTheFileTheUserNames) {
+  RecordingModelView modelView;
+  modelView.givePicture = true;
+  View view;
+  view.modelView = &modelView;
+  shell.active = &view;
+  for (const char* name : {"order.emf", "order.wmf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = kest::testing::TestDir() + "/" + name;
+    kest::SetModalDialogHook([&](HWND h, INT_PTR* result) {
+      SetDlgItemTextA(h, AFX_IDC_FILE_NAME, path.c_str());
+      SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      *result = IDOK;
+      return true;
+    });
+    EXPECT_TRUE(Run(ID_APP_EXPORT_PICTURE).enabled);
+    kest::SetModalDialogHook(nullptr);
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 18u);
+    if (std::string(name).ends_with(".emf")) {
+      ASSERT_GT(bytes.size(), 44u);
+      EXPECT_EQ(1, static_cast<unsigned char>(bytes[0]));  // the header record
+      EXPECT_EQ(" EMF", bytes.substr(40, 4));
+    } else {
+      // A placeable header or the bare one, type 1 (in memory) and version 0x300.
+      const size_t at = static_cast<unsigned char>(bytes[0]) == 0xD7 ? 22 : 0;
+      EXPECT_EQ(1, static_cast<unsigned char>(bytes[at]));
+      EXPECT_EQ(3, static_cast<unsigned char>(bytes[at + 5]));
+    }
+  }
+  // Cancelled: nothing is asked of the view.
+  modelView.calls.clear();
+  kest::SetModalDialogHook([](HWND, INT_PTR* result) {
+    *result = IDCANCEL;
+    return true;
+  });
+  Run(ID_APP_EXPORT_PICTURE);
+  kest::SetModalDialogHook(nullptr);
+  EXPECT_TRUE(modelView.calls.empty());
   shell.active = nullptr;
 }
 
