@@ -225,7 +225,7 @@ TEST_F(Bars, ToolBarsFollowTheActiveDocumentType) {
 TEST_F(Bars, ANewDocumentsSymbolsAreOnItsSymbolToolBar) {
   AppSpec spec;
   spec.name = "A";
-  spec.toolBars = {{IDR_FAKE_SYMBOLS, true, {4, 6}, true}};
+  spec.toolBars = {{IDR_FAKE_SYMBOLS, true, {4, 6}, {}, true}};
   spec.docTypes = {DocType(IDR_FAKE_DIAGRAM, "shtestview1.dll", "shtestdoc01.dll")};
   fakes_.AddApp(spec);
   ASSERT_TRUE(Start());
