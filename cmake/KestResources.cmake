@@ -48,7 +48,7 @@ function(kest_resources target script)
   get_target_property(_suffix ${target} SUFFIX)
   if(_type STREQUAL "EXECUTABLE")
     set(_file ${_name})
-    # The table is found with dlsym in the program too.
+    # The program's symbols stay visible to the modules it loads.
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
   else()
     # Call after the target's PREFIX/SUFFIX are set (kest_plugin sets them).

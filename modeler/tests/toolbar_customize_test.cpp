@@ -342,6 +342,28 @@ TEST_F(Customize, AButtonMovedToAnotherToolBarKeepsItsImage) {
   EXPECT_EQ(kest::wm::ClientPixel(general->m_hWnd, centre(1)), newBefore);
 }
 
+TEST_F(Customize, APlugInResourceToolBarShowsItsOwnImages) {
+  StartWithTools();
+  SECCustomToolBar* tools = nullptr;
+  POSITION pos = Frame()->m_listControlBars.GetHeadPosition();
+  while (pos != NULL && tools == nullptr) {
+    auto* bar = dynamic_cast<SECCustomToolBar*>(static_cast<CControlBar*>(Frame()->m_listControlBars.GetNext(pos)));
+    if (bar != nullptr && bar->GetButtonCount() == 3 && bar->GetItemID(0) == 33002) tools = bar;
+  }
+  ASSERT_NE(tools, nullptr);
+  Frame()->ShowControlBar(tools, TRUE, FALSE);
+  tools->RedrawWindow();
+  kest::wm::PumpMessages();
+  auto centre = [&](int index) {
+    CRect item;
+    tools->GetItemRect(index, &item);
+    return POINT{item.CenterPoint().x, item.CenterPoint().y};
+  };
+  // The Tools resource's red and blue pictures, not General's first two.
+  EXPECT_EQ(kest::wm::ClientPixel(tools->m_hWnd, centre(0)), RGB(200, 0, 0));
+  EXPECT_EQ(kest::wm::ClientPixel(tools->m_hWnd, centre(2)), RGB(0, 0, 200));
+}
+
 // --- combo boxes -------------------------------------------------------------------------
 
 TEST_F(Customize, AComboBoxSitsOnASeparatorOfItsOwnWidth) {

@@ -210,6 +210,38 @@ TEST_F(DockAppTest, TheDockStateComesBackExactlyAfterARestart) {
   EXPECT_EQ(main_->SaveDockBytes(), saved);
 }
 
+TEST_F(DockAppTest, AFloatFrameIsShownOnlyWhileItHoldsAVisibleBar) {
+  auto frameShown = [](CControlBar* pBar) {
+    return pBar->IsFloating() && (pBar->m_pDockBar->GetParent()->GetStyle() & WS_VISIBLE) != 0;
+  };
+  SECCustomToolBar* extra = Bar(ID_BAR_EXTRA);
+  main_->FloatControlBar(extra, CPoint(300, 260));
+  ASSERT_TRUE(extra->IsFloating());
+  EXPECT_TRUE(frameShown(extra));
+  main_->ShowControlBar(extra, FALSE, FALSE);
+  EXPECT_FALSE(frameShown(extra));
+  main_->ShowControlBar(extra, TRUE, FALSE);
+  EXPECT_TRUE(frameShown(extra));
+
+  // A default toolbar defined floating and hidden, and the same bar after a restart.
+  const UINT ids[] = {ID_TOOL_TWO};
+  main_->Manager()->DefineDefaultToolBar(59412, "Later", 1, ids, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP, 0, FALSE, FALSE);
+  main_->Manager()->SetDefaultDockState();
+  kest::wm::PumpMessages();
+  SECCustomToolBar* later = Bar(59412);
+  ASSERT_NE(later, nullptr);
+  ASSERT_TRUE(later->IsFloating());
+  EXPECT_FALSE(later->IsWindowVisible());
+  EXPECT_FALSE(frameShown(later));
+  Restart();
+  later = Bar(59412);
+  ASSERT_NE(later, nullptr);
+  ASSERT_TRUE(later->IsFloating());
+  EXPECT_FALSE(frameShown(later));
+  main_->ShowControlBar(later, TRUE, FALSE);
+  EXPECT_TRUE(frameShown(later));
+}
+
 TEST_F(DockAppTest, ABarFloatingAsAnMDIChildIsTheActiveFrameAndComesBackAfterARestart) {
   OutputBar& output = main_->m_wndOutput;
   ASSERT_TRUE(main_->FloatControlBarInMDIChild(&output, CPoint(60, 80)));

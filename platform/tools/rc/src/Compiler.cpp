@@ -120,8 +120,10 @@ std::string EmitCpp(const Module& module, const std::string& scriptName) {
   }
   if (module.resources.empty()) o << "  {0, 0, 0, 0, 0, nullptr, nullptr, nullptr},\n";
   o << "};\n}  // namespace\n\n";
-  o << "extern \"C\" __attribute__((visibility(\"default\"), used)) const KestResourceTable "
-    << "kest_resource_table = {KEST_RESOURCE_MAGIC, " << module.resources.size() << ", kEntries};\n";
+  // Hidden, so that no two modules export the same symbol; the note finds it.
+  o << "extern \"C\" __attribute__((visibility(\"hidden\"), used)) const KestResourceTable "
+    << "kest_resource_table = {KEST_RESOURCE_MAGIC, " << module.resources.size() << ", kEntries};\n"
+    << "KEST_RESOURCE_NOTE(kest_resource_table)\n";
   return o.str();
 }
 

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -59,19 +60,58 @@ bool Matches(const Key& k, uint16_t id, const char* name) {
 
 }  // namespace
 
+namespace {
+
+struct NoteSearch {
+  const link_map* module;
+  const KestResourceTable* table;
+};
+
+// The table named by the module's own resource note: the program headers of
+// that very object, so a dependency's table is never taken for it.
+int FindTableNote(dl_phdr_info* info, size_t, void* data) {
+  auto* search = static_cast<NoteSearch*>(data);
+  const char* name = info->dlpi_name ? info->dlpi_name : "";
+  const char* wanted = search->module->l_name ? search->module->l_name : "";
+  if (info->dlpi_addr != search->module->l_addr || std::strcmp(name, wanted) != 0) return 0;
+  for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_NOTE) continue;
+    const size_t align = ph.p_align == 8 ? 8 : 4;
+    auto pad = [align](size_t n) { return (n + align - 1) & ~(align - 1); };
+    const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
+    size_t off = 0;
+    while (off + sizeof(ElfW(Nhdr)) <= ph.p_memsz) {
+      ElfW(Nhdr) note;
+      std::memcpy(&note, at + off, sizeof note);
+      const size_t nameAt = off + sizeof note;
+      const size_t descAt = nameAt + pad(note.n_namesz);
+      const size_t next = descAt + pad(note.n_descsz);
+      if (next > ph.p_memsz || next <= off) break;
+      if (note.n_type == KEST_RESOURCE_NOTE_TYPE && note.n_namesz == sizeof KEST_RESOURCE_NOTE_OWNER &&
+          note.n_descsz == 4 && std::memcmp(at + nameAt, KEST_RESOURCE_NOTE_OWNER, note.n_namesz) == 0) {
+        int32_t delta = 0;
+        std::memcpy(&delta, at + descAt, sizeof delta);
+        search->table = reinterpret_cast<const KestResourceTable*>(reinterpret_cast<uintptr_t>(at + descAt) +
+                                                                    static_cast<intptr_t>(delta));
+        return 1;
+      }
+      off = next;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
 const KestResourceTable* TableOfDlHandle(void* dl) {
   if (!dl) return nullptr;
-  dlerror();
-  void* sym = dlsym(dl, KEST_RESOURCE_TABLE_SYMBOL);
-  if (!sym) return nullptr;
   link_map* own = nullptr;
-  link_map* symMap = nullptr;
-  Dl_info info;
   if (dlinfo(dl, RTLD_DI_LINKMAP, &own) != 0 || !own) return nullptr;
-  if (!dladdr1(sym, &info, reinterpret_cast<void**>(&symMap), RTLD_DL_LINKMAP) || symMap != own)
-    return nullptr;
-  auto* t = static_cast<const KestResourceTable*>(sym);
-  return t->magic == KEST_RESOURCE_MAGIC ? t : nullptr;
+  NoteSearch search{own, nullptr};
+  dl_iterate_phdr(FindTableNote, &search);
+  const KestResourceTable* t = search.table;
+  return t && t->magic == KEST_RESOURCE_MAGIC ? t : nullptr;
 }
 
 void RegisterTableForTesting(HMODULE module, const KestResourceTable* table) {

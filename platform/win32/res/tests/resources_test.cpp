@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <kest/modules.h>
 #include <kest/resources.h>
+
+#include <dlfcn.h>
 
 #include <cstring>
 #include <fstream>
@@ -238,6 +241,26 @@ TEST(LanguageModule, LoadedAsDataItServesItsOwnResourcesOnly) {
   EXPECT_EQ(SizeofResource(lang, menu), 0u);
   EXPECT_EQ(LoadResource(lang, menu), nullptr);
   EXPECT_EQ(Load(lang, 128), "");
+}
+
+TEST(LanguageModule, EveryModuleKeepsItsTableToItselfAndStillServesIt) {
+  // Two modules that both exported one table name would clash when loaded together.
+  HMODULE lang = LoadLibraryExA("KELDzz.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(lang, nullptr);
+  void* program = kest::ModuleDlHandle(nullptr);
+  void* module = kest::ModuleDlHandle(lang);
+  ASSERT_NE(program, nullptr);
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(dlsym(program, "kest_resource_table"), nullptr);
+  EXPECT_EQ(dlsym(module, "kest_resource_table"), nullptr);
+  const KestResourceTable* own = kest::res::TableOf(nullptr);
+  const KestResourceTable* theirs = kest::res::TableOf(lang);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(own, theirs);
+  EXPECT_EQ(Load(nullptr, 1), "First");
+  EXPECT_EQ(Load(lang, 128), "Modellierung");
+  EXPECT_TRUE(FreeLibrary(lang));
 }
 
 TEST(TestTables, AFakeModuleServesARegisteredTable) {

@@ -1,12 +1,26 @@
 // The resource table of a module, as the resource compiler writes it. Every
-// module with resources exports one under the name `kest_resource_table`; a
-// resource-only module holds nothing else.
+// module with resources holds one, local to the module, and an ELF note
+// (KEST_RESOURCE_NOTE) that gives the table's place; a resource-only module
+// holds nothing else.
 #pragma once
 
 #include <cstdint>
 
 #define KEST_RESOURCE_MAGIC 0x3154524BU  // "KRT1"
-#define KEST_RESOURCE_TABLE_SYMBOL "kest_resource_table"
+
+// The note: owner "KEST", type KEST_RESOURCE_NOTE_TYPE, and as its 4-byte
+// descriptor the table's offset from the descriptor. The offset is settled
+// when the module is linked, so the note needs no relocation at load.
+#define KEST_RESOURCE_NOTE_OWNER "KEST"
+#define KEST_RESOURCE_NOTE_TYPE 0x3154524BU
+#define KEST_RESOURCE_NOTE(table)                            \
+  __asm__(".pushsection .note.kest.resources,\"a\",%note\n" \
+          ".balign 4\n"                                      \
+          ".long 5, 4, 0x3154524B\n"                         \
+          ".asciz \"KEST\"\n"                                \
+          ".balign 4\n"                                      \
+          ".long " #table " - .\n"                           \
+          ".popsection\n");
 
 struct KestResourceEntry {
   uint16_t typeId;           // the type ordinal (RT_*), or 0 when typeName is set
