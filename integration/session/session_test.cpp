@@ -759,8 +759,9 @@ TEST_F(Session, EditsTheProcessChainAndFindsTheChangesAgain) {
 }
 
 TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
-  GTEST_SKIP() << "the explorer's and the attribute view's steps are not driven yet: their hosted controls' "
-                  "places on the screen still need finding the way the model's were";
+  GTEST_SKIP() << "the attribute view cannot be reached: Edit > Attributes... stays disabled with the model's "
+                  "objects selected; the explorer opens (File > Open, Explorer) but finding an object in it is not "
+                  "driven yet";
 }
 
 // The demonstration's report definition opened from the reports folder
