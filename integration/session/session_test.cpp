@@ -379,11 +379,18 @@ class Session : public ::testing::Test {
     return 0;
   }
 
-  // The window's pixels, row by row; empty when it cannot be read.
+  // The window's pixels on the screen, row by row; empty when they cannot be
+  // read. A maximised window reaches past the screen's edges by its border.
   std::vector<unsigned long> Pixels(Window w) {
     int x, y, cx, cy;
     Rect(w, x, y, cx, cy);
+    const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
+    cx = std::min(x + cx, sw) - std::max(x, 0);
+    cy = std::min(y + cy, sh) - std::max(y, 0);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
     std::vector<unsigned long> out;
+    if (cx <= 0 || cy <= 0) return out;
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, cx, cy, AllPlanes, ZPixmap);
     if (img == nullptr) return out;
     for (int j = 0; j < cy; ++j)
@@ -799,6 +806,7 @@ TEST_F(Session, OpensAndRunsTheDemonstrationReport) {
   EXPECT_EQ(WaitForBox("KEST Atrium", 200ms), 0u) << "a message on opening the report";
   Shot("report-07-definition", main);
   const std::vector<unsigned long> before = Pixels(main);
+  ASSERT_FALSE(before.empty());
   Key(XK_F5);  // Run
   ASSERT_NE(WaitFor("Report - KEST Atrium", 20s), 0u) << "no report output; windows: " << Captions();
   Shot("report-08-running", main);
