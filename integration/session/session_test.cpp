@@ -767,7 +767,7 @@ TEST_F(Session, EditsTheProcessChainAndFindsTheChangesAgain) {
 
 TEST(SessionToCome, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
   GTEST_SKIP() << "the attribute view cannot be reached: Edit > Attributes... stays disabled with the model's "
-                  "objects selected; the explorer opens (File > Open, Explorer) but finding an object in it is not "
+                  "items selected (Ctrl+A); the explorer opens (File > Open, Explorer) but finding an object in it is not "
                   "driven yet";
 }
 
@@ -810,8 +810,9 @@ TEST_F(Session, OpensAndRunsTheDemonstrationReport) {
   Key(XK_F5);  // Run
   ASSERT_NE(WaitFor("Report - KEST Atrium", 20s), 0u) << "no report output; windows: " << Captions();
   Shot("report-08-running", main);
-  // The runner's window closes itself once the run has ended; the report's
-  // view then shows what the run wrote (a heading per model, its objects).
+  // The frame's caption names the runner ("Report") while it is the active
+  // window; the runner closes itself once the run has ended, and the
+  // report's view then shows what the run wrote (a heading per model).
   const auto end = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < end && WaitFor("Report - KEST Atrium", 100ms))
     std::this_thread::sleep_for(200ms);
