@@ -218,7 +218,7 @@ TEST_F(Processes, KilledWritersLeaveEveryBracketWholeOrAbsent) {
 namespace {
 // This program again, running only the test "Opener.*" below: it opens the
 // database MODELDB_OPEN names ("data root|server|oid") and exits 0 when the object oid
-// is there (any oid when it is 0), 1 when it is not.
+// is there (any oid when it is 0) and the journal holds no open change, 1 when not.
 int RunOpener(const std::string& server, uint32_t oid) {
   const char* root = std::getenv("KEST_DATA_DIR");
   const std::string args = std::string(root ? root : "") + "|" + server + "|" + std::to_string(oid);
@@ -245,8 +245,8 @@ TEST(Opener, OpensTheDatabaseAndLooksForAnObject) {
   B_Database other;
   other.OpenDb(s.substr(a + 1, b - a - 1).c_str(), "main");
   const uint32_t oid = static_cast<uint32_t>(std::stoul(s.substr(b + 1)));
-  bool found = oid == 0;
-  if (!found) {
+  bool found = oid == 0 || B_TestHooks::JournalRows(other) == 0;
+  if (oid != 0 && found) {
     try {
       found = other.GetObject(B_OID(oid)).IsValid();
     } catch (const ex_Db&) {
@@ -257,8 +257,9 @@ TEST(Opener, OpensTheDatabaseAndLooksForAnObject) {
 }
 
 // Opening a second connection of this process on the file, then another
-// process opening and closing it, must leave this process's connections
-// writing into the one log every process reads.
+// process opening and closing it, before a change and while one is open,
+// must leave this process's connections writing into the one log every
+// process reads: the later change is there and its bracket is closed.
 TEST_F(Processes, WritesAfterAnotherProcessOpenedTheDatabaseAreKept) {
   B_ObjOcc before = NewObject("before");
   std::unique_ptr<B_Database> second = Open();
@@ -266,10 +267,13 @@ TEST_F(Processes, WritesAfterAnotherProcessOpenedTheDatabaseAreKept) {
   B_ObjOcc after;
   db->BeginBracket();
   after = NewObject("after");
+  after.Position({5, 5});  // the bracket's rows and journal are written now
+  ASSERT_EQ(0, RunOpener(server, 0));
   db->EndBracket();
   std::unique_ptr<B_Database> third = Open();
   EXPECT_EQ(0, RunOpener(server, before.GetOID().Value()));
   EXPECT_EQ(0, RunOpener(server, after.GetOID().Value())) << "the later write reached the file others read";
   B_ObjOcc seen;
   EXPECT_TRUE(seen.transform(third->GetObject(after.GetOID())));
+  EXPECT_TRUE(seen.transform(second->GetObject(after.GetOID()))) << "the connection opened before sees it too";
 }
