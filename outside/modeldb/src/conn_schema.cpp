@@ -1,6 +1,7 @@
 // The schema, the check that a file is a model database, the journal of
 // brackets and the recovery of what dead owners left behind.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -101,27 +102,34 @@ const TableSql& SqlFor(const char* table) {
 }
 
 long CheckModelFile(const std::string& path, std::string& why) {
-  // Only reads: the file header first, then the schema through a read-only
-  // connection, which never rolls back, checkpoints or converts anything.
-  unsigned char head[100];
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // Only reads, through a read-only connection, which never rolls back,
+  // checkpoints or converts anything. The header is read through that
+  // connection's own file handle too: closing a descriptor of our own on the
+  // file would drop every lock this process's connections hold on it, and a
+  // process that then took itself for the last one would delete the log our
+  // connections still write into.
+  struct stat st0;
+  if (::stat(path.c_str(), &st0) != 0) {
     why = "cannot read " + path;
     return ex_Db::UnknownDatabase;
   }
-  ssize_t n = ::pread(fd, head, sizeof head, 0);
-  ::close(fd);
-  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "SQLite format 3", 16) != 0) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const bool unreadable = db == nullptr || (sqlite3_errcode(db) & 0xFF) == SQLITE_CANTOPEN;
+    why = unreadable ? "cannot read " + path : std::string("damaged database file: ") + sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return unreadable ? ex_Db::UnknownDatabase : ex_Db::StorageFailure;
+  }
+  unsigned char head[100] = {};
+  sqlite3_file* f = nullptr;
+  const bool read = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
+                    f->pMethods && f->pMethods->xRead(f, head, sizeof head, 0) == SQLITE_OK;
+  if (!read || std::memcmp(head, "SQLite format 3", 16) != 0) {
+    sqlite3_close(db);
     why = "not a model database";
     return ex_Db::UnknownDatabase;
   }
-  sqlite3* db = nullptr;
   long code = 0;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    why = std::string("damaged database file: ") + (db ? sqlite3_errmsg(db) : "open");
-    sqlite3_close(db);
-    return ex_Db::StorageFailure;
-  }
   sqlite3_busy_timeout(db, 10000);
   sqlite3_stmt* st = nullptr;
   const char* sql =

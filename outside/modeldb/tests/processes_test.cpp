@@ -1,8 +1,10 @@
 // Two processes on one database: locks, visibility, a killed owner, crashes.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "fixture.h"
@@ -211,4 +213,67 @@ TEST_F(Processes, KilledWritersLeaveEveryBracketWholeOrAbsent) {
     EXPECT_TRUE(B_TestHooks::Locks(check).empty());
   }
   EXPECT_GT(lastWhole, 0);  // the writer did get to work between the kills
+}
+
+namespace {
+// This program again, running only the test "Opener.*" below: it opens the
+// database MODELDB_OPEN names ("data root|server|oid") and exits 0 when the object oid
+// is there (any oid when it is 0) and the journal holds no open change, 1 when not.
+int RunOpener(const std::string& server, uint32_t oid) {
+  const char* root = std::getenv("KEST_DATA_DIR");
+  const std::string args = std::string(root ? root : "") + "|" + server + "|" + std::to_string(oid);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("MODELDB_OPEN", args.c_str(), 1);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 1);
+    execl("/proc/self/exe", "modeldb-opener", "--gtest_filter=Opener.*", static_cast<char*>(nullptr));
+    _exit(4);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+}  // namespace
+
+TEST(Opener, OpensTheDatabaseAndLooksForAnObject) {
+  const char* args = std::getenv("MODELDB_OPEN");
+  if (args == nullptr) GTEST_SKIP() << "run by the tests of another process opening the database only";
+  const std::string s = args;
+  const size_t a = s.find('|'), b = s.rfind('|');
+  setenv("KEST_DATA_DIR", s.substr(0, a).c_str(), 1);
+  B_Database other;
+  other.OpenDb(s.substr(a + 1, b - a - 1).c_str(), "main");
+  const uint32_t oid = static_cast<uint32_t>(std::stoul(s.substr(b + 1)));
+  bool found = oid == 0 || B_TestHooks::JournalRows(other) == 0;
+  if (oid != 0 && found) {
+    try {
+      found = other.GetObject(B_OID(oid)).IsValid();
+    } catch (const ex_Db&) {
+    }
+  }
+  other.CloseDb();
+  std::_Exit(found ? 0 : 1);
+}
+
+// Opening a second connection of this process on the file, then another
+// process opening and closing it, before a change and while one is open,
+// must leave this process's connections writing into the one log every
+// process reads: the later change is there and its bracket is closed.
+TEST_F(Processes, WritesAfterAnotherProcessOpenedTheDatabaseAreKept) {
+  B_ObjOcc before = NewObject("before");
+  std::unique_ptr<B_Database> second = Open();
+  ASSERT_EQ(0, RunOpener(server, 0));
+  B_ObjOcc after;
+  db->BeginBracket();
+  after = NewObject("after");
+  after.Position({5, 5});  // the bracket's rows and journal are written now
+  ASSERT_EQ(0, RunOpener(server, 0));
+  db->EndBracket();
+  std::unique_ptr<B_Database> third = Open();
+  EXPECT_EQ(0, RunOpener(server, before.GetOID().Value()));
+  EXPECT_EQ(0, RunOpener(server, after.GetOID().Value())) << "the later write reached the file others read";
+  B_ObjOcc seen;
+  EXPECT_TRUE(seen.transform(third->GetObject(after.GetOID())));
+  EXPECT_TRUE(seen.transform(second->GetObject(after.GetOID()))) << "the connection opened before sees it too";
 }
