@@ -36,10 +36,13 @@ fuzz:
 	@$(MAKE) --no-print-directory build PRESET=fuzz
 	@ctest --preset fuzz
 
+# Without a display the benchmarks run under a virtual X server: the
+# whole-program figures start the program on one.
 bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	@x=""; [ -n "$$DISPLAY" ] || x="xvfb-run -a"; \
+	for b in build/release/bin/bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; $$x "$$b" || exit 1; done
 
 # The program, its plug-ins and resources to PREFIX/lib/kest-atrium, the
 # commands to PREFIX/bin, the desktop entry and icon to PREFIX/share;
