@@ -19,16 +19,23 @@ CLIPFORMAT ObjDefFormat() {
   return format;
 }
 
+// The payload goes through its base's virtual destructor: its own, inline in
+// the header, would need the class's table, which only the plug-in has.
+struct DeleteAsObject {
+  void operator()(YDragDropData* p) const { delete static_cast<CObject*>(p); }
+};
+using Payload = std::unique_ptr<YDragDropData, DeleteAsObject>;
+
 // Made by its class name, since the class lives in the model view's plug-in:
 // without it loaded there is no model view to drag from or onto.
-std::unique_ptr<YDragDropData> NewPayload() {
+Payload NewPayload() {
   CRuntimeClass* cls = CRuntimeClass::FromName("YDragDropData");
   CObject* made = cls ? cls->CreateObject() : nullptr;
   if (made && made->GetRuntimeClass() != cls) {
     delete made;
     made = nullptr;
   }
-  return std::unique_ptr<YDragDropData>(static_cast<YDragDropData*>(made));
+  return Payload(static_cast<YDragDropData*>(made));
 }
 
 struct FreeBytes {
@@ -50,7 +57,7 @@ IDataSource* YDragSource::Service() {
 }
 
 COleDataSource* YDragSource::Pack(const std::vector<void*>& items) {
-  std::unique_ptr<YDragDropData> payload = NewPayload();
+  Payload payload = NewPayload();
   if (!payload) return nullptr;
   IDataSource* service = Service();
   if (!service) return nullptr;
@@ -81,7 +88,7 @@ bool YDragSource::Unpack(COleDataObject* data, std::list<void*>& out) {
   // The service bounds the block by the memory really there.
   if (service->GetRawData(data, ObjDefFormat(), &raw, &length) != S_OK || !raw) return false;
   std::unique_ptr<BYTE, FreeBytes> bytes(raw);
-  std::unique_ptr<YDragDropData> payload = NewPayload();
+  Payload payload = NewPayload();
   if (!payload) return false;
   try {
     CMemFile file(bytes.get(), static_cast<UINT>(length));
