@@ -634,6 +634,9 @@ STDMETHODIMP_(long) YDocObject::BringOccToFront(B_Occ& occ) { return Move(occ, B
 STDMETHODIMP_(long) YDocObject::SendOccToBack(B_Occ& occ) { return Move(occ, B_Database::kToBack); }
 
 STDMETHODIMP_(long) YDocObject::AnnounceChanges(ostk::list<DbChangeRecord>& changes) {
+  // A view announces what it wrote through the handles (a name, a value):
+  // that is a change of the model like the writes made here.
+  if (m_pModel && !changes.empty()) Changed();
   if (m_pWatch == nullptr) return 1;
   return m_pWatch->NotifyChange(static_cast<IDatabaseWatchSink*>(this), &m_strDatabase, &m_strServer, &changes) == 0
              ? 0
