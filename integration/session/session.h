@@ -447,7 +447,8 @@ class Session : public ::testing::Test {
     EXPECT_EQ(WaitFor("Tip of the Day", 100ms), 0u) << "the tip stayed open";
   }
 
-  void LogInAndOpenTheProcessChain(Window main, const std::string& prefix) {
+  void LogInAndOpenTheProcessChain(Window main, const std::string& prefix, const std::string& user = "demo",
+                                   const std::string& password = "demo") {
     CloseTheTip(prefix);
     int x, y, cx, cy;
     Rect(main, x, y, cx, cy);
@@ -458,9 +459,9 @@ class Session : public ::testing::Test {
     ASSERT_NE(login, 0u) << "windows: " << Captions();
     Key(XK_Tab);  // the database: "Demo" is chosen, not the configuration database
     Key(XK_Tab);
-    Type("demo");
+    Type(user);
     Key(XK_Tab);
-    Type("demo");
+    Type(password);
     Shot(prefix + "03-login", login);
     Key(XK_Return);
     for (int i = 0; i < 50 && WaitFor("Log in", 100ms); ++i) std::this_thread::sleep_for(100ms);

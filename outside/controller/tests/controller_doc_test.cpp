@@ -115,8 +115,10 @@ class ControllerOnDocument : public doctest::DbFixture {
     for (const bPosition_t& p : points) route.emplace_back(p.x, p.y);
     return Route(route);
   }
-  // No document lock is left: a second document of the model takes lock 1.
+  // No document lock is left by the gesture: saved (a changed document keeps
+  // its change lock until then), a second document of the model takes lock 1.
   bool LocksFree() {
+    doc->DoFileSave();
     std::unique_ptr<ModelDocument> other(Open());
     if (!other) return false;
     const bool granted = other->GetBaseDoc()->Lock(kDocLockChange, 0) != 0;

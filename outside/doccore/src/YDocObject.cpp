@@ -207,6 +207,7 @@ void YDocObject::Close() {
   }
   m_nDepth = 0;
   m_locks.clear();
+  m_bHold = false;
   if (m_pMethod != nullptr) m_pMethod->Release(), m_pMethod = nullptr;
   if (m_pConnect != nullptr) m_pConnect->Release(), m_pConnect = nullptr;
   m_kind = DocKind::Closed;
@@ -278,6 +279,7 @@ STDMETHODIMP_(long) YDocObject::SaveDocument(CString path) {
   (void)path;
   if (m_kind == DocKind::Closed) return 1;
   m_bModified = false;
+  ReleaseHold();
   return 0;
 }
 
@@ -302,19 +304,43 @@ STDMETHODIMP_(long) YDocObject::UpdateAllViews(IBaseView* sender, long hint, voi
 }
 
 bool YDocObject::OtherHoldsChangeLock() {
-  if (!m_pModel || m_locks[kDocLockChange] > 0) return false;
+  if (!m_pModel || HeldHere(kDocLockChange)) return false;
   if (!m_pDb->LockDocument(m_pModel->GetOID(), kDocLockChange, Owner())) return true;
   m_pDb->UnlockDocument(m_pModel->GetOID(), kDocLockChange, Owner());
   return false;
+}
+
+bool YDocObject::HeldHere(long kind) { return m_locks[kind] > 0 || (kind == kDocLockChange && m_bHold); }
+
+// Every write commits at once, but another program reads its picture of
+// the model when it opens it: while this document has changes not saved,
+// it keeps the change lock, so nobody writes over them from a picture made
+// before them. Saving or closing gives it back.
+void YDocObject::Changed() {
+  m_bModified = true;
+  if (m_bHold || !m_pModel || m_pDb == nullptr) return;
+  try {
+    m_bHold = HeldHere(kDocLockChange) || m_pDb->LockDocument(m_pModel->GetOID(), kDocLockChange, Owner());
+  } catch (const ex_Db&) {
+  }
+}
+
+void YDocObject::ReleaseHold() {
+  if (!m_bHold) return;
+  m_bHold = false;
+  if (m_locks[kDocLockChange] > 0 || m_pDb == nullptr || !m_pModel) return;
+  try {
+    m_pDb->UnlockDocument(m_pModel->GetOID(), kDocLockChange, Owner());
+  } catch (const ex_Db&) {
+  }
 }
 
 STDMETHODIMP_(long) YDocObject::Lock(DocLockType kind, long reserved) {
   (void)reserved;
   if (kind < kDocLockGraph || kind > kDocLockChangeInner || m_pDb == nullptr || !m_pModel) return 0;
   if (Refused(TheHooks().lockRefusals, kind)) return 0;
-  int& count = m_locks[kind];
-  if (count > 0) {
-    ++count;
+  if (HeldHere(kind)) {
+    ++m_locks[kind];
     return 1;
   }
   try {
@@ -324,7 +350,7 @@ STDMETHODIMP_(long) YDocObject::Lock(DocLockType kind, long reserved) {
     m_strLastError = e.GetErrorText();
     return 0;
   }
-  count = 1;
+  m_locks[kind] = 1;
   return 1;
 }
 
@@ -332,7 +358,7 @@ STDMETHODIMP_(long) YDocObject::Unlock(DocLockType kind, long reserved) {
   (void)reserved;
   auto it = m_locks.find(kind);
   if (it == m_locks.end() || it->second == 0 || m_pDb == nullptr) return 0;
-  if (--it->second == 0) {
+  if (--it->second == 0 && !HeldHere(kind)) {
     try {
       m_pDb->UnlockDocument(m_pModel->GetOID(), kind, Owner());
     } catch (const ex_Db&) {
@@ -390,14 +416,14 @@ long YDocObject::Write(int slot, const B_DbObject* target, const std::function<v
     m_strLastError = e.GetErrorText();
     return 1;
   }
-  m_bModified = true;
+  Changed();
   return 0;
 }
 
 STDMETHODIMP_(long) YDocObject::AttrValueCreated(B_AttrOcc& occ) {
   (void)occ;
   if (!m_pModel) return 1;
-  m_bModified = true;
+  Changed();
   return 0;
 }
 
@@ -608,6 +634,9 @@ STDMETHODIMP_(long) YDocObject::BringOccToFront(B_Occ& occ) { return Move(occ, B
 STDMETHODIMP_(long) YDocObject::SendOccToBack(B_Occ& occ) { return Move(occ, B_Database::kToBack); }
 
 STDMETHODIMP_(long) YDocObject::AnnounceChanges(ostk::list<DbChangeRecord>& changes) {
+  // A view announces what it wrote through the handles (a name, a value):
+  // that is a change of the model like the writes made here.
+  if (m_pModel && !changes.empty()) Changed();
   if (m_pWatch == nullptr) return 1;
   return m_pWatch->NotifyChange(static_cast<IDatabaseWatchSink*>(this), &m_strDatabase, &m_strServer, &changes) == 0
              ? 0

@@ -164,6 +164,12 @@ class YDocObject final : public IBaseDoc,
   // Runs a write of the model under the refusal rules; target may be null.
   long Write(int slot, const B_DbObject* target, const std::function<void()>& write);
   bool OtherHoldsChangeLock();
+  // Whether this document holds the model's lock of the kind already
+  // (through its views, or the change lock while it is changed).
+  bool HeldHere(long kind);
+  // A changed model keeps its change lock until it is saved or closed.
+  void Changed();
+  void ReleaseHold();
   long Move(B_Occ& occ, B_Database::ZMove how);
   long Read(const std::function<long()>& read);
   long SetContent(CString& field, const CString& value);
@@ -188,7 +194,8 @@ class YDocObject final : public IBaseDoc,
   bool m_bMaySave = false;
   bool m_bModified = false;
   int m_nDepth = 0;
-  std::map<long, int> m_locks;  // kind -> count held by this document
+  std::map<long, int> m_locks;  // kind -> count held by this document's views
+  bool m_bHold = false;         // the change lock kept while changes are not saved
   std::vector<IBaseView*> m_views;
   long m_nLastError = 0;
   std::string m_strLastError;

@@ -191,6 +191,7 @@ TEST_F(DocCore, ChangeLocksExcludeOtherDocumentsAndAreReentrantForTheirOwn) {
   IBaseDoc* a = one->GetBaseDoc();
   IBaseDoc* b = two->GetBaseDoc();
   B_ObjOcc occ = NewObj(two);
+  ASSERT_TRUE(two->DoFileSave()) << "saved, it keeps no lock";
 
   ASSERT_TRUE(a->Lock(kDocLockChange, 0));
   EXPECT_TRUE(a->Lock(kDocLockChange, 0)) << "re-entrant within the document";
@@ -200,6 +201,7 @@ TEST_F(DocCore, ChangeLocksExcludeOtherDocumentsAndAreReentrantForTheirOwn) {
   b->Unlock(kDocLockGraph, 0);
   EXPECT_NE(0, two->Model()->SetObjOccPosition(occ, CPoint(5, 5))) << "refused, not thrown";
   EXPECT_EQ(0, one->Model()->SetObjOccPosition(occ, CPoint(6, 6))) << "the holder writes";
+  ASSERT_TRUE(one->DoFileSave());
 
   ASSERT_TRUE(a->Lock(kDocLockChangeInner, 0));
   EXPECT_FALSE(b->Lock(kDocLockGraph, 0)) << "kind 0 waits for another's kind 2";
@@ -211,6 +213,82 @@ TEST_F(DocCore, ChangeLocksExcludeOtherDocumentsAndAreReentrantForTheirOwn) {
   EXPECT_TRUE(b->Lock(kDocLockChange, 0));
   b->Unlock(kDocLockChange, 0);
   EXPECT_EQ(0, two->Model()->SetObjOccPosition(occ, CPoint(7, 7))) << "a write needs no lock of its own";
+}
+
+// A model changed in one document stays locked for changes in every other
+// until that document is saved or closed: each write commits at once, but
+// the others' pictures of the model are older than it.
+TEST_F(DocCore, AChangedModelRefusesOthersChangesUntilItIsSavedOrClosed) {
+  B_ObjOcc occ;
+  {
+    Doc* maker = Open(modelOid);
+    ASSERT_NE(nullptr, maker);
+    occ = NewObj(maker);
+    ASSERT_TRUE(maker->DoFileSave());
+  }
+  struct Case {
+    const char* what;
+    bool save;  // else closed
+    std::function<void(Doc*, B_ObjOcc&)> change;
+  };
+  const Case cases[] = {
+      // a write outside any lock, as alignment makes
+      {"written, saved", true, [](Doc* d, B_ObjOcc& o) { EXPECT_EQ(0, d->Model()->SetObjOccPosition(o, CPoint(4, 4))); }},
+      {"written, closed", false, [](Doc* d, B_ObjOcc& o) { EXPECT_EQ(0, d->Model()->SetObjOccPosition(o, CPoint(4, 4))); }},
+      // a value written through the handles by a view, then announced
+      {"announced, saved", true, [](Doc* d, B_ObjOcc& o) {
+         ostk::list<DbChangeRecord> changes;
+         changes.push_back(DbChangeRecord{1, DbObjectRef{o.Definition(0).GetOID(), static_cast<int32_t>(kClsObjDef)},
+                                          DbObjectRef{}});
+         d->Model()->AnnounceChanges(changes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc* editor = Open(modelOid);
+    Doc* other = Open(modelOid);
+    ASSERT_TRUE(editor && other);
+    IBaseDoc* mine = editor->GetBaseDoc();
+    IBaseDoc* theirs = other->GetBaseDoc();
+    B_Database* editorDb = nullptr;
+    B_Database* otherDb = nullptr;
+    ASSERT_EQ(0, editor->Context()->GetDatabase(&editorDb));
+    ASSERT_EQ(0, other->Context()->GetDatabase(&otherDb));
+    B_ObjOcc ours, seen;  // the object through each document's connection
+    ASSERT_TRUE(ours.transform(editorDb->GetObject(occ.GetOID())));
+    ASSERT_TRUE(seen.transform(otherDb->GetObject(occ.GetOID())));
+    ASSERT_TRUE(theirs->Lock(kDocLockChange, 0)) << "before the change";
+    theirs->Unlock(kDocLockChange, 0);
+
+    c.change(editor, ours);
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_FALSE(theirs->Lock(kDocLockChange, 0));
+    EXPECT_NE(0, other->Model()->SetObjOccPosition(seen, CPoint(5, 5)));
+    EXPECT_TRUE(theirs->Lock(kDocLockGraph, 0)) << "the other still reads the model";
+    theirs->Unlock(kDocLockGraph, 0);
+    // The editor's own views take and give back the lock as before; that
+    // does not end what the change keeps.
+    ASSERT_TRUE(mine->Lock(kDocLockChange, 0));
+    mine->Unlock(kDocLockChange, 0);
+    mine->Unlock(kDocLockChange, 0);  // one too many: still kept
+    EXPECT_EQ(0, editor->Model()->SetObjOccPosition(ours, CPoint(6, 6)));
+    EXPECT_FALSE(theirs->Lock(kDocLockChange, 0));
+    EXPECT_EQ((bPosition_t{6, 6}), seen.Position());
+
+    if (c.save) {
+      ASSERT_TRUE(editor->DoFileSave());
+    } else {
+      editor->OnCloseDocument();
+    }
+    ASSERT_TRUE(theirs->Lock(kDocLockChange, 0));
+    theirs->Unlock(kDocLockChange, 0);
+    EXPECT_EQ(0, other->Model()->SetObjOccPosition(seen, CPoint(7, 7)));
+    EXPECT_EQ((bPosition_t{7, 7}), seen.Position());
+    if (c.save) {
+      EXPECT_FALSE(mine->Lock(kDocLockChange, 0)) << "now the other has changed it";
+    }
+    docs.clear();
+  }
 }
 
 // The other process: this program again, running only this test, which holds

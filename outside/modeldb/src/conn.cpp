@@ -114,6 +114,9 @@ sqlite3* Conn::Db() {
   if (m_db && m_writeDepth == 0) {
     SettleOthers();
     Settle();
+    // A statement of its own, run on this connection, would read from the
+    // snapshot of one still on a row.
+    Flush();
   }
   return m_db;
 }

@@ -1,6 +1,7 @@
 // Handles: round trips of every class, deleted objects, kind probes, values.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -645,4 +646,39 @@ TEST_F(Handles, AListingAgainSeesEveryChangeSinceTheLast) {
   EXPECT_EQ(listing(), "A3:a:described#1 a10:a:described#1 c4:a:described#1 ");
   theirADef.UnlinkModel(theirModel);
   EXPECT_EQ(listing(), "A3:a:described a10:a:described c4:a:described ");
+}
+
+// A single-row read leaves its statement on the row until the next one: a
+// list read next, through a statement of its own, must still start from
+// the newest commit of every connection, not from that row's snapshot.
+TEST_F(Handles, ListsAfterASingleRowReadSeeOtherConnectionsCommits) {
+  B_ObjOcc occ = NewObject("one");
+  auto other = Open();
+  B_Group theirGroup = B_KestRoot::GetKestRoot(*other, 0).RootGroup(0);
+  struct Case {
+    const char* read;
+    std::function<void()> leaveARow;
+  };
+  const Case cases[] = {
+      {"a name", [&] { model().FindAttrDef(1, en); }},
+      {"a definition", [&] { occ.Definition(0); }},
+      {"a position", [&] { occ.Position(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read);
+    std::list<B_Model> before;
+    db->GetModels(before);
+    c.leaveARow();
+    other->CreateModel(1, theirGroup);
+    std::list<B_Model> after;
+    db->GetModels(after);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    c.leaveARow();
+    B_TestHooks::Locks(*db);
+    ASSERT_TRUE(other->LockDocument(model().GetOID(), 1, 7));
+    EXPECT_EQ(B_TestHooks::Locks(*db).size(), 1u) << "the lock table, read the same way";
+    other->UnlockDocument(model().GetOID(), 1, 7);
+    c.leaveARow();
+    EXPECT_TRUE(B_TestHooks::Locks(*db).empty());
+  }
 }
