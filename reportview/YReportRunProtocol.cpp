@@ -70,6 +70,7 @@ void YReportRunProtocol::BeginRun() {
   } else if (m_owner.EngineMessage(BEM_LOADFILE, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(path))) != 0) {
     m_owner.ReportRunProblem("The global report script " + path + " could not be loaded.");
   }
+  m_owner.OnRunStarting();
   m_owner.EngineMessage(BEM_RUN, 0, 1);
   m_owner.RunWindow()->SetTimer(TIMER_RUN_POLL, kRunPollPeriod, nullptr);
   m_state = State::Running;

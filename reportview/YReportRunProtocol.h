@@ -24,6 +24,8 @@ class YReportRunOwner {
   virtual bool HasGenerator() = 0;
   // A line of the error kind in the output window.
   virtual void ReportRunProblem(const CString& text) = 0;
+  // Just before the engine is told to run.
+  virtual void OnRunStarting() {}
 };
 
 class YReportRunProtocol {

@@ -120,8 +120,23 @@ LRESULT YReportView2::EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 
 void YReportView2::ReportRunProblem(const CString& text) { AddReportOutputLine(m_pAtriumNotify, text); }
 
-void YReportView2::OnBasicError() {
+// The run writes into the report: its output replaces what the report held,
+// and an error or a cancel drops only what this run wrote.
+void YReportView2::OnRunStarting() {
+  if (m_pDefinition == nullptr || m_pGenerator == nullptr) return;
+  m_pDefinition->ClearObjects();
+  m_pGenerator->BeginRun();
+}
+
+// The runner shows no script, so the error goes to the output window.
+void YReportView2::OnBasicError(int line, const CString& message) {
   if (m_pGenerator) m_pGenerator->EndRun(kReportRunError);
+  CString text;
+  if (line > 0)
+    text.Format("The report stopped at an error in line %d: %s", line, static_cast<LPCTSTR>(message));
+  else
+    text = "The report stopped at an error: " + message;
+  ReportRunProblem(text);
 }
 
 int YReportView2::OnCreate(LPCREATESTRUCT cs) {

@@ -33,7 +33,7 @@ class YReportView2 : public CFormView, public YViewMixin, public YReportRunOwner
   void ResizeView();
 
   // YScriptEditOwner
-  void OnBasicError() override;
+  void OnBasicError(int line, const CString& message) override;
   void OnBasicEnd() override {}
   CWnd* OwnerWindow() override { return this; }
   // YReportRunOwner
@@ -41,6 +41,7 @@ class YReportView2 : public CFormView, public YViewMixin, public YReportRunOwner
   LRESULT EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool HasGenerator() override { return m_pGenerator != nullptr; }
   void ReportRunProblem(const CString& text) override;
+  void OnRunStarting() override;
 
   YScriptEdit2& GetScriptEdit() { return m_scriptEdit; }
   CWnd& GetAnimation() { return m_animation; }
