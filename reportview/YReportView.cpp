@@ -12,29 +12,10 @@
 IMPLEMENT_DYNCREATE(YReportView, YTabView)
 
 BEGIN_MESSAGE_MAP(YReportView, YTabView)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
-  ON_WM_CONTEXTMENU()
+  KEST_REPORT_VIEW_MESSAGES()
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(GX_WM_TABSWITCH, OnTabChosen)
   ON_MESSAGE(WM_SOURCEMODIFIED, OnSourceModified)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_MBUTTONDOWN()
-  ON_WM_MBUTTONUP()
-  ON_WM_MBUTTONDBLCLK()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_RBUTTONUP()
-  ON_WM_RBUTTONDBLCLK()
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_WM_KEYUP()
-  ON_WM_CHAR()
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(YReportView, YTabView)
@@ -42,9 +23,7 @@ BEGIN_EVENTSINK_MAP(YReportView, YTabView)
 END_EVENTSINK_MAP()
 
 BEGIN_INTERFACE_MAP(YReportView, YTabView)
-  INTERFACE_PART(YReportView, IID_IBaseView, BaseView)
-  INTERFACE_PART(YReportView, IID_IReportView, ReportView)
-  INTERFACE_PART(YReportView, IID_IReportRun, ReportRun)
+  KEST_REPORT_VIEW_INTERFACES(YReportView)
 END_INTERFACE_MAP()
 
 YReportView::YReportView() : YTabView(RUNTIME_CLASS(YTabBeam)) {}
@@ -246,21 +225,12 @@ void YReportView::OnDestroy() {
   // A view closed without being deactivated keeps what was typed.
   if (m_bTabs && IsModified()) OnScriptChanged();
   m_bTabs = false;
-  if (m_pReportDoc) m_pReportDoc->Release();
-  if (m_pGeneratorDispatch) m_pGeneratorDispatch->Release();
-  if (m_pGenerator) m_pGenerator->Release();
-  m_pReportDoc = nullptr;
-  m_pGeneratorDispatch = nullptr;
-  m_pGenerator = nullptr;
+  ReleaseReportParts(m_pReportDoc, m_pGeneratorDispatch, m_pGenerator);
   CView::OnDestroy();
   Done();
 }
 
-void YReportView::OnTimer(UINT_PTR id) {
-  bool close = m_run.OnTimer(id);
-  Default();
-  if (close) Close();
-}
+KEST_REPORT_VIEW_TIMER(YReportView)
 
 void YReportView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate || activated) {
@@ -325,49 +295,14 @@ void YReportView::OnLButtonUp(UINT flags, CPoint point) {
   YTabView::OnLButtonUp(flags, point);
 }
 
-void YReportView::OnLButtonDblClk(UINT flags, CPoint point) {
-  LButtonDblClk(flags, point);
-  Default();
-}
-void YReportView::OnMButtonDown(UINT flags, CPoint point) {
-  MButtonDown(flags, point);
-  Default();
-}
-void YReportView::OnMButtonUp(UINT flags, CPoint point) {
-  MButtonUp(flags, point);
-  Default();
-}
-void YReportView::OnMButtonDblClk(UINT flags, CPoint point) {
-  MButtonDblClk(flags, point);
-  Default();
-}
-void YReportView::OnRButtonDown(UINT flags, CPoint point) {
-  RButtonDown(flags, point);
-  Default();
-}
-void YReportView::OnRButtonUp(UINT flags, CPoint point) {
-  RButtonUp(flags, point);
-  Default();
-}
-void YReportView::OnRButtonDblClk(UINT flags, CPoint point) {
-  RButtonDblClk(flags, point);
-  Default();
-}
+KEST_REPORT_VIEW_FORWARDERS(YReportView)
 void YReportView::OnMouseMove(UINT flags, CPoint point) {
   MouseMove(flags, point);
   YTabView::OnMouseMove(flags, point);
 }
-void YReportView::OnKeyDown(UINT c, UINT r, UINT f) {
-  KeyDown(c, r, f);
-  Default();
-}
 void YReportView::OnKeyUp(UINT c, UINT r, UINT f) {
   if (GetActiveIndex() == kLayoutTab) OnEndSelection();
   KeyUp(c, r, f);
-  Default();
-}
-void YReportView::OnChar(UINT c, UINT r, UINT f) {
-  KeyChar(c, r, f);
   Default();
 }
 

@@ -44,15 +44,8 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
   void OnObjectsChanged();
   void OnEndSelection();
 
-  // YScriptEditOwner
-  void OnBasicError(int line, const CString& message) override;
-  void OnBasicEnd() override {}
-  CWnd* OwnerWindow() override { return this; }
-  // YReportRunOwner
-  CWnd* RunWindow() override { return this; }
-  LRESULT EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool HasGenerator() override { return m_pGenerator != nullptr; }
-  void ReportRunProblem(const CString& text) override;
+  // YScriptEditOwner, YReportRunOwner
+  KEST_REPORT_RUN_OWNER()
 
   // For tests and the interface parts.
   YScriptEdit& GetScriptEdit() { return m_scriptEdit; }
@@ -75,30 +68,13 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
 
  protected:
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
-  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnPrint(CDC* dc, CPrintInfo* info) override;
 
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnTimer(UINT_PTR id);
-  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+  KEST_REPORT_VIEW_HANDLERS()
   afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSourceModified(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnMButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMButtonUp(UINT flags, CPoint point);
-  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnRButtonDown(UINT flags, CPoint point);
-  afx_msg void OnRButtonUp(UINT flags, CPoint point);
-  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnKeyDown(UINT c, UINT r, UINT f);
-  afx_msg void OnKeyUp(UINT c, UINT r, UINT f);
-  afx_msg void OnChar(UINT c, UINT r, UINT f);
   void OnLayoutSelectionEnd() { OnEndSelection(); }
   DECLARE_MESSAGE_MAP()
   DECLARE_EVENTSINK_MAP()

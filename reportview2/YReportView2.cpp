@@ -7,33 +7,12 @@
 IMPLEMENT_DYNCREATE(YReportView2, CFormView)
 
 BEGIN_MESSAGE_MAP(YReportView2, CFormView)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
+  KEST_REPORT_VIEW_MESSAGES()
   ON_COMMAND(IDCANCEL, OnCancel)
-  ON_WM_CONTEXTMENU()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_MBUTTONDOWN()
-  ON_WM_MBUTTONUP()
-  ON_WM_MBUTTONDBLCLK()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_RBUTTONUP()
-  ON_WM_RBUTTONDBLCLK()
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_WM_KEYUP()
-  ON_WM_CHAR()
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BEGIN_INTERFACE_MAP(YReportView2, CFormView)
-  INTERFACE_PART(YReportView2, IID_IBaseView, BaseView)
-  INTERFACE_PART(YReportView2, IID_IReportView, ReportView)
-  INTERFACE_PART(YReportView2, IID_IReportRun, ReportRun)
+  KEST_REPORT_VIEW_INTERFACES(YReportView2)
 END_INTERFACE_MAP()
 
 YReportView2::YReportView2() : CFormView(kFormId) {}
@@ -146,21 +125,12 @@ int YReportView2::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void YReportView2::OnDestroy() {
-  if (m_pReportDoc) m_pReportDoc->Release();
-  if (m_pGeneratorDispatch) m_pGeneratorDispatch->Release();
-  if (m_pGenerator) m_pGenerator->Release();
-  m_pReportDoc = nullptr;
-  m_pGeneratorDispatch = nullptr;
-  m_pGenerator = nullptr;
+  ReleaseReportParts(m_pReportDoc, m_pGeneratorDispatch, m_pGenerator);
   CView::OnDestroy();
   Done();
 }
 
-void YReportView2::OnTimer(UINT_PTR id) {
-  bool close = m_run.OnTimer(id);
-  Default();
-  if (close) Close();
-}
+KEST_REPORT_VIEW_TIMER(YReportView2)
 
 // Without a generator there is no run to end: the view just closes.
 void YReportView2::OnCancel() {
@@ -178,29 +148,11 @@ void YReportView2::OnContextMenu(CWnd*, CPoint point) {
   ContextMenu(name, point, FALSE, nullptr);
 }
 
-#define KEST_FORWARD_MOUSE(handler, forwarder)        \
-  void YReportView2::handler(UINT flags, CPoint point) { \
-    forwarder(flags, point);                           \
-    Default();                                         \
-  }
-#define KEST_FORWARD_KEY(handler, forwarder)          \
-  void YReportView2::handler(UINT c, UINT r, UINT f) { \
-    forwarder(c, r, f);                                \
-    Default();                                         \
-  }
-KEST_FORWARD_MOUSE(OnLButtonDown, LButtonDown)
-KEST_FORWARD_MOUSE(OnLButtonUp, LButtonUp)
-KEST_FORWARD_MOUSE(OnLButtonDblClk, LButtonDblClk)
-KEST_FORWARD_MOUSE(OnMButtonDown, MButtonDown)
-KEST_FORWARD_MOUSE(OnMButtonUp, MButtonUp)
-KEST_FORWARD_MOUSE(OnMButtonDblClk, MButtonDblClk)
-KEST_FORWARD_MOUSE(OnRButtonDown, RButtonDown)
-KEST_FORWARD_MOUSE(OnRButtonUp, RButtonUp)
-KEST_FORWARD_MOUSE(OnRButtonDblClk, RButtonDblClk)
-KEST_FORWARD_MOUSE(OnMouseMove, MouseMove)
-KEST_FORWARD_KEY(OnKeyDown, KeyDown)
-KEST_FORWARD_KEY(OnKeyUp, KeyUp)
-KEST_FORWARD_KEY(OnChar, KeyChar)
+KEST_REPORT_VIEW_FORWARDERS(YReportView2)
+KEST_REPORT_FORWARD_MOUSE(YReportView2, OnLButtonDown, LButtonDown)
+KEST_REPORT_FORWARD_MOUSE(YReportView2, OnLButtonUp, LButtonUp)
+KEST_REPORT_FORWARD_MOUSE(YReportView2, OnMouseMove, MouseMove)
+KEST_REPORT_FORWARD_KEY(YReportView2, OnKeyUp, KeyUp)
 
 // ---- interface parts
 
