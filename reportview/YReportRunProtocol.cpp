@@ -4,6 +4,8 @@
 #include <YRegistry.h>
 #include <reportview/ReportViewIds.h>
 #include <objbase.h>
+#include <doccore/IBaseDoc.h>
+#include <modeldoc/IReportDocument.h>
 #include <shell/IOutputWnd.h>
 
 #include <algorithm>
@@ -121,6 +123,18 @@ bool CreateReportGenerator(IReportGenerator** generator, IDispatch** dispatch) {
   if (ok) ok = SUCCEEDED((*generator)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch))) && *dispatch;
   object->Release();
   return ok;
+}
+
+bool ConnectReport(IBaseDoc* baseDoc, IReportDocument** document, IReportDefinition** definition,
+                   IReportGenerator** generator, IDispatch** dispatch) {
+  if (baseDoc == nullptr ||
+      FAILED(baseDoc->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(document))) || *document == nullptr)
+    return false;
+  (*document)->GetDefinition(definition);
+  if (*definition == nullptr || !CreateReportGenerator(generator, dispatch)) return false;
+  // The scripts run on the generator write into this report.
+  (*generator)->SetDefinition(*definition);
+  return true;
 }
 
 CString ProgramDirectory() {

@@ -66,5 +66,14 @@ void AddReportOutputLine(IUnknown* shell, const CString& text);
 // what was set) when any step fails.
 bool CreateReportGenerator(IReportGenerator** generator, IDispatch** dispatch);
 
+interface IBaseDoc;
+interface IReportDocument;
+// The report document of a base document, its definition (borrowed) and a
+// generator writing into that definition; false at the first step that
+// fails (no report document, no definition, no generator), the caller
+// releasing what was set.
+bool ConnectReport(IBaseDoc* baseDoc, IReportDocument** document, IReportDefinition** definition,
+                   IReportGenerator** generator, IDispatch** dispatch);
+
 // The program file's directory with its final separator, or empty.
 CString ProgramDirectory();

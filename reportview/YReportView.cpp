@@ -40,15 +40,7 @@ void YReportView::OnInitialUpdate() {
   Init(GetDocument(), "ZNVRep");
   // Without a report definition there is nothing to edit or show: the view
   // stays empty, as without a generator.
-  if (m_pBaseDoc == nullptr ||
-      FAILED(m_pBaseDoc->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(&m_pReportDoc))) ||
-      m_pReportDoc == nullptr)
-    return;
-  m_pReportDoc->GetDefinition(&m_pDefinition);
-  if (m_pDefinition == nullptr) return;
-  if (!CreateReportGenerator(&m_pGenerator, &m_pGeneratorDispatch)) return;
-  // The scripts the editor runs write into this report.
-  m_pGenerator->SetDefinition(m_pDefinition);
+  if (!ConnectReport(m_pBaseDoc, &m_pReportDoc, &m_pDefinition, &m_pGenerator, &m_pGeneratorDispatch)) return;
 
   if (!m_scriptEdit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), this, 0)) return;
   EngineMessage(BEM_SETOBJECTNAME, 0, reinterpret_cast<LPARAM>(""));

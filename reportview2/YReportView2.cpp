@@ -35,14 +35,7 @@ void YReportView2::OnInitialUpdate() {
   }
   // Without a report definition there is nothing to run: the form stays
   // without engine, as without a generator.
-  if (m_pBaseDoc == nullptr ||
-      FAILED(m_pBaseDoc->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(&m_pReportDoc))) ||
-      m_pReportDoc == nullptr)
-    return;
-  m_pReportDoc->GetDefinition(&m_pDefinition);
-  if (m_pDefinition == nullptr) return;
-  if (!CreateReportGenerator(&m_pGenerator, &m_pGeneratorDispatch)) return;
-  m_pGenerator->SetDefinition(m_pDefinition);
+  if (!ConnectReport(m_pBaseDoc, &m_pReportDoc, &m_pDefinition, &m_pGenerator, &m_pGeneratorDispatch)) return;
   ShowScrollBar(SB_BOTH, FALSE);
   if (!m_scriptEdit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), this, 0)) return;
   EngineMessage(BEM_SETOBJECTNAME, 0, reinterpret_cast<LPARAM>(""));
