@@ -85,6 +85,8 @@ TEST_F(ReportRunnerTest, ARunReplacesTheReportsOutputAndAnErrorIsToldOnTheOutput
       {"a run to its end", "Sub Main\n  TextLine \"First\"\n  TextLine \"Second\"\nEnd Sub\n", {"First", "Second"}, ""},
       {"a run stopped by an error", "Sub Main\n  TextLine \"Before\"\n  x = 1 / 0\nEnd Sub\n", {},
        "The report stopped at an error in line 3: Division by zero"},
+      {"a script that does not compile", "Sub Main\n  TextLine (\nEnd Sub\n", {},
+       "The report stopped at an error in line 2: "},
   };
   OutputShell shell;
   shell.controller = &controller_;
@@ -110,7 +112,8 @@ TEST_F(ReportRunnerTest, ARunReplacesTheReportsOutputAndAnErrorIsToldOnTheOutput
     }
     EXPECT_EQ(c.texts, texts);
     // The missing global script's line comes first whatever the run does.
-    const bool told = std::find(shell.output.lines.begin(), shell.output.lines.end(), c.line) != shell.output.lines.end();
+    const bool told = std::any_of(shell.output.lines.begin(), shell.output.lines.end(),
+                                  [&](const std::string& l) { return !c.line.empty() && l.rfind(c.line, 0) == 0; });
     EXPECT_EQ(!c.line.empty(), told) << ::testing::PrintToString(shell.output.lines);
   }
   docShell_ = nullptr;
