@@ -70,6 +70,107 @@
     STDMETHOD_(long, End)();  \
   END_INTERFACE_PART(ReportRun)
 
+// The window messages both views handle alike in name: creation, the run's
+// timers, the context menu, the mouse and the keys (handed to the mix-in),
+// and printing through the framework.
+#define KEST_REPORT_VIEW_HANDLERS()                                                   \
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); } \
+  afx_msg int OnCreate(LPCREATESTRUCT cs);                                             \
+  afx_msg void OnDestroy();                                                            \
+  afx_msg void OnTimer(UINT_PTR id);                                                   \
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);                                 \
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);                                \
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);                                  \
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);                              \
+  afx_msg void OnMButtonDown(UINT flags, CPoint point);                                \
+  afx_msg void OnMButtonUp(UINT flags, CPoint point);                                  \
+  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);                              \
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);                                \
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);                                  \
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);                              \
+  afx_msg void OnMouseMove(UINT flags, CPoint point);                                  \
+  afx_msg void OnKeyDown(UINT c, UINT r, UINT f);                                      \
+  afx_msg void OnKeyUp(UINT c, UINT r, UINT f);                                        \
+  afx_msg void OnChar(UINT c, UINT r, UINT f);
+
+// The notifications and the run's needs both views answer alike.
+#define KEST_REPORT_RUN_OWNER()                                                 \
+  void OnBasicError(int line, const CString& message) override;                 \
+  void OnBasicEnd() override {}                                                 \
+  CWnd* OwnerWindow() override { return this; }                                 \
+  CWnd* RunWindow() override { return this; }                                   \
+  LRESULT EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) override;   \
+  bool HasGenerator() override { return m_pGenerator != nullptr; }              \
+  void ReportRunProblem(const CString& text) override;
+
+// The run protocol's timers: the view closes itself after default handling
+// when the protocol says so.
+#define KEST_REPORT_VIEW_TIMER(theClass)   \
+  void theClass::OnTimer(UINT_PTR id) {    \
+    bool close = m_run.OnTimer(id);        \
+    Default();                             \
+    if (close) Close();                    \
+  }
+
+// Releases each interface that was obtained, and forgets it.
+template <class... I>
+void ReleaseReportParts(I*&... parts) {
+  ((parts != nullptr ? (parts->Release(), parts = nullptr) : nullptr), ...);
+}
+
+// Their message-map entries.
+#define KEST_REPORT_VIEW_MESSAGES()                       \
+  ON_WM_CREATE()                                          \
+  ON_WM_DESTROY()                                         \
+  ON_WM_TIMER()                                           \
+  ON_WM_CONTEXTMENU()                                     \
+  ON_WM_LBUTTONDOWN()                                     \
+  ON_WM_LBUTTONUP()                                       \
+  ON_WM_LBUTTONDBLCLK()                                   \
+  ON_WM_MBUTTONDOWN()                                     \
+  ON_WM_MBUTTONUP()                                       \
+  ON_WM_MBUTTONDBLCLK()                                   \
+  ON_WM_RBUTTONDOWN()                                     \
+  ON_WM_RBUTTONUP()                                       \
+  ON_WM_RBUTTONDBLCLK()                                   \
+  ON_WM_MOUSEMOVE()                                       \
+  ON_WM_KEYDOWN()                                         \
+  ON_WM_KEYUP()                                           \
+  ON_WM_CHAR()                                            \
+  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)           \
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)    \
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+
+// The interface map's entries: the three interfaces under their own ids.
+#define KEST_REPORT_VIEW_INTERFACES(theClass)              \
+  INTERFACE_PART(theClass, IID_IBaseView, BaseView)        \
+  INTERFACE_PART(theClass, IID_IReportView, ReportView)    \
+  INTERFACE_PART(theClass, IID_IReportRun, ReportRun)
+
+// A handler that hands the message to the mix-in's forwarder of its kind,
+// then gives it default handling.
+#define KEST_REPORT_FORWARD_MOUSE(theClass, handler, forwarder) \
+  void theClass::handler(UINT flags, CPoint point) {            \
+    forwarder(flags, point);                                    \
+    Default();                                                  \
+  }
+#define KEST_REPORT_FORWARD_KEY(theClass, handler, forwarder) \
+  void theClass::handler(UINT c, UINT r, UINT f) {            \
+    forwarder(c, r, f);                                       \
+    Default();                                                \
+  }
+// The handlers that do only that in both views.
+#define KEST_REPORT_VIEW_FORWARDERS(theClass)                          \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnLButtonDblClk, LButtonDblClk) \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnMButtonDown, MButtonDown)     \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnMButtonUp, MButtonUp)         \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnMButtonDblClk, MButtonDblClk) \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnRButtonDown, RButtonDown)     \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnRButtonUp, RButtonUp)         \
+  KEST_REPORT_FORWARD_MOUSE(theClass, OnRButtonDblClk, RButtonDblClk) \
+  KEST_REPORT_FORWARD_KEY(theClass, OnKeyDown, KeyDown)               \
+  KEST_REPORT_FORWARD_KEY(theClass, OnChar, KeyChar)
+
 // IBaseView and IReportRun as both views answer them: the class has the
 // mix-in, m_pGenerator and the run protocol m_run.
 #define KEST_REPORT_BASE_VIEW_PART(theClass)                                                   \

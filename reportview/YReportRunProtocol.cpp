@@ -4,6 +4,8 @@
 #include <YRegistry.h>
 #include <reportview/ReportViewIds.h>
 #include <objbase.h>
+#include <doccore/IBaseDoc.h>
+#include <modeldoc/IReportDocument.h>
 #include <shell/IOutputWnd.h>
 
 #include <algorithm>
@@ -70,6 +72,7 @@ void YReportRunProtocol::BeginRun() {
   } else if (m_owner.EngineMessage(BEM_LOADFILE, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(path))) != 0) {
     m_owner.ReportRunProblem("The global report script " + path + " could not be loaded.");
   }
+  m_owner.OnRunStarting();
   m_owner.EngineMessage(BEM_RUN, 0, 1);
   m_owner.RunWindow()->SetTimer(TIMER_RUN_POLL, kRunPollPeriod, nullptr);
   m_state = State::Running;
@@ -120,6 +123,18 @@ bool CreateReportGenerator(IReportGenerator** generator, IDispatch** dispatch) {
   if (ok) ok = SUCCEEDED((*generator)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch))) && *dispatch;
   object->Release();
   return ok;
+}
+
+bool ConnectReport(IBaseDoc* baseDoc, IReportDocument** document, IReportDefinition** definition,
+                   IReportGenerator** generator, IDispatch** dispatch) {
+  if (baseDoc == nullptr ||
+      FAILED(baseDoc->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(document))) || *document == nullptr)
+    return false;
+  (*document)->GetDefinition(definition);
+  if (*definition == nullptr || !CreateReportGenerator(generator, dispatch)) return false;
+  // The scripts run on the generator write into this report.
+  (*generator)->SetDefinition(*definition);
+  return true;
 }
 
 CString ProgramDirectory() {

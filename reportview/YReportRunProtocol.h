@@ -24,6 +24,8 @@ class YReportRunOwner {
   virtual bool HasGenerator() = 0;
   // A line of the error kind in the output window.
   virtual void ReportRunProblem(const CString& text) = 0;
+  // Just before the engine is told to run.
+  virtual void OnRunStarting() {}
 };
 
 class YReportRunProtocol {
@@ -63,6 +65,15 @@ void AddReportOutputLine(IUnknown* shell, const CString& text);
 // The generator "KEST.RGEN" and its dispatch; false (the caller releases
 // what was set) when any step fails.
 bool CreateReportGenerator(IReportGenerator** generator, IDispatch** dispatch);
+
+interface IBaseDoc;
+interface IReportDocument;
+// The report document of a base document, its definition (borrowed) and a
+// generator writing into that definition; false at the first step that
+// fails (no report document, no definition, no generator), the caller
+// releasing what was set.
+bool ConnectReport(IBaseDoc* baseDoc, IReportDocument** document, IReportDefinition** definition,
+                   IReportGenerator** generator, IDispatch** dispatch);
 
 // The program file's directory with its final separator, or empty.
 CString ProgramDirectory();

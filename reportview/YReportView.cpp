@@ -7,32 +7,15 @@
 
 #include <gxtabbeam.h>
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(YReportView, YTabView)
 
 BEGIN_MESSAGE_MAP(YReportView, YTabView)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
-  ON_WM_CONTEXTMENU()
+  KEST_REPORT_VIEW_MESSAGES()
   ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
   ON_MESSAGE(GX_WM_TABSWITCH, OnTabChosen)
   ON_MESSAGE(WM_SOURCEMODIFIED, OnSourceModified)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_MBUTTONDOWN()
-  ON_WM_MBUTTONUP()
-  ON_WM_MBUTTONDBLCLK()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_RBUTTONUP()
-  ON_WM_RBUTTONDBLCLK()
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_WM_KEYUP()
-  ON_WM_CHAR()
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(YReportView, YTabView)
@@ -40,9 +23,7 @@ BEGIN_EVENTSINK_MAP(YReportView, YTabView)
 END_EVENTSINK_MAP()
 
 BEGIN_INTERFACE_MAP(YReportView, YTabView)
-  INTERFACE_PART(YReportView, IID_IBaseView, BaseView)
-  INTERFACE_PART(YReportView, IID_IReportView, ReportView)
-  INTERFACE_PART(YReportView, IID_IReportRun, ReportRun)
+  KEST_REPORT_VIEW_INTERFACES(YReportView)
 END_INTERFACE_MAP()
 
 YReportView::YReportView() : YTabView(RUNTIME_CLASS(YTabBeam)) {}
@@ -59,15 +40,7 @@ void YReportView::OnInitialUpdate() {
   Init(GetDocument(), "ZNVRep");
   // Without a report definition there is nothing to edit or show: the view
   // stays empty, as without a generator.
-  if (m_pBaseDoc == nullptr ||
-      FAILED(m_pBaseDoc->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(&m_pReportDoc))) ||
-      m_pReportDoc == nullptr)
-    return;
-  m_pReportDoc->GetDefinition(&m_pDefinition);
-  if (m_pDefinition == nullptr) return;
-  if (!CreateReportGenerator(&m_pGenerator, &m_pGeneratorDispatch)) return;
-  // The scripts the editor runs write into this report.
-  m_pGenerator->SetDefinition(m_pDefinition);
+  if (!ConnectReport(m_pBaseDoc, &m_pReportDoc, &m_pDefinition, &m_pGenerator, &m_pGeneratorDispatch)) return;
 
   if (!m_scriptEdit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), this, 0)) return;
   EngineMessage(BEM_SETOBJECTNAME, 0, reinterpret_cast<LPARAM>(""));
@@ -96,7 +69,20 @@ void YReportView::DeleteObjects() {
   m_pObjects = nullptr;
 }
 
-void YReportView::BuildObjects() { m_pObjects = new YReportViewObjectCollection(m_pDefinition); }
+void YReportView::BuildObjects() {
+  m_pObjects = new YReportViewObjectCollection(m_pDefinition);
+  m_built = DefinitionObjects();
+}
+
+std::vector<IReportObject*> YReportView::DefinitionObjects() const {
+  ostk::vector<IReportObject*> header, footer;
+  m_pDefinition->GetHeaderObjects(&header);
+  m_pDefinition->GetFooterObjects(&footer);
+  std::vector<IReportObject*> all(header.begin(), header.end());
+  for (long i = 0, n = m_pDefinition->GetObjectCount(); i < n; ++i) all.push_back(m_pDefinition->GetObject(i));
+  all.insert(all.end(), footer.begin(), footer.end());
+  return all;
+}
 
 void YReportView::OnScriptChanged() {
   if (!m_bTabs || m_pDefinition == nullptr) return;
@@ -106,14 +92,7 @@ void YReportView::OnScriptChanged() {
   // since the definition and the control run outside code meanwhile.
   m_selection.clear();
   DeleteObjects();
-  LRESULT length = EngineMessage(BEM_GETTEXT, 0, 0);
-  CString text;
-  if (length > 0) {
-    char* buffer = text.GetBuffer(int(length) + 1);
-    EngineMessage(BEM_GETTEXT, WPARAM(length + 1), reinterpret_cast<LPARAM>(buffer));
-    buffer[length] = 0;
-    text.ReleaseBuffer();
-  }
+  CString text = EditorText();
   m_pDefinition->ClearObjects();
   if (tab == kLayoutTab) m_layout.ClearAll();
   m_pDefinition->SetScript(text);
@@ -121,6 +100,17 @@ void YReportView::OnScriptChanged() {
   if (tab == kLayoutTab) m_pObjects->Render(&m_layout);
   EngineMessage(EM_SETMODIFY, FALSE, 0);
   m_selection.clear();
+}
+
+CString YReportView::EditorText() {
+  CString text;
+  if (LRESULT length = EngineMessage(BEM_GETTEXT, 0, 0); length > 0) {
+    char* buffer = text.GetBuffer(int(length) + 1);
+    EngineMessage(BEM_GETTEXT, WPARAM(length + 1), reinterpret_cast<LPARAM>(buffer));
+    buffer[length] = 0;
+    text.ReleaseBuffer();
+  }
+  return text;
 }
 
 void YReportView::OnObjectsChanged() {
@@ -153,8 +143,65 @@ LRESULT YReportView::EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void YReportView::ReportRunProblem(const CString& text) { AddReportOutputLine(m_pAtriumNotify, text); }
 
-void YReportView::OnBasicError() {
+void YReportView::OnBasicError(int, const CString&) {
   if (m_pGenerator) m_pGenerator->EndRun(kReportRunError);
+}
+
+// ---- printing
+
+void YReportView::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
+  info->SetMaxPage(UINT(std::max(1, PrintPage(dc, -1))));
+}
+
+void YReportView::OnPrint(CDC* dc, CPrintInfo* info) {
+  m_nPrintPage = int(info->m_nCurPage) - 1;
+  OnDraw(dc);
+}
+
+void YReportView::OnDraw(CDC* dc) {
+  if (dc->IsPrinting()) PrintPage(dc, m_nPrintPage);
+}
+
+int YReportView::PrintPage(CDC* dc, int page) {
+  if (!m_bTabs) return 0;
+  // 2 cm margins, as the layout control prints.
+  const int mx = dc->GetDeviceCaps(LOGPIXELSX) * 200 / 254, my = dc->GetDeviceCaps(LOGPIXELSY) * 200 / 254;
+  CRect area(mx, my, dc->GetDeviceCaps(HORZRES) - mx, dc->GetDeviceCaps(VERTRES) - my);
+  if (area.IsRectEmpty()) return 0;
+  if (GetActiveIndex() == kLayoutTab)
+    return int(m_layout.PaintPage(dc->GetSafeHdc(), page, area.left, area.top, area.Width(), area.Height()));
+  return PrintScriptPage(dc, page, area);
+}
+
+// The script's lines in the editor's fixed-pitch face at 10 points.
+int YReportView::PrintScriptPage(CDC* dc, int page, const CRect& area) {
+  CString text = EditorText();
+  text.Remove('\r');
+  text.Replace("\t", "    ");
+  std::vector<CString> lines;
+  for (int start = 0;;) {
+    int end = text.Find('\n', start);
+    lines.push_back(text.Mid(start, end < 0 ? text.GetLength() - start : end - start));
+    if (end < 0) break;
+    start = end + 1;
+  }
+  CFont font;
+  font.CreateFont(-MulDiv(10, dc->GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                  FIXED_PITCH, "Monospace");
+  CFont* old = dc->SelectObject(&font);
+  TEXTMETRIC tm{};
+  dc->GetTextMetrics(&tm);
+  const int step = std::max(1, int(tm.tmHeight + tm.tmExternalLeading));
+  const int perPage = std::max(1, area.Height() / step);
+  const int pages = std::max(1, int((lines.size() + perPage - 1) / perPage));
+  if (page >= 0 && page < pages) {
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->SetBkMode(TRANSPARENT);
+    for (int i = 0; i < perPage && size_t(page * perPage + i) < lines.size(); ++i)
+      dc->TextOut(area.left, area.top + i * step, lines[size_t(page * perPage + i)]);
+  }
+  dc->SelectObject(old);
+  return pages;
 }
 
 // ---- window messages
@@ -170,25 +217,26 @@ void YReportView::OnDestroy() {
   // A view closed without being deactivated keeps what was typed.
   if (m_bTabs && IsModified()) OnScriptChanged();
   m_bTabs = false;
-  if (m_pReportDoc) m_pReportDoc->Release();
-  if (m_pGeneratorDispatch) m_pGeneratorDispatch->Release();
-  if (m_pGenerator) m_pGenerator->Release();
-  m_pReportDoc = nullptr;
-  m_pGeneratorDispatch = nullptr;
-  m_pGenerator = nullptr;
+  ReleaseReportParts(m_pReportDoc, m_pGeneratorDispatch, m_pGenerator);
   CView::OnDestroy();
   Done();
 }
 
-void YReportView::OnTimer(UINT_PTR id) {
-  bool close = m_run.OnTimer(id);
-  Default();
-  if (close) Close();
-}
+KEST_REPORT_VIEW_TIMER(YReportView)
 
 void YReportView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
   if (activate || activated) {
-    if (activated == this && activate) OnObjectsChanged();
+    if (activated == this && activate && m_bTabs && DefinitionObjects() != m_built) {
+      // A run in another view of the report (the runner) wrote its output
+      // into the definition meanwhile: the output is rebuilt and shown.
+      m_selection.clear();
+      DeleteObjects();
+      BuildObjects();
+      if (GetActiveIndex() != kLayoutTab) SwitchTab(kLayoutTab);
+      OnObjectsChanged();
+    } else if (activated == this && activate) {
+      OnObjectsChanged();
+    }
     if (deactivated == this && !activate && m_bTabs && IsModified()) OnScriptChanged();
     ActivateView(activate);
   }
@@ -239,49 +287,14 @@ void YReportView::OnLButtonUp(UINT flags, CPoint point) {
   YTabView::OnLButtonUp(flags, point);
 }
 
-void YReportView::OnLButtonDblClk(UINT flags, CPoint point) {
-  LButtonDblClk(flags, point);
-  Default();
-}
-void YReportView::OnMButtonDown(UINT flags, CPoint point) {
-  MButtonDown(flags, point);
-  Default();
-}
-void YReportView::OnMButtonUp(UINT flags, CPoint point) {
-  MButtonUp(flags, point);
-  Default();
-}
-void YReportView::OnMButtonDblClk(UINT flags, CPoint point) {
-  MButtonDblClk(flags, point);
-  Default();
-}
-void YReportView::OnRButtonDown(UINT flags, CPoint point) {
-  RButtonDown(flags, point);
-  Default();
-}
-void YReportView::OnRButtonUp(UINT flags, CPoint point) {
-  RButtonUp(flags, point);
-  Default();
-}
-void YReportView::OnRButtonDblClk(UINT flags, CPoint point) {
-  RButtonDblClk(flags, point);
-  Default();
-}
+KEST_REPORT_VIEW_FORWARDERS(YReportView)
 void YReportView::OnMouseMove(UINT flags, CPoint point) {
   MouseMove(flags, point);
   YTabView::OnMouseMove(flags, point);
 }
-void YReportView::OnKeyDown(UINT c, UINT r, UINT f) {
-  KeyDown(c, r, f);
-  Default();
-}
 void YReportView::OnKeyUp(UINT c, UINT r, UINT f) {
   if (GetActiveIndex() == kLayoutTab) OnEndSelection();
   KeyUp(c, r, f);
-  Default();
-}
-void YReportView::OnChar(UINT c, UINT r, UINT f) {
-  KeyChar(c, r, f);
   Default();
 }
 

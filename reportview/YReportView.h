@@ -17,6 +17,8 @@
 #include "YViewMixin.h"
 #include "ZNCRtf.h"
 
+#include <vector>
+
 interface IReportDocument;
 
 class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, public YScriptEditOwner {
@@ -32,7 +34,9 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
   ~YReportView() override;
 
   void OnInitialUpdate() override;
-  void OnDraw(CDC*) override {}
+  // On screen the panes draw themselves; printed, the page of what the
+  // active tab shows: the output of "Layout", the script of "Script".
+  void OnDraw(CDC* dc) override;
 
   // Hands the editor's text to the definition and rebuilds the output objects.
   void OnScriptChanged();
@@ -40,15 +44,8 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
   void OnObjectsChanged();
   void OnEndSelection();
 
-  // YScriptEditOwner
-  void OnBasicError() override;
-  void OnBasicEnd() override {}
-  CWnd* OwnerWindow() override { return this; }
-  // YReportRunOwner
-  CWnd* RunWindow() override { return this; }
-  LRESULT EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool HasGenerator() override { return m_pGenerator != nullptr; }
-  void ReportRunProblem(const CString& text) override;
+  // YScriptEditOwner, YReportRunOwner
+  KEST_REPORT_RUN_OWNER()
 
   // For tests and the interface parts.
   YScriptEdit& GetScriptEdit() { return m_scriptEdit; }
@@ -71,28 +68,13 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
 
  protected:
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
-  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
 
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnTimer(UINT_PTR id);
-  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
+  KEST_REPORT_VIEW_HANDLERS()
   afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSourceModified(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnMButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMButtonUp(UINT flags, CPoint point);
-  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnRButtonDown(UINT flags, CPoint point);
-  afx_msg void OnRButtonUp(UINT flags, CPoint point);
-  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnKeyDown(UINT c, UINT r, UINT f);
-  afx_msg void OnKeyUp(UINT c, UINT r, UINT f);
-  afx_msg void OnChar(UINT c, UINT r, UINT f);
   void OnLayoutSelectionEnd() { OnEndSelection(); }
   DECLARE_MESSAGE_MAP()
   DECLARE_EVENTSINK_MAP()
@@ -104,6 +86,13 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
  private:
   void DeleteObjects();
   void BuildObjects();
+  CString EditorText();
+  // Paints printed page `page` (from 0) of the active tab when in range;
+  // the number of pages.
+  int PrintPage(CDC* dc, int page);
+  int PrintScriptPage(CDC* dc, int page, const CRect& area);
+  // The definition's header, body and footer objects, in order.
+  std::vector<IReportObject*> DefinitionObjects() const;
 
   IReportDocument* m_pReportDoc = nullptr;
   IReportGenerator* m_pGenerator = nullptr;
@@ -116,6 +105,8 @@ class YReportView : public YTabView, public YViewMixin, public YReportRunOwner, 
   long m_nSelStart = 0;
   long m_nSelEnd = 0;
   YReportViewObjectCollection* m_pObjects = nullptr;
+  std::vector<IReportObject*> m_built;  // DefinitionObjects when the collection was built
   YReportRunProtocol m_run{*this, false, true};
+  int m_nPrintPage = 0;  // from 0, the page OnDraw prints
   bool m_bTabs = false;
 };

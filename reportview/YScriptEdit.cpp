@@ -1,7 +1,7 @@
 #include "YScriptEdit.h"
 
-void YScriptEdit::OnBasicError(int, const char*) {
-  if (m_pOwner) m_pOwner->OnBasicError();
+void YScriptEdit::OnBasicError(int line, const char* message) {
+  if (m_pOwner) m_pOwner->OnBasicError(line, message ? message : "");
 }
 
 void YScriptEdit::OnBasicEnd() {

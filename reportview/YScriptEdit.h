@@ -11,7 +11,8 @@ constexpr UINT WM_SOURCEMODIFIED = 0x600;
 class YScriptEditOwner {
  public:
   virtual ~YScriptEditOwner() = default;
-  virtual void OnBasicError() = 0;
+  // line: of the editor's text, 0 when the error is in another module.
+  virtual void OnBasicError(int line, const CString& message) = 0;
   virtual void OnBasicEnd() = 0;
   virtual CWnd* OwnerWindow() = 0;
 };

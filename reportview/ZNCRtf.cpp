@@ -146,3 +146,11 @@ CString ZNCRtf::GetPlainText() {
   InvokeHelper(dispidLayoutGetPlainText, DISPATCH_METHOD, VT_BSTR, &r, VTS_NONE);
   return r;
 }
+
+long ZNCRtf::PaintPage(HDC dc, long page, long x, long y, long width, long height) {
+  static const BYTE params[] = VTS_HANDLE VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4;
+  long r = 0;
+  InvokeHelper(dispidLayoutPaintPage, DISPATCH_METHOD, VT_I4, &r, params, long(reinterpret_cast<INT_PTR>(dc)), page, x,
+               y, width, height);
+  return r;
+}

@@ -44,4 +44,7 @@ class ZNCRtf : public CWnd {
   void ResetCharStyle(BOOL repaint);
   // The characters without cells' frames and marks (tests and printing).
   CString GetPlainText();
+  // The document on printed pages of width x height pixels of dc: page (from
+  // 0) painted at (x, y) when in range; the number of pages.
+  long PaintPage(HDC dc, long page, long x, long y, long width, long height);
 };

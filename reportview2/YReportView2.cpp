@@ -7,33 +7,12 @@
 IMPLEMENT_DYNCREATE(YReportView2, CFormView)
 
 BEGIN_MESSAGE_MAP(YReportView2, CFormView)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
+  KEST_REPORT_VIEW_MESSAGES()
   ON_COMMAND(IDCANCEL, OnCancel)
-  ON_WM_CONTEXTMENU()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_MBUTTONDOWN()
-  ON_WM_MBUTTONUP()
-  ON_WM_MBUTTONDBLCLK()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_RBUTTONUP()
-  ON_WM_RBUTTONDBLCLK()
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_WM_KEYUP()
-  ON_WM_CHAR()
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 BEGIN_INTERFACE_MAP(YReportView2, CFormView)
-  INTERFACE_PART(YReportView2, IID_IBaseView, BaseView)
-  INTERFACE_PART(YReportView2, IID_IReportView, ReportView)
-  INTERFACE_PART(YReportView2, IID_IReportRun, ReportRun)
+  KEST_REPORT_VIEW_INTERFACES(YReportView2)
 END_INTERFACE_MAP()
 
 YReportView2::YReportView2() : CFormView(kFormId) {}
@@ -56,14 +35,7 @@ void YReportView2::OnInitialUpdate() {
   }
   // Without a report definition there is nothing to run: the form stays
   // without engine, as without a generator.
-  if (m_pBaseDoc == nullptr ||
-      FAILED(m_pBaseDoc->QueryInterface(IID_IReportDocument, reinterpret_cast<void**>(&m_pReportDoc))) ||
-      m_pReportDoc == nullptr)
-    return;
-  m_pReportDoc->GetDefinition(&m_pDefinition);
-  if (m_pDefinition == nullptr) return;
-  if (!CreateReportGenerator(&m_pGenerator, &m_pGeneratorDispatch)) return;
-  m_pGenerator->SetDefinition(m_pDefinition);
+  if (!ConnectReport(m_pBaseDoc, &m_pReportDoc, &m_pDefinition, &m_pGenerator, &m_pGeneratorDispatch)) return;
   ShowScrollBar(SB_BOTH, FALSE);
   if (!m_scriptEdit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, 1), this, 0)) return;
   EngineMessage(BEM_SETOBJECTNAME, 0, reinterpret_cast<LPARAM>(""));
@@ -120,8 +92,23 @@ LRESULT YReportView2::EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 
 void YReportView2::ReportRunProblem(const CString& text) { AddReportOutputLine(m_pAtriumNotify, text); }
 
-void YReportView2::OnBasicError() {
+// The run writes into the report: its output replaces what the report held,
+// and an error or a cancel drops only what this run wrote.
+void YReportView2::OnRunStarting() {
+  if (m_pDefinition == nullptr || m_pGenerator == nullptr) return;
+  m_pDefinition->ClearObjects();
+  m_pGenerator->BeginRun();
+}
+
+// The runner shows no script, so the error goes to the output window.
+void YReportView2::OnBasicError(int line, const CString& message) {
   if (m_pGenerator) m_pGenerator->EndRun(kReportRunError);
+  CString text;
+  if (line > 0)
+    text.Format("The report stopped at an error in line %d: %s", line, static_cast<LPCTSTR>(message));
+  else
+    text = "The report stopped at an error: " + message;
+  ReportRunProblem(text);
 }
 
 int YReportView2::OnCreate(LPCREATESTRUCT cs) {
@@ -131,21 +118,12 @@ int YReportView2::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void YReportView2::OnDestroy() {
-  if (m_pReportDoc) m_pReportDoc->Release();
-  if (m_pGeneratorDispatch) m_pGeneratorDispatch->Release();
-  if (m_pGenerator) m_pGenerator->Release();
-  m_pReportDoc = nullptr;
-  m_pGeneratorDispatch = nullptr;
-  m_pGenerator = nullptr;
+  ReleaseReportParts(m_pReportDoc, m_pGeneratorDispatch, m_pGenerator);
   CView::OnDestroy();
   Done();
 }
 
-void YReportView2::OnTimer(UINT_PTR id) {
-  bool close = m_run.OnTimer(id);
-  Default();
-  if (close) Close();
-}
+KEST_REPORT_VIEW_TIMER(YReportView2)
 
 // Without a generator there is no run to end: the view just closes.
 void YReportView2::OnCancel() {
@@ -163,29 +141,11 @@ void YReportView2::OnContextMenu(CWnd*, CPoint point) {
   ContextMenu(name, point, FALSE, nullptr);
 }
 
-#define KEST_FORWARD_MOUSE(handler, forwarder)        \
-  void YReportView2::handler(UINT flags, CPoint point) { \
-    forwarder(flags, point);                           \
-    Default();                                         \
-  }
-#define KEST_FORWARD_KEY(handler, forwarder)          \
-  void YReportView2::handler(UINT c, UINT r, UINT f) { \
-    forwarder(c, r, f);                                \
-    Default();                                         \
-  }
-KEST_FORWARD_MOUSE(OnLButtonDown, LButtonDown)
-KEST_FORWARD_MOUSE(OnLButtonUp, LButtonUp)
-KEST_FORWARD_MOUSE(OnLButtonDblClk, LButtonDblClk)
-KEST_FORWARD_MOUSE(OnMButtonDown, MButtonDown)
-KEST_FORWARD_MOUSE(OnMButtonUp, MButtonUp)
-KEST_FORWARD_MOUSE(OnMButtonDblClk, MButtonDblClk)
-KEST_FORWARD_MOUSE(OnRButtonDown, RButtonDown)
-KEST_FORWARD_MOUSE(OnRButtonUp, RButtonUp)
-KEST_FORWARD_MOUSE(OnRButtonDblClk, RButtonDblClk)
-KEST_FORWARD_MOUSE(OnMouseMove, MouseMove)
-KEST_FORWARD_KEY(OnKeyDown, KeyDown)
-KEST_FORWARD_KEY(OnKeyUp, KeyUp)
-KEST_FORWARD_KEY(OnChar, KeyChar)
+KEST_REPORT_VIEW_FORWARDERS(YReportView2)
+KEST_REPORT_FORWARD_MOUSE(YReportView2, OnLButtonDown, LButtonDown)
+KEST_REPORT_FORWARD_MOUSE(YReportView2, OnLButtonUp, LButtonUp)
+KEST_REPORT_FORWARD_MOUSE(YReportView2, OnMouseMove, MouseMove)
+KEST_REPORT_FORWARD_KEY(YReportView2, OnKeyUp, KeyUp)
 
 // ---- interface parts
 

@@ -32,15 +32,9 @@ class YReportView2 : public CFormView, public YViewMixin, public YReportRunOwner
   // Fits the child frame to the form.
   void ResizeView();
 
-  // YScriptEditOwner
-  void OnBasicError() override;
-  void OnBasicEnd() override {}
-  CWnd* OwnerWindow() override { return this; }
-  // YReportRunOwner
-  CWnd* RunWindow() override { return this; }
-  LRESULT EngineMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool HasGenerator() override { return m_pGenerator != nullptr; }
-  void ReportRunProblem(const CString& text) override;
+  // YScriptEditOwner, YReportRunOwner
+  KEST_REPORT_RUN_OWNER()
+  void OnRunStarting() override;
 
   YScriptEdit2& GetScriptEdit() { return m_scriptEdit; }
   CWnd& GetAnimation() { return m_animation; }
@@ -49,26 +43,9 @@ class YReportView2 : public CFormView, public YViewMixin, public YReportRunOwner
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
-  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
 
-  afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnDestroy();
-  afx_msg void OnTimer(UINT_PTR id);
+  KEST_REPORT_VIEW_HANDLERS()
   afx_msg void OnCancel();
-  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnMButtonDown(UINT flags, CPoint point);
-  afx_msg void OnMButtonUp(UINT flags, CPoint point);
-  afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnRButtonDown(UINT flags, CPoint point);
-  afx_msg void OnRButtonUp(UINT flags, CPoint point);
-  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
-  afx_msg void OnKeyDown(UINT c, UINT r, UINT f);
-  afx_msg void OnKeyUp(UINT c, UINT r, UINT f);
-  afx_msg void OnChar(UINT c, UINT r, UINT f);
   DECLARE_MESSAGE_MAP()
   DECLARE_INTERFACE_MAP()
 

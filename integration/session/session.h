@@ -433,6 +433,28 @@ class Session : public ::testing::Test {
     return colours.size();
   }
 
+  // File > Print (Ctrl+P) of the active view on the platform's PDF printer,
+  // to the file named in the print dialog (its picture shot as `shot`): the
+  // number of pages pdfinfo reads once the file is written, 0 when none came.
+  int PrintToPdf(const std::string& pdf, const std::string& shot) {
+    Key(XK_p, XK_Control_L);
+    Window dialog = WaitForBox("Print");
+    if (dialog == 0) return 0;
+    Key(XK_End);  // the file's name, the dialog's first field
+    Key(XK_Home, XK_Shift_L);
+    Type(pdf);
+    Shot(shot, dialog);
+    Key(XK_Return);
+    // The printer writes the file at the job's end.
+    std::string info;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end && Running() &&
+           (info = Output("pdfinfo '" + pdf + "' 2>/dev/null")).find("Pages:") == std::string::npos)
+      std::this_thread::sleep_for(200ms);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+  }
+
   // Logs in to the demonstration database through the File menu and opens
   // its process chain from the model list; the screenshots' names start with
   // the prefix.

@@ -1,13 +1,39 @@
 // A report in the program: its definition opened from the reports folder,
-// run on the database logged in to, and what the run wrote shown.
+// run on the database logged in to, what the run wrote shown and printed.
 #include "session.h"
 
 namespace {
 
+// How many pixels two pictures of one window differ in (all of them when
+// their sizes differ).
+size_t Changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+class ReportSession : public Session {
+ protected:
+  // The window's picture once two pictures 200 ms apart agree, or the last
+  // one after the limit.
+  std::vector<unsigned long> Settled(Window w, std::chrono::milliseconds limit) {
+    std::vector<unsigned long> last = Pixels(w);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(200ms);
+      std::vector<unsigned long> next = Pixels(w);
+      if (next == last) break;
+      last = std::move(next);
+    }
+    return last;
+  }
+};
+
 // The demonstration's report definition opened from the reports folder
 // through File > Open (the chooser answered "Report", then the file), and
 // run on the database logged in to.
-TEST_F(Session, OpensAndRunsTheDemonstrationReport) {
+TEST_F(ReportSession, OpensAndRunsTheDemonstrationReport) {
   Window main = OpenTheProcessChain("report-");
   if (main == 0) return;
   Key(XK_o, XK_Control_L);
@@ -41,28 +67,34 @@ TEST_F(Session, OpensAndRunsTheDemonstrationReport) {
   const std::vector<unsigned long> before = Pixels(main);
   ASSERT_FALSE(before.empty());
   Key(XK_F5);  // Run
-  ASSERT_NE(WaitFor("Report - KEST Atrium", 20s), 0u) << "no report output; windows: " << Captions();
+  // The runner opens on the report (the frame's caption names the document
+  // "Report" from then on), runs its script two seconds later, and closes
+  // itself once the run has ended; the report's view then shows what the
+  // run wrote on its tab "Layout".
+  ASSERT_NE(WaitFor("Report - KEST Atrium", 20s), 0u) << "no runner; windows: " << Captions();
+  const std::vector<unsigned long> running = Settled(main, 1500ms);
   Shot("report-08-running", main);
-  // The frame's caption names the runner ("Report") while it is the active
-  // window; the runner closes itself once the run has ended, and the
-  // report's view then shows what the run wrote (a heading per model).
+  ASSERT_EQ(running.size(), before.size());
+  EXPECT_GT(Changed(before, running), 2000u) << "the runner is not shown";
+  std::vector<unsigned long> after;
   const auto end = std::chrono::steady_clock::now() + 60s;
-  while (std::chrono::steady_clock::now() < end && WaitFor("Report - KEST Atrium", 100ms))
+  while (std::chrono::steady_clock::now() < end && Changed(running, after = Settled(main, 1s)) < 2000u)
     std::this_thread::sleep_for(200ms);
   ASSERT_TRUE(Running());
-  if (WaitFor("Report - KEST Atrium", 100ms)) {
-    Shot("report-09-still-running", main);
-    GTEST_SKIP() << "the run does not end: the runner still says the report is running after a minute, and "
-                    "nothing reached the report's view or the output window (see report-09-still-running.png)";
-  }
+  ASSERT_GE(Changed(running, after), 2000u) << "the runner still says the report is running after a minute";
   EXPECT_EQ(WaitForBox("KEST Atrium", 500ms), 0u) << "a message after the run";
   EXPECT_GT(Shot("report-09-output", main), 8u);
-  const std::vector<unsigned long> after = Pixels(main);
-  ASSERT_EQ(after.size(), before.size());
-  size_t changed = 0;
-  for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
   // A few lines of text at least, not a caret or a button's state.
-  EXPECT_GT(changed, 2000u) << "the report's view shows nothing new after the run";
+  EXPECT_GT(Changed(before, after), 2000u) << "the report's view shows nothing new after the run";
+  // What the view shows, printed to the platform's PDF printer (File > Print)
+  // and read back: the heading and the models of the demonstration database.
+  const std::string pdf = kest::testing::MakeTempSubdir("printed") + "/report.pdf";
+  ASSERT_GE(PrintToPdf(pdf, "report-10-print"), 1) << "no PDF printed; windows: " << Captions();
+  const std::string text = Output("pdftotext -layout '" + pdf + "' -");
+  for (const char* shown : {"Models of Demo", "Order handling", "Organisation", "Check order"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " not in\n" << text;
+  Shell("pdftoppm -r 40 -png -f 1 -l 1 '" + pdf + "' '" + shots + "/report-11-printed'");
+  EXPECT_EQ(WaitForBox("KEST Atrium", 200ms), 0u) << "a message after printing";
 }
 
 }  // namespace

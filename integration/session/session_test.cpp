@@ -261,22 +261,8 @@ TEST_F(Session, PrintsTheModelToAPdf) {
   Window main = OpenTheProcessChain("print-");
   if (main == 0) return;
   const std::string pdf = kest::testing::MakeTempSubdir("printed") + "/order-handling.pdf";
-  Key(XK_p, XK_Control_L);
-  Window dialog = WaitForBox("Print");
-  ASSERT_NE(dialog, 0u) << "no print dialog; windows: " << Captions();
-  Key(XK_End);  // the file's name, the dialog's first field
-  Key(XK_Home, XK_Shift_L);
-  Type(pdf);
-  Shot("print-06-dialog", dialog);
-  Key(XK_Return);
-  // The printer writes the file at the job's end.
-  std::string info;
-  const auto end = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < end && Running() &&
-         (info = Output("pdfinfo '" + pdf + "' 2>/dev/null")).find("Pages:") == std::string::npos)
-    std::this_thread::sleep_for(200ms);
-  ASSERT_NE(info.find("Pages:"), std::string::npos) << "no PDF printed; windows: " << Captions();
-  EXPECT_GE(std::atoi(info.c_str() + info.find("Pages:") + 6), 1);
+  const int pages = PrintToPdf(pdf, "print-06-dialog");
+  ASSERT_GE(pages, 1) << "no PDF printed; windows: " << Captions();
   const std::string text = Output("pdftotext -layout '" + pdf + "' -");
   for (const char* shown : {"Order handling", "Check order"}) EXPECT_NE(text.find(shown), std::string::npos) << shown;
   Shell("pdftoppm -r 40 -png -f 1 -l 1 '" + pdf + "' '" + shots + "/print-07-page'");

@@ -50,6 +50,7 @@ enum LayoutDispid : long {
   dispidLayoutSaveRtf = 100,       // (string path) -> BOOL: the document as RTF
   dispidLayoutPrintToFile = 101,   // (string path) -> BOOL: printed as PDF to that file
   dispidLayoutGetPlainText = 102,  // () -> string: the characters, cells and marks left out
+  dispidLayoutPaintPage = 103,     // (HDC, long page, long x, long y, long width, long height) -> long pages
 };
 
 // Fired at the end of a mouse selection; no parameters.

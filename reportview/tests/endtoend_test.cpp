@@ -1,7 +1,7 @@
 // A report end to end on a seeded model database: its script edited in the
 // Script tab, the Layout tab chosen (the script runs and its output shows),
-// bold applied to a selected line, and the runner running the same report
-// and closing at its end.
+// bold applied to a selected line, and the runner running the same report,
+// closing at its end, and its output shown in the report's view.
 #include <YRegistry.h>
 #include <commctrl.h>
 #include <gxtabbeam.h>
@@ -84,7 +84,18 @@ TEST_F(ReportEndToEnd, EditRunReadFormatThenRunTheSameReportInTheRunner) {
   EXPECT_EQ(0, run->Start());
   for (int i = 0; i < 40 && ::IsWindow(runnerFrame); ++i) kest::wm::AdvanceAndPump(500);
   EXPECT_FALSE(::IsWindow(runnerFrame));
-  EXPECT_GT(definition_->GetObjectCount(), before) << "the run wrote the report again";
+  EXPECT_EQ(definition_->GetObjectCount(), before) << "the run wrote the report again, in place of the old output";
+  // Active again, the report's view shows the run's output, not the old one.
+  IReportObject* first = definition_->GetObject(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(view->GetObjects()->front()->GetGeneratedObject(), first);
+  CFrameWnd* frame = view->GetParentFrame();
+  frame->SetActiveView(nullptr);
+  frame->SetActiveView(view);
+  ASSERT_FALSE(view->GetObjects()->empty());
+  EXPECT_EQ(view->GetObjects()->front()->GetGeneratedObject(), first);
+  plain = static_cast<LPCTSTR>(view->GetLayout().GetPlainText());
+  EXPECT_NE(std::string::npos, plain.find("That is all.")) << plain;
   view->GetParentFrame()->DestroyWindow();
 }
 

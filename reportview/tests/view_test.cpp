@@ -2,6 +2,7 @@
 // the Script tab, its output in the Layout tab, editing, applying, selecting
 // and formatting, and the failures it keeps to itself.
 #include <YRegistry.h>
+#include <basic/engine.h>
 
 #include <functional>
 
@@ -300,6 +301,45 @@ TEST_F(ReportViewTest, ARunStartedThroughTheRunProtocolEndsTheViewAndTellsTheMai
   EXPECT_FALSE(::IsWindow(frame)) << "the view closes at the end of the run";
   EXPECT_EQ(1, main_.ended);
   EXPECT_GT(definition_->GetObjectCount(), before) << "the run wrote into the report";
+}
+
+// Output written into the report while the view was not active (a run of
+// the runner) is shown on the Layout tab when the view is active again; an
+// activation without new output leaves the tab as it was.
+TEST_F(ReportViewTest, OutputWrittenElsewhereIsShownWhenTheViewIsActiveAgain) {
+  struct Case {
+    const char* name;
+    bool written;
+    long tab;
+    const char* shown;
+  } cases[] = {{"new output", true, YReportView::kLayoutTab, "Written elsewhere"},
+               {"no new output", false, YReportView::kScriptTab, "First line"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    definition_->SetScript(kScript);
+    YReportView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(YReportView::kScriptTab, view->GetActiveIndex());
+    CFrameWnd* frame = view->GetParentFrame();
+    frame->SetActiveView(nullptr);
+    if (c.written) {
+      // As a run does: the objects change, the script stays.
+      definition_->ClearObjects();
+      IReportGenerator* generator = Part<IReportView>(view, IID_IReportView)->GetGenerator();
+      IDispatch* disp = reporttest::Query<IDispatch>(generator, IID_IDispatch);
+      ASSERT_NE(disp, nullptr);
+      kest::basic::Engine engine;
+      engine.AddObject("", disp);
+      EXPECT_TRUE(engine.Run("Sub Main\n  TextLine \"Written elsewhere\"\nEnd Sub\n", 1000));
+      engine.ClearObjects();
+      disp->Release();
+    }
+    frame->SetActiveView(view);
+    EXPECT_EQ(c.tab, view->GetActiveIndex());
+    EXPECT_EQ(kScript, EditorText(view));
+    EXPECT_NE(std::string::npos, Plain(view).find(c.shown)) << Plain(view);
+    frame->DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ class ReportViewFixture : public ::testing::Test {
   CView* OpenClass(CRuntimeClass* viewClass, CRect rect = CRect(0, 0, 640, 480)) {
     auto* doc = new CoreDoc;
     doc->baseDoc = &baseDoc_;
-    doc->shell = &shell_;
+    doc->shell = docShell_ ? docShell_ : &shell_;
     docs_.push_back(doc);
     CCreateContext context;
     context.m_pNewViewClass = viewClass;
@@ -106,6 +106,7 @@ class ReportViewFixture : public ::testing::Test {
   MainWindow main_;
   std::vector<std::string> log_;
   viewtest::FakeShell shell_;
+  IAtriumNotify* docShell_ = nullptr;  // the documents' shell when not shell_
   viewtest::FakeController controller_{&log_};
   ReportBaseDoc baseDoc_{&log_};
   ReportDoc reportDoc_;

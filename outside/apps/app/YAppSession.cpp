@@ -42,6 +42,7 @@ IBaseDocKey* NewKey(bool withIds, const CString& server, const CString& database
 }  // namespace
 
 YAppSession::~YAppSession() {
+  Close(m_pLoginDb);
   if (m_pConnect) m_pConnect->Release();
 }
 
@@ -65,10 +66,25 @@ HRESULT YAppSession::Login(const CString& server, const CString& database, const
   HRESULT hr = c ? c->Login(&server, &database, &user, &password, FALSE) : KEST_DBC_FAILED;
   WipeSecret(password);
   if (hr == S_OK) {
+    // The database opened for the last login's reports goes with it.
+    Close(m_pLoginDb);
+    m_pLoginDb = nullptr;
     m_strServer = server;
     m_strDatabase = database;
   }
   return hr;
+}
+
+bool YAppSession::LoginContext(B_Database** db, IUnknown** method, long* locale) {
+  *db = nullptr;
+  *method = nullptr;
+  *locale = 0;
+  if (m_pLoginDb == nullptr) m_pLoginDb = Open();
+  if (m_pLoginDb == nullptr) return false;
+  *db = m_pLoginDb;
+  if (m_pConnect->GetMethod(&m_strServer, &m_strDatabase, method) != S_OK) *method = nullptr;
+  *locale = static_cast<long>(m_pConnect->GetLanguageID());
+  return true;
 }
 
 void YAppSession::WipeSecret(CString& secret) {
@@ -80,6 +96,8 @@ void YAppSession::WipeSecret(CString& secret) {
 }
 
 void YAppSession::Logout() {
+  Close(m_pLoginDb);
+  m_pLoginDb = nullptr;
   if (IDatabaseConnect* c = Connect(); c && !m_strServer.IsEmpty()) c->Logout(&m_strServer, &m_strDatabase);
   m_strServer.Empty();
   m_strDatabase.Empty();

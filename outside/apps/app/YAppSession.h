@@ -41,6 +41,11 @@ class YAppSession {
   // 0 logged in (and remembered), else the service's answer.
   HRESULT Login(const CString& server, const CString& database, const CString& user, CString& password);
   void Logout();
+  // The context of the login for report runs of documents without a
+  // database (report files): its database, opened once per login and closed
+  // at the logout or when the session goes (callers borrow it), the method
+  // (one reference for the caller) and the data language. False without a login.
+  bool LoginContext(B_Database** db, IUnknown** method, long* locale);
   // Overwrites a password's characters, then empties it.
   static void WipeSecret(CString& secret);
 
@@ -61,6 +66,7 @@ class YAppSession {
 
   IAtriumNotify* m_pNotify = nullptr;  // borrowed
   IDatabaseConnect* m_pConnect = nullptr;
+  B_Database* m_pLoginDb = nullptr;  // opened for LoginContext
   CString m_strServer;
   CString m_strDatabase;
 };

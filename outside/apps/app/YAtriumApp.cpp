@@ -163,7 +163,15 @@ void YAtriumApp::StartReportRun() {
     B_Language language;
     context->GetDatabase(&db);
     long locale = context->GetLanguage(language) == 0 && language.IsValid() ? language.LocaleId() : 0;
-    generator->SetContext(db, locale, context->GetMethodUnknown());
+    IUnknown* method = nullptr;
+    // A report file's document has no database: the report reads the one
+    // logged in to, else its first "Database" would stop the run.
+    if (db != nullptr || !m_session.LoginContext(&db, &method, &locale)) {
+      generator->SetContext(db, locale, context->GetMethodUnknown());
+    } else {
+      generator->SetContext(db, locale, method);
+      if (method) method->Release();
+    }
   }
   if (context) context->Release();
   run->Start();

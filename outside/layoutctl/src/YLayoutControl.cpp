@@ -52,6 +52,8 @@ BEGIN_DISPATCH_MAP(YLayoutControl, COleControl)
   DISP_FUNCTION_ID(YLayoutControl, "SaveRtf", dispidLayoutSaveRtf, SaveRtf, VT_BOOL, VTS_BSTR)
   DISP_FUNCTION_ID(YLayoutControl, "PrintToFile", dispidLayoutPrintToFile, PrintToFile, VT_BOOL, VTS_BSTR)
   DISP_FUNCTION_ID(YLayoutControl, "GetPlainText", dispidLayoutGetPlainText, GetPlainText, VT_BSTR, VTS_NONE)
+  DISP_FUNCTION_ID(YLayoutControl, "PaintPage", dispidLayoutPaintPage, PaintPage, VT_I4,
+                   VTS_HANDLE VTS_I4 VTS_I4 VTS_I4 VTS_I4 VTS_I4)
 END_DISPATCH_MAP()
 
 BEGIN_MESSAGE_MAP(YLayoutControl, COleControl)
@@ -304,6 +306,16 @@ BOOL YLayoutControl::PrintToFile(LPCTSTR path) {
   }
   DeleteDC(pdc);
   return ok;
+}
+
+long YLayoutControl::PaintPage(long dc, long page, long x, long y, long width, long height) {
+  HDC hdc = reinterpret_cast<HDC>(static_cast<INT_PTR>(dc));
+  int dpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 0;
+  if (dpi <= 0 || width <= 0 || height <= 0) return 0;
+  layout::Painter painter(m_doc, hdc, dpi, int(width));
+  int pages = painter.PageCount(int(height));
+  if (page >= 0 && page < pages) painter.PaintPage(hdc, int(page), int(height), int(x), int(y));
+  return pages;
 }
 
 BSTR YLayoutControl::GetPlainText() { return CString(m_doc.PlainText().c_str()).AllocSysString(); }

@@ -58,6 +58,10 @@ class YLayoutControl : public COleControl {
   void ResetCharStyle(BOOL repaint);
   BOOL SaveRtf(LPCTSTR path);
   BOOL PrintToFile(LPCTSTR path);
+  // The document laid out on printed pages of width x height pixels of the
+  // device context: page `page` (from 0) painted with its top-left at (x, y),
+  // none for a page out of range; answers the number of pages, 0 without a DC.
+  long PaintPage(long dc, long page, long x, long y, long width, long height);
   BSTR GetPlainText();
 
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);

@@ -37,12 +37,28 @@ BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     PostNcDestroy();
     return FALSE;
   }
+  // The dialog manager made the window before the view took it over, so the
+  // view's own WM_CREATE handling runs now; CView's joins the document of
+  // the create context, and -1 refuses the window as it does for any view.
+  CREATESTRUCTA cs{};
+  cs.lpCreateParams = pContext;
+  cs.hInstance = hInst;
+  cs.hwndParent = pParentWnd ? pParentWnd->GetSafeHwnd() : NULL;
+  cs.x = rect.left;
+  cs.y = rect.top;
+  cs.cx = rect.right - rect.left;
+  cs.cy = rect.bottom - rect.top;
+  cs.style = LONG(style);
+  cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID));
+  if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow();
+    return FALSE;
+  }
   // Controls placed on the template by class id, and the template's initial data.
   if (!ExecuteDlgInit(m_lpszTemplateName)) {
     DestroyWindow();  // the view goes with its window
     return FALSE;
   }
-  if (pContext != NULL && pContext->m_pCurrentDoc != NULL) pContext->m_pCurrentDoc->AddView(this);
   CRect rectTemplate;
   ::GetWindowRect(hWnd, &rectTemplate);
   SetScrollSizes(MM_TEXT, rectTemplate.Size());

@@ -39,9 +39,27 @@ class PaneForm : public CFormView {
   PaneForm() : CFormView(IDD_PAGE_ONE) {}
   void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_PAGE_EDIT, text); }
   CString text = "form text";
+  // What the form's own WM_CREATE handler saw, and what it answers.
+  static int creates, answer;
+  static bool hadControls, hadContext;
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    ++creates;
+    hadControls = ::GetDlgItem(m_hWnd, IDC_PAGE_EDIT) != NULL;
+    hadContext = cs != nullptr && cs->lpCreateParams != nullptr;
+    if (CFormView::OnCreate(cs) == -1) return -1;
+    return answer;
+  }
   DECLARE_DYNCREATE(PaneForm)
+  DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(PaneForm, CFormView)
+BEGIN_MESSAGE_MAP(PaneForm, CFormView)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+int PaneForm::creates = 0;
+int PaneForm::answer = 0;
+bool PaneForm::hadControls = false;
+bool PaneForm::hadContext = false;
 
 class LayoutTest : public ::testing::Test {
  protected:
@@ -134,6 +152,44 @@ TEST_F(LayoutTest, FormViewShowsItsTemplateAndExchangesData) {
   EXPECT_TRUE(form->UpdateData(TRUE));
   EXPECT_EQ(form->text, "typed");
   frame->SendMessage(WM_CLOSE);
+}
+
+// A form view's own WM_CREATE handler runs once, with the template's
+// controls and the create context; the view joins the document once, and a
+// handler answering -1 refuses the view.
+TEST_F(LayoutTest, FormViewGetsItsOwnCreateMessage) {
+  for (int answer : {0, -1}) {
+    SCOPED_TRACE(answer);
+    PaneForm::creates = 0;
+    PaneForm::answer = answer;
+    auto* doc = new PaneDoc;
+    doc->m_bAutoDelete = FALSE;  // outlives its views, to be counted
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    auto* form = new PaneForm;
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(NULL, "form", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    const BOOL made = form->Create(NULL, NULL, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame,
+                                   AFX_IDW_PANE_FIRST, &context);
+    EXPECT_EQ(PaneForm::creates, 1);
+    EXPECT_TRUE(PaneForm::hadControls);
+    EXPECT_TRUE(PaneForm::hadContext);
+    int views = 0;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;) {
+      doc->GetNextView(pos);
+      ++views;
+    }
+    if (answer == 0) {
+      EXPECT_TRUE(made);
+      EXPECT_EQ(views, 1);
+    } else {
+      EXPECT_FALSE(made);
+      EXPECT_EQ(views, 0);
+    }
+    PaneForm::answer = 0;
+    frame->SendMessage(WM_CLOSE);
+    delete doc;
+  }
 }
 
 }  // namespace
