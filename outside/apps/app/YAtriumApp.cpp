@@ -10,6 +10,7 @@
 #include <modeldoc/IDocContext.h>
 #include <modeldoc/IModelDoc.h>
 #include <modelview/IModelView.h>
+#include <modelview/IViewSelection.h>
 #include <reportview/IReportRun.h>
 #include <reportview/IReportView.h>
 #include <select/ISelectDbObject.h>
@@ -17,6 +18,8 @@
 #include <shell/IAtriumNotify.h>
 #include <view/IBaseView.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,22 +54,35 @@ struct DocType {
   long typeNumber;
   BOOL openKey, newKey, nameEdit;
   UINT menu, viewMenu, accelerator;
+  GUID keyValue;
 };
+
+// The values of the keys of the database documents that are no model. A
+// database key equals every key of its server and database whose value is
+// its own, and an attribute document's ids can be a model's: without values
+// of their own the explorer would open as a view of an open model, and the
+// model's attributes in the model's own document. Model keys keep the null
+// value, as the controller makes them when the explorer opens a model.
+// {5B0E3C71-2D4A-4F8E-9A61-7C3D2E1B4A01} and the two after it.
+constexpr GUID kExplorerKey = {0x5B0E3C71, 0x2D4A, 0x4F8E, {0x9A, 0x61, 0x7C, 0x3D, 0x2E, 0x1B, 0x4A, 0x01}};
+constexpr GUID kFindKey = {0x5B0E3C71, 0x2D4A, 0x4F8E, {0x9A, 0x61, 0x7C, 0x3D, 0x2E, 0x1B, 0x4A, 0x02}};
+constexpr GUID kAttributesKey = {0x5B0E3C71, 0x2D4A, 0x4F8E, {0x9A, 0x61, 0x7C, 0x3D, 0x2E, 0x1B, 0x4A, 0x03}};
 
 // The explorer's view plug-in is named without its extension: with it the
 // name would not fit its field, and the library loader appends ".dll".
 const DocType kDocTypes[] = {
     {IDR_MODELTYPE, "modelview.dll", "oledoc.dll", YAtriumApp::kModel, TRUE, TRUE, TRUE, IDR_MODEL_MENU,
-     IDR_MODEL_VIEWMENU, IDR_MODEL_ACCEL},
-    {IDR_EXPLORERTYPE, "explorerview", "stddoc.dll", YAtriumApp::kExplorer, TRUE, FALSE, FALSE, 0,
-     IDR_EXPLORER_VIEWMENU, 0},
-    {IDR_FINDTYPE, "findview.dll", "stddoc.dll", YAtriumApp::kFind, FALSE, FALSE, FALSE, 0, IDR_FIND_VIEWMENU, 0},
+     IDR_MODEL_VIEWMENU, IDR_MODEL_ACCEL, GUID_NULL},
+    {IDR_EXPLORERTYPE, "explorerview", "stddoc.dll", YAtriumApp::kExplorer, TRUE, FALSE, FALSE,
+     IDR_EXPLORER_MENU, IDR_EXPLORER_VIEWMENU, 0, kExplorerKey},
+    {IDR_FINDTYPE, "findview.dll", "stddoc.dll", YAtriumApp::kFind, FALSE, FALSE, FALSE, IDR_EXPLORER_MENU,
+     IDR_FIND_VIEWMENU, 0, kFindKey},
     {IDR_ATTRTYPE, "attrview.dll", "stddoc.dll", YAtriumApp::kAttributes, FALSE, FALSE, FALSE, IDR_ATTR_MENU,
-     IDR_ATTR_VIEWMENU, 0},
+     IDR_ATTR_VIEWMENU, 0, kAttributesKey},
     {IDR_REPORTTYPE, "reportview.dll", "filedoc.dll", YAtriumApp::kReport, TRUE, TRUE, FALSE, IDR_REPORT_MENU,
-     IDR_REPORT_VIEWMENU, IDR_REPORT_ACCEL},
+     IDR_REPORT_VIEWMENU, IDR_REPORT_ACCEL, GUID_NULL},
     {IDR_REPORTRUNTYPE, "reportview2.dll", "filedoc.dll", YAtriumApp::kReportRun, FALSE, FALSE, FALSE,
-     IDR_REPORT_MENU, IDR_REPORTRUN_VIEWMENU, 0},
+     IDR_REPORT_MENU, IDR_REPORTRUN_VIEWMENU, 0, GUID_NULL},
 };
 
 const DocType* FindType(UINT docType) {
@@ -195,22 +211,40 @@ bool YAtriumApp::EnsureLogin() {
   return login.DoModal() == IDOK && m_session.HasLogin();
 }
 
-// The ids of the active view's selection that stand for database objects.
+// The ids of what the active view's selection stands for in the database:
+// models and definitions as they are, an occurrence as its definition (its
+// attributes are the definition's), each once. The view's IViewSelection is
+// asked for every type code first, since a mixture of kinds (all of a
+// model: objects, connections, free texts) has no kind of its own and
+// IBaseView::QuerySelection then delivers nothing.
 std::vector<B_OID> YAtriumApp::SelectedIds() const {
   std::vector<B_OID> ids;
   IAtriumNotify* shell = m_session.Shell();
   IBaseView* view = shell ? shell->GetActiveBaseView() : nullptr;
   if (!view) return ids;
-  long kind = 0;
   ostk::list<ISelectObject*> items;
-  if (view->QuerySelection(&kind, &items) == 0) {
-    for (ISelectObject* item : items) {
-      if (ISelectDbObject* db = Query<ISelectDbObject>(item, IID_ISelectDbObject)) {
-        B_DbObject object;
-        if (db->GetDbObject(object) == 0 && !object.GetOID().IsNull()) ids.push_back(object.GetOID());
-        db->Release();
+  if (IViewSelection* selection = Query<IViewSelection>(view, IID_IViewSelection)) {
+    selection->QuerySelectedObjects(LONG_MIN, LONG_MAX, items);
+    selection->Release();
+  }
+  if (items.empty()) {
+    long kind = 0;
+    view->QuerySelection(&kind, &items);
+  }
+  for (ISelectObject* item : items) {
+    ISelectDbObject* db = Query<ISelectDbObject>(item, IID_ISelectDbObject);
+    if (!db) continue;
+    B_DbObject object;
+    if (db->GetDbObject(object) == 0 && object.IsValid()) {
+      B_Occ occ;
+      B_OID id = object.GetOID();
+      if (occ.transform(object)) {
+        const B_Definition definition = occ.Definition(0);
+        id = definition.IsValid() ? definition.GetOID() : B_OID();  // a free text has none
       }
+      if (!id.IsNull() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
+    db->Release();
   }
   for (ISelectObject* item : items)
     if (item) item->Release();
@@ -220,7 +254,8 @@ std::vector<B_OID> YAtriumApp::SelectedIds() const {
 void YAtriumApp::OpenDatabaseDocument(UINT docType, const std::vector<B_OID>& ids) {
   IAtriumNotify* shell = m_session.Shell();
   if (!shell || !EnsureLogin()) return;
-  IBaseDocKey* key = m_session.MakeKey(ids);
+  const DocType* type = FindType(docType);
+  IBaseDocKey* key = m_session.MakeKey(ids, type ? type->keyValue : GUID_NULL);
   if (!key) return;
   IBaseDoc* doc = nullptr;
   IBaseView* view = nullptr;
@@ -245,7 +280,7 @@ int YAtriumApp::OpenKey(IBaseDocKey** key, long typeNumber) {
       // The explorer shows a whole database: the one chosen at the login.
       YLoginDlg login(m_session, DialogParent());
       if (!m_session.HasLogin() && login.DoModal() != IDOK) return 1;
-      *key = m_session.MakeKey({});
+      *key = m_session.MakeKey({}, kExplorerKey);
       break;
     }
     case kReport: {
