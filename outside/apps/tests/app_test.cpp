@@ -75,7 +75,7 @@ TEST_F(AppFixture, DescribesTheSixDocumentTypes) {
 // the type's menu, not the main menu's items: each type's menu brings the
 // explorer and the find view under View itself and no common edit command
 // a second time.
-TEST_F(AppFixture, EveryDocumentMenuOffersTheExplorerAndFindOnceAndNoCommonEditCommand) {
+TEST_F(AppFixture, EveryDocumentMenuOffersTheExplorerFindAndAttributesOnceAndNoCommonEditCommand) {
   auto commands = [](HMENU menu, const char* popup) {
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
@@ -92,6 +92,10 @@ TEST_F(AppFixture, EveryDocumentMenuOffersTheExplorerAndFindOnceAndNoCommonEditC
     const std::vector<UINT> view = commands(menu, "&View"), all = commands(menu, nullptr);
     for (UINT id : {ID_APP_EXPLORER, ID_APP_FIND})
       EXPECT_EQ(1, std::count(view.begin(), view.end(), id)) << type << " " << id;
+    // Attributes of the view's selection wherever one can be made.
+    const std::vector<UINT> edit = commands(menu, "&Edit");
+    const bool selects = type != IDR_REPORTTYPE && type != IDR_REPORTRUNTYPE;
+    EXPECT_EQ(selects ? 1 : 0, std::count(edit.begin(), edit.end(), ID_APP_ATTRIBUTES)) << type;
     for (UINT id : {ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_UNDO})
       EXPECT_EQ(0, std::count(all.begin(), all.end(), id)) << type << " " << id;
     DestroyMenu(menu);
