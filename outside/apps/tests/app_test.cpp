@@ -447,6 +447,39 @@ TEST_F(AppFixture, ExportPictureWritesTheFileTheUserNames) {
   shell.active = nullptr;
 }
 
+// The plug-in's messages are the program's: its main window owns them (so
+// it is disabled while one is up and active again after it), also though
+// the plug-in's own module state has no main window.
+TEST_F(AppFixture, AMessageOfThePlugInIsOwnedByTheProgramsMainWindow) {
+  CWinApp program("Atrium under test");
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(NULL, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  const HWND main = frame->m_hWnd;
+  program.m_pMainWnd = frame;
+  RecordingModelView modelView;  // it has no picture to give: nothing is written
+  View view;
+  view.modelView = &modelView;
+  shell.active = &view;
+  const std::string path = kest::testing::TestDir() + "/unwritten.emf";
+  kest::SetModalDialogHook([&](HWND h, INT_PTR* result) {
+    SetDlgItemTextA(h, AFX_IDC_FILE_NAME, path.c_str());
+    SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    *result = IDOK;
+    return true;
+  });
+  kest::MessageBoxScript boxes;
+  Run(ID_APP_EXPORT_PICTURE);
+  kest::SetModalDialogHook(nullptr);
+  ASSERT_EQ(1u, boxes.Calls().size());
+  EXPECT_NE(std::string::npos, boxes.Calls()[0].text.find("unwritten.emf")) << boxes.Calls()[0].text;
+  EXPECT_EQ(main, boxes.Calls()[0].owner);
+  EXPECT_EQ("Atrium under test", boxes.Calls()[0].caption);
+  EXPECT_TRUE(::IsWindowEnabled(main));
+  shell.active = nullptr;
+  program.m_pMainWnd = nullptr;
+  ::DestroyWindow(main);
+}
+
 TEST_F(AppFixture, ReportRunOpensAnOutputViewOfTheActiveReport) {
   View view;
   view.resourceId = IDR_REPORTTYPE;
