@@ -449,6 +449,36 @@ YAtriumApp::CommandState YAtriumApp::ModelViewCommand(UINT id, bool run) {
   return s;
 }
 
+namespace {
+// The picture as an enhanced metafile of its own size: its frame is the
+// model's area from the origin to the picture's right and bottom edge (in
+// 0.01 mm), and the Windows metafile, which maps the model's units
+// anisotropically, is played onto the device units of that frame. A
+// conversion without a frame would give a picture of no size.
+BOOL WriteEnhancedMetafile(HMETAFILE wmf, const CRect& himetric, const CString& path) {
+  if (himetric.right <= 0 || himetric.bottom <= 0) return FALSE;
+  HDC ref = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  if (ref == nullptr) return FALSE;
+  const RECT frame = {0, 0, himetric.right, himetric.bottom};
+  HDC dc = CreateEnhMetaFileA(ref, path, &frame, "KEST Atrium\0Model\0");
+  BOOL written = FALSE;
+  if (dc != nullptr) {
+    const int cx = MulDiv(frame.right, GetDeviceCaps(ref, HORZRES), GetDeviceCaps(ref, HORZSIZE) * 100);
+    const int cy = MulDiv(frame.bottom, GetDeviceCaps(ref, VERTRES), GetDeviceCaps(ref, VERTSIZE) * 100);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, cx, cy, nullptr);
+    SetViewportExtEx(dc, cx, cy, nullptr);
+    const BOOL played = PlayMetaFile(dc, wmf);
+    if (HENHMETAFILE emf = CloseEnhMetaFile(dc)) {
+      written = played;
+      DeleteEnhMetaFile(emf);
+    }
+  }
+  DeleteDC(ref);
+  return written;
+}
+}  // namespace
+
 BOOL YAtriumApp::ExportPicture(IModelView* view) {
   CString filter;
   filter.LoadString(IDS_PICTURE_FILTER);
@@ -466,16 +496,7 @@ BOOL YAtriumApp::ExportPicture(IModelView* view) {
       written = copy != nullptr;
       if (copy) DeleteMetaFile(copy);
     } else {
-      const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
-      std::vector<BYTE> bits(size);
-      if (size != 0 && GetMetaFileBitsEx(wmf, size, bits.data()) == size) {
-        if (HENHMETAFILE emf = SetWinMetaFileBits(size, bits.data(), nullptr, nullptr)) {
-          HENHMETAFILE copy = CopyEnhMetaFileA(emf, path);
-          written = copy != nullptr;
-          if (copy) DeleteEnhMetaFile(copy);
-          DeleteEnhMetaFile(emf);
-        }
-      }
+      written = WriteEnhancedMetafile(wmf, himetric, path);
     }
     DeleteMetaFile(wmf);
   }

@@ -425,9 +425,20 @@ TEST_F(AppFixture, ExportPictureWritesTheFileTheUserNames) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 18u);
     if (std::string(name).ends_with(".emf")) {
-      ASSERT_GT(bytes.size(), 44u);
+      ASSERT_GT(bytes.size(), 88u);
       EXPECT_EQ(1, static_cast<unsigned char>(bytes[0]));  // the header record
       EXPECT_EQ(" EMF", bytes.substr(40, 4));
+      // The header's bounds (device units) and frame (0.01 mm): the picture's size.
+      auto field = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+      };
+      EXPECT_EQ((std::vector<int32_t>{0, 0, 2000, 1000}), (std::vector<int32_t>{field(24), field(28), field(32), field(36)}));
+      HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+      const int wide = MulDiv(2000, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, HORZSIZE) * 100);
+      DeleteDC(screen);
+      EXPECT_NEAR(wide, field(16) - field(8), 2) << "the rectangle spans the picture's width";
     } else {
       // A placeable header or the bare one, type 1 (in memory) and version 0x300.
       const size_t at = static_cast<unsigned char>(bytes[0]) == 0xD7 ? 22 : 0;
