@@ -42,6 +42,19 @@ TEST_F(Session, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
   ASSERT_NE(model.Named("Check order"), nullptr);
   ASSERT_EQ(AttributeOf("Check order", kIdentifier), "");
 
+  // Everything of the model selected (objects, connections, a free text):
+  // Edit > Attributes... shows their definitions, one tab per kind and type.
+  Key(XK_a, XK_Control_L);
+  std::this_thread::sleep_for(300ms);
+  Key(XK_e, XK_Alt_L);
+  std::this_thread::sleep_for(300ms);
+  Shot("explorer-06-model-edit-menu", main);
+  Key(XK_a);
+  ASSERT_NE(WaitFor("Attributes - ", 10s), 0u) << "Attributes... did nothing; windows: " << Captions();
+  Shot("explorer-06-model-attributes", main);
+  Key(XK_F4, XK_Control_L);
+  ASSERT_NE(WaitFor("Order handling - KEST Atrium", 10s), 0u) << "windows: " << Captions();
+
   // File > Open, the chooser's second type: the explorer of the database
   // logged in to, in a window of its own beside the model's.
   Key(XK_o, XK_Control_L);
@@ -53,7 +66,7 @@ TEST_F(Session, FindsAnObjectInTheExplorerAndChangesAnAttribute) {
   }
   ASSERT_NE(chooser, 0u) << "windows: " << Captions();
   Key(XK_Down);
-  Shot("explorer-06-choose-explorer", chooser);
+  Shot("explorer-07-choose-explorer", chooser);
   Key(XK_Return);
   ASSERT_NE(WaitFor("Explorer - KEST Atrium", 10s), 0u) << "windows: " << Captions();
   EXPECT_GT(Shot("explorer-07-explorer", main), 8u) << "the tree and the database's pages";
