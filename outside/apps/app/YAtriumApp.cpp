@@ -216,8 +216,9 @@ bool YAtriumApp::EnsureLogin() {
 // attributes are the definition's), each once. The view's IViewSelection is
 // asked for every type code first, since a mixture of kinds (all of a
 // model: objects, connections, free texts) has no kind of its own and
-// IBaseView::QuerySelection then delivers nothing.
-std::vector<B_OID> YAtriumApp::SelectedIds() const {
+// IBaseView::QuerySelection then delivers nothing. The menu's update pass
+// asks for the first id only: a large selection is not read at every idle.
+std::vector<B_OID> YAtriumApp::SelectedIds(bool firstOnly) const {
   std::vector<B_OID> ids;
   IAtriumNotify* shell = m_session.Shell();
   IBaseView* view = shell ? shell->GetActiveBaseView() : nullptr;
@@ -232,6 +233,7 @@ std::vector<B_OID> YAtriumApp::SelectedIds() const {
     view->QuerySelection(&kind, &items);
   }
   for (ISelectObject* item : items) {
+    if (firstOnly && !ids.empty()) break;
     ISelectDbObject* db = Query<ISelectDbObject>(item, IID_ISelectDbObject);
     if (!db) continue;
     B_DbObject object;
@@ -353,9 +355,8 @@ YAtriumApp::CommandState YAtriumApp::Command(UINT id, bool run) {
       }
       return s;
     case ID_APP_ATTRIBUTES: {
-      std::vector<B_OID> ids = SelectedIds();
-      s = {true, !ids.empty() && m_session.HasLogin()};
-      if (run && s.enabled) OpenDatabaseDocument(IDR_ATTRTYPE, ids);
+      s = {true, m_session.HasLogin() && !SelectedIds(true).empty()};
+      if (run && s.enabled) OpenDatabaseDocument(IDR_ATTRTYPE, SelectedIds(false));
       return s;
     }
     case ID_REPORT_RUN:
