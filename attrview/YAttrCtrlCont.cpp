@@ -7,6 +7,7 @@
 BEGIN_MESSAGE_MAP(YAttrCtrlCont, CWnd)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(YAttrCtrlCont, CWnd)
@@ -41,6 +42,13 @@ int YAttrCtrlCont::OnCreate(LPCREATESTRUCT create) {
 void YAttrCtrlCont::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   if (m_ctrl.m_hWnd != nullptr) ::SetWindowPos(m_ctrl.m_hWnd, HWND_TOP, 0, 0, cx, cy, SWP_SHOWWINDOW);
+}
+
+// The tab view gives its pane the focus; the keys belong to the control the
+// pane holds, so that a user can move through and edit the cells at once.
+void YAttrCtrlCont::OnSetFocus(CWnd* old) {
+  CWnd::OnSetFocus(old);
+  if (m_ctrl.m_hWnd != nullptr && ::IsWindowVisible(m_ctrl.m_hWnd)) ::SetFocus(m_ctrl.m_hWnd);
 }
 
 void YAttrCtrlCont::OnEvent2(BOOL flag, long number, LPUNKNOWN item, long fourth, long x, long y, BOOL* result) {

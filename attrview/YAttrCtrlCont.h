@@ -22,6 +22,7 @@ class YAttrCtrlCont : public CWnd {
   void PostNcDestroy() override;
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd* old);
 
   void OnEvent2(BOOL flag, long number, LPUNKNOWN item, long fourth, long x, long y, BOOL* result);
   void OnEvent3();

@@ -214,6 +214,20 @@ TEST_F(AttrViewTest, TheControlsEventsReachTheControllerAndSelectRows) {
   EXPECT_FALSE(container->m_bEditing);
 }
 
+// The frame gives its view the focus, the tab view its pane: the keys reach
+// the active tab's control, also after a switch to another tab.
+TEST_F(AttrViewTest, TheFocusGoesToTheActiveTabsControl) {
+  Hint(1001, {{first.get(), 0}, {&other, 0}});
+  for (int tab : {0, 1}) {
+    view->SwitchTab(tab);
+    ::SetFocus(viewFrame->m_hWnd);
+    view->SetFocus();
+    CZNCAttr* ctrl = view->GetActiveAttrCtrl();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->m_hWnd, ::GetFocus()) << tab;
+  }
+}
+
 TEST_F(AttrViewTest, NextPaneWithTabsWrapsAroundBothWays) {
   Hint(1001, {{first.get(), 0}, {&other, 0}});
   view->SwitchTab(1);

@@ -194,9 +194,11 @@ std::vector<YNamedNumber> YAppSession::ModelTypes() {
   return types;
 }
 
-IBaseDocKey* YAppSession::MakeKey(const std::vector<B_OID>& ids) const {
+IBaseDocKey* YAppSession::MakeKey(const std::vector<B_OID>& ids, const GUID& value) const {
   IBaseDocKey* key = NewKey(!ids.empty(), m_strServer, m_strDatabase);
-  if (!key || ids.empty()) return key;
+  if (!key) return nullptr;
+  key->SetValue(value);
+  if (ids.empty()) return key;
   if (IMultiDocKey* list = Query<IMultiDocKey>(key, IID_IMultiDocKey)) {
     for (const B_OID& id : ids) list->AddOid(id);
     list->Release();

@@ -54,9 +54,11 @@ class YAppSession {
   std::vector<YNamedNumber> Groups();  // number: the group's id; the root group first
   std::vector<YNamedNumber> ModelTypes();
 
-  // A key of the logged-in database; with ids a "Kest.MultiDocKey.4". One
-  // reference for the caller; null when no key could be made.
-  IBaseDocKey* MakeKey(const std::vector<B_OID>& ids) const;
+  // A key of the logged-in database; with ids a "Kest.MultiDocKey.4". The
+  // value tells documents of one database apart that the names and ids alone
+  // would make equal. One reference for the caller; null when no key could
+  // be made.
+  IBaseDocKey* MakeKey(const std::vector<B_OID>& ids, const GUID& value = GUID_NULL) const;
   // The key of a file document: no server, the file's path as the database.
   static IBaseDocKey* MakeFileKey(const CString& path);
 

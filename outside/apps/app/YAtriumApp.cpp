@@ -10,6 +10,7 @@
 #include <modeldoc/IDocContext.h>
 #include <modeldoc/IModelDoc.h>
 #include <modelview/IModelView.h>
+#include <modelview/IViewSelection.h>
 #include <reportview/IReportRun.h>
 #include <reportview/IReportView.h>
 #include <select/ISelectDbObject.h>
@@ -17,6 +18,8 @@
 #include <shell/IAtriumNotify.h>
 #include <view/IBaseView.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -51,22 +54,35 @@ struct DocType {
   long typeNumber;
   BOOL openKey, newKey, nameEdit;
   UINT menu, viewMenu, accelerator;
+  GUID keyValue;
 };
+
+// The values of the keys of the database documents that are no model. A
+// database key equals every key of its server and database whose value is
+// its own, and an attribute document's ids can be a model's: without values
+// of their own the explorer would open as a view of an open model, and the
+// model's attributes in the model's own document. Model keys keep the null
+// value, as the controller makes them when the explorer opens a model.
+// {5B0E3C71-2D4A-4F8E-9A61-7C3D2E1B4A01} and the two after it.
+constexpr GUID kExplorerKey = {0x5B0E3C71, 0x2D4A, 0x4F8E, {0x9A, 0x61, 0x7C, 0x3D, 0x2E, 0x1B, 0x4A, 0x01}};
+constexpr GUID kFindKey = {0x5B0E3C71, 0x2D4A, 0x4F8E, {0x9A, 0x61, 0x7C, 0x3D, 0x2E, 0x1B, 0x4A, 0x02}};
+constexpr GUID kAttributesKey = {0x5B0E3C71, 0x2D4A, 0x4F8E, {0x9A, 0x61, 0x7C, 0x3D, 0x2E, 0x1B, 0x4A, 0x03}};
 
 // The explorer's view plug-in is named without its extension: with it the
 // name would not fit its field, and the library loader appends ".dll".
 const DocType kDocTypes[] = {
     {IDR_MODELTYPE, "modelview.dll", "oledoc.dll", YAtriumApp::kModel, TRUE, TRUE, TRUE, IDR_MODEL_MENU,
-     IDR_MODEL_VIEWMENU, IDR_MODEL_ACCEL},
-    {IDR_EXPLORERTYPE, "explorerview", "stddoc.dll", YAtriumApp::kExplorer, TRUE, FALSE, FALSE, 0,
-     IDR_EXPLORER_VIEWMENU, 0},
-    {IDR_FINDTYPE, "findview.dll", "stddoc.dll", YAtriumApp::kFind, FALSE, FALSE, FALSE, 0, IDR_FIND_VIEWMENU, 0},
+     IDR_MODEL_VIEWMENU, IDR_MODEL_ACCEL, GUID_NULL},
+    {IDR_EXPLORERTYPE, "explorerview", "stddoc.dll", YAtriumApp::kExplorer, TRUE, FALSE, FALSE,
+     IDR_EXPLORER_MENU, IDR_EXPLORER_VIEWMENU, 0, kExplorerKey},
+    {IDR_FINDTYPE, "findview.dll", "stddoc.dll", YAtriumApp::kFind, FALSE, FALSE, FALSE, IDR_EXPLORER_MENU,
+     IDR_FIND_VIEWMENU, 0, kFindKey},
     {IDR_ATTRTYPE, "attrview.dll", "stddoc.dll", YAtriumApp::kAttributes, FALSE, FALSE, FALSE, IDR_ATTR_MENU,
-     IDR_ATTR_VIEWMENU, 0},
+     IDR_ATTR_VIEWMENU, 0, kAttributesKey},
     {IDR_REPORTTYPE, "reportview.dll", "filedoc.dll", YAtriumApp::kReport, TRUE, TRUE, FALSE, IDR_REPORT_MENU,
-     IDR_REPORT_VIEWMENU, IDR_REPORT_ACCEL},
+     IDR_REPORT_VIEWMENU, IDR_REPORT_ACCEL, GUID_NULL},
     {IDR_REPORTRUNTYPE, "reportview2.dll", "filedoc.dll", YAtriumApp::kReportRun, FALSE, FALSE, FALSE,
-     IDR_REPORT_MENU, IDR_REPORTRUN_VIEWMENU, 0},
+     IDR_REPORT_MENU, IDR_REPORTRUN_VIEWMENU, 0, GUID_NULL},
 };
 
 const DocType* FindType(UINT docType) {
@@ -203,22 +219,42 @@ bool YAtriumApp::EnsureLogin() {
   return login.DoModal() == IDOK && m_session.HasLogin();
 }
 
-// The ids of the active view's selection that stand for database objects.
-std::vector<B_OID> YAtriumApp::SelectedIds() const {
+// The ids of what the active view's selection stands for in the database:
+// models and definitions as they are, an occurrence as its definition (its
+// attributes are the definition's), each once. The view's IViewSelection is
+// asked for every type code first, since a mixture of kinds (all of a
+// model: objects, connections, free texts) has no kind of its own and
+// IBaseView::QuerySelection then delivers nothing. The menu's update pass
+// asks for the first id only: a large selection is not read at every idle.
+std::vector<B_OID> YAtriumApp::SelectedIds(bool firstOnly) const {
   std::vector<B_OID> ids;
   IAtriumNotify* shell = m_session.Shell();
   IBaseView* view = shell ? shell->GetActiveBaseView() : nullptr;
   if (!view) return ids;
-  long kind = 0;
   ostk::list<ISelectObject*> items;
-  if (view->QuerySelection(&kind, &items) == 0) {
-    for (ISelectObject* item : items) {
-      if (ISelectDbObject* db = Query<ISelectDbObject>(item, IID_ISelectDbObject)) {
-        B_DbObject object;
-        if (db->GetDbObject(object) == 0 && !object.GetOID().IsNull()) ids.push_back(object.GetOID());
-        db->Release();
+  if (IViewSelection* selection = Query<IViewSelection>(view, IID_IViewSelection)) {
+    selection->QuerySelectedObjects(LONG_MIN, LONG_MAX, items);
+    selection->Release();
+  }
+  if (items.empty()) {
+    long kind = 0;
+    view->QuerySelection(&kind, &items);
+  }
+  for (ISelectObject* item : items) {
+    if (firstOnly && !ids.empty()) break;
+    ISelectDbObject* db = Query<ISelectDbObject>(item, IID_ISelectDbObject);
+    if (!db) continue;
+    B_DbObject object;
+    if (db->GetDbObject(object) == 0 && object.IsValid()) {
+      B_Occ occ;
+      B_OID id = object.GetOID();
+      if (occ.transform(object)) {
+        const B_Definition definition = occ.Definition(0);
+        id = definition.IsValid() ? definition.GetOID() : B_OID();  // a free text has none
       }
+      if (!id.IsNull() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
+    db->Release();
   }
   for (ISelectObject* item : items)
     if (item) item->Release();
@@ -228,7 +264,8 @@ std::vector<B_OID> YAtriumApp::SelectedIds() const {
 void YAtriumApp::OpenDatabaseDocument(UINT docType, const std::vector<B_OID>& ids) {
   IAtriumNotify* shell = m_session.Shell();
   if (!shell || !EnsureLogin()) return;
-  IBaseDocKey* key = m_session.MakeKey(ids);
+  const DocType* type = FindType(docType);
+  IBaseDocKey* key = m_session.MakeKey(ids, type ? type->keyValue : GUID_NULL);
   if (!key) return;
   IBaseDoc* doc = nullptr;
   IBaseView* view = nullptr;
@@ -253,7 +290,7 @@ int YAtriumApp::OpenKey(IBaseDocKey** key, long typeNumber) {
       // The explorer shows a whole database: the one chosen at the login.
       YLoginDlg login(m_session, DialogParent());
       if (!m_session.HasLogin() && login.DoModal() != IDOK) return 1;
-      *key = m_session.MakeKey({});
+      *key = m_session.MakeKey({}, kExplorerKey);
       break;
     }
     case kReport: {
@@ -326,9 +363,8 @@ YAtriumApp::CommandState YAtriumApp::Command(UINT id, bool run) {
       }
       return s;
     case ID_APP_ATTRIBUTES: {
-      std::vector<B_OID> ids = SelectedIds();
-      s = {true, !ids.empty() && m_session.HasLogin()};
-      if (run && s.enabled) OpenDatabaseDocument(IDR_ATTRTYPE, ids);
+      s = {true, m_session.HasLogin() && !SelectedIds(true).empty()};
+      if (run && s.enabled) OpenDatabaseDocument(IDR_ATTRTYPE, SelectedIds(false));
       return s;
     }
     case ID_REPORT_RUN:
@@ -422,6 +458,36 @@ YAtriumApp::CommandState YAtriumApp::ModelViewCommand(UINT id, bool run) {
   return s;
 }
 
+namespace {
+// The picture as an enhanced metafile of its own size: its frame is the
+// model's area from the origin to the picture's right and bottom edge (in
+// 0.01 mm), and the Windows metafile, which maps the model's units
+// anisotropically, is played onto the device units of that frame. A
+// conversion without a frame would give a picture of no size.
+BOOL WriteEnhancedMetafile(HMETAFILE wmf, const CRect& himetric, const CString& path) {
+  if (himetric.right <= 0 || himetric.bottom <= 0) return FALSE;
+  HDC ref = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  if (ref == nullptr) return FALSE;
+  const RECT frame = {0, 0, himetric.right, himetric.bottom};
+  HDC dc = CreateEnhMetaFileA(ref, path, &frame, "KEST Atrium\0Model\0");
+  BOOL written = FALSE;
+  if (dc != nullptr) {
+    const int cx = MulDiv(frame.right, GetDeviceCaps(ref, HORZRES), GetDeviceCaps(ref, HORZSIZE) * 100);
+    const int cy = MulDiv(frame.bottom, GetDeviceCaps(ref, VERTRES), GetDeviceCaps(ref, VERTSIZE) * 100);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, cx, cy, nullptr);
+    SetViewportExtEx(dc, cx, cy, nullptr);
+    const BOOL played = PlayMetaFile(dc, wmf);
+    if (HENHMETAFILE emf = CloseEnhMetaFile(dc)) {
+      written = played;
+      DeleteEnhMetaFile(emf);
+    }
+  }
+  DeleteDC(ref);
+  return written;
+}
+}  // namespace
+
 BOOL YAtriumApp::ExportPicture(IModelView* view) {
   CString filter;
   filter.LoadString(IDS_PICTURE_FILTER);
@@ -439,16 +505,7 @@ BOOL YAtriumApp::ExportPicture(IModelView* view) {
       written = copy != nullptr;
       if (copy) DeleteMetaFile(copy);
     } else {
-      const UINT size = GetMetaFileBitsEx(wmf, 0, nullptr);
-      std::vector<BYTE> bits(size);
-      if (size != 0 && GetMetaFileBitsEx(wmf, size, bits.data()) == size) {
-        if (HENHMETAFILE emf = SetWinMetaFileBits(size, bits.data(), nullptr, nullptr)) {
-          HENHMETAFILE copy = CopyEnhMetaFileA(emf, path);
-          written = copy != nullptr;
-          if (copy) DeleteEnhMetaFile(copy);
-          DeleteEnhMetaFile(emf);
-        }
-      }
+      written = WriteEnhancedMetafile(wmf, himetric, path);
     }
     DeleteMetaFile(wmf);
   }

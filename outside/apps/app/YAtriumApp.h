@@ -80,7 +80,7 @@ class YAtriumApp : public CCmdTarget {
   void StartReportRun();
   void ShowReportRunResults();
   void OpenDatabaseDocument(UINT docType, const std::vector<B_OID>& ids);
-  std::vector<B_OID> SelectedIds() const;
+  std::vector<B_OID> SelectedIds(bool firstOnly) const;
 
   YAppSession m_session;
   IInteractionTools* m_pTools = nullptr;  // one reference

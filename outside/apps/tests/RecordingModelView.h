@@ -451,10 +451,13 @@ class RecordingModelView : public IModelView {
   }
   STDMETHOD_(long, GetMetaFileA)(HMETAFILE& out, CRect& rect, int, int) override {
     calls.push_back("GetMetaFileA");
-    // A framed picture of 20 x 10 mm when the test asks for one.
+    // A framed picture of 20 x 10 mm when the test asks for one, in the
+    // model's 0.1 mm mapped anisotropically, as a model view makes it.
     out = nullptr;
     if (givePicture) {
       HDC dc = CreateMetaFileA(nullptr);
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetWindowExtEx(dc, 200, 100, nullptr);
       Rectangle(dc, 0, 0, 200, 100);
       out = CloseMetaFile(dc);
       rect = CRect(0, 0, 2000, 1000);

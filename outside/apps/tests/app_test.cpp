@@ -7,6 +7,7 @@
 #include <kest/dialogs.h>
 #include <shell/IApplicationOptions.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <fstream>
@@ -66,6 +67,38 @@ TEST_F(AppFixture, DescribesTheSixDocumentTypes) {
     }
     char text[256] = {};
     EXPECT_LT(0, LoadStringA(res, r.id, text, sizeof text)) << "document string of " << r.id;
+  }
+}
+
+// The shell builds each document type's menu from its own document menu,
+// whose Edit popup holds the common edit commands, and merges into it only
+// the type's menu, not the main menu's items: each type's menu brings the
+// explorer and the find view under View itself and no common edit command
+// a second time.
+TEST_F(AppFixture, EveryDocumentMenuOffersTheExplorerFindAndAttributesOnceAndNoCommonEditCommand) {
+  auto commands = [](HMENU menu, const char* popup) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+      if (HMENU sub = GetSubMenu(menu, i); sub && (!popup || std::strcmp(text, popup) == 0))
+        for (int j = 0; j < GetMenuItemCount(sub); ++j) ids.push_back(GetMenuItemID(sub, j));
+    }
+    return ids;
+  };
+  for (UINT type : {IDR_MODELTYPE, IDR_EXPLORERTYPE, IDR_FINDTYPE, IDR_ATTRTYPE, IDR_REPORTTYPE, IDR_REPORTRUNTYPE}) {
+    HMENU menu = LoadMenuA(res, MAKEINTRESOURCEA(app->GetMenuId(type, FALSE) & 0xFFFF));
+    ASSERT_NE(nullptr, menu) << type;
+    const std::vector<UINT> view = commands(menu, "&View"), all = commands(menu, nullptr);
+    for (UINT id : {ID_APP_EXPLORER, ID_APP_FIND})
+      EXPECT_EQ(1, std::count(view.begin(), view.end(), id)) << type << " " << id;
+    // Attributes of the view's selection wherever one can be made.
+    const std::vector<UINT> edit = commands(menu, "&Edit");
+    const bool selects = type != IDR_REPORTTYPE && type != IDR_REPORTRUNTYPE;
+    EXPECT_EQ(selects ? 1 : 0, std::count(edit.begin(), edit.end(), ID_APP_ATTRIBUTES)) << type;
+    for (UINT id : {ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_UNDO})
+      EXPECT_EQ(0, std::count(all.begin(), all.end(), id)) << type << " " << id;
+    DestroyMenu(menu);
   }
 }
 
@@ -251,6 +284,78 @@ TEST_F(AppFixture, DatabaseDocumentsAreOpenedThroughTheShell) {
   shell.active = nullptr;
 }
 
+// The shell opens or activates the document whose key equals the one asked
+// for, in whichever document type it is open: the explorer's, the find
+// view's and an attribute document's keys equal no model's of their
+// database, nor each other's, even where the names and the ids agree.
+TEST_F(AppFixture, KeysOfTheDatabaseDocumentsEqualNoModelsKey) {
+  DialogScript script({LoginStep(kPassword), [](HWND dlg) {
+                         ::SendDlgItemMessageA(dlg, IDC_MODELS, LB_SETCURSEL, 0, 0);  // Order handling
+                         return true;
+                       }});
+  IBaseDocKey* model = nullptr;
+  ASSERT_EQ(0, app->OpenDocKeyDialog(&model, 1));
+  ASSERT_NE(nullptr, model);
+  EXPECT_TRUE(Run(ID_APP_EXPLORER).enabled);
+  EXPECT_TRUE(Run(ID_APP_FIND).enabled);
+  B_Database h;
+  h.OpenDb(server, "models");
+  Item order(h.GetObject(B_OID(orderOid)));
+  View view;
+  view.selection = {&order};
+  shell.active = &view;
+  EXPECT_TRUE(Run(ID_APP_ATTRIBUTES).enabled);
+  shell.active = nullptr;
+  ASSERT_EQ(3u, shell.keys.size());
+  EXPECT_EQ(Describe(model).ids, shell.opened[2].key.ids);  // the model's own id
+  std::vector<IBaseDocKey*> keys = shell.keys;
+  keys.push_back(model);
+  for (size_t i = 0; i < keys.size(); ++i)
+    for (size_t j = 0; j < keys.size(); ++j) EXPECT_EQ(i == j, keys[i]->IsEqual(keys[j]) != FALSE) << i << ", " << j;
+  model->Release();
+}
+
+// A whole model selected holds objects, connections and a free text, a
+// mixture that IBaseView::QuerySelection gives no kind and no items for; the
+// attributes are those of what the items stand for: an occurrence's
+// definition (two occurrences of one definition give it once), a free text
+// none.
+TEST_F(AppFixture, AttributesOpenOnTheDefinitionsOfAMixedModelSelection) {
+  DialogScript script({LoginStep(kPassword)});
+  ASSERT_TRUE(Run(ID_APP_EXPLORER).enabled);  // the plug-in's own login
+  shell.opened.clear();
+  B_Database h;
+  h.OpenDb(server, "models");
+  B_KestRoot root = B_KestRoot::GetKestRoot(h, 0);
+  B_Model model;
+  ASSERT_TRUE(model.transform(h.GetObject(B_OID(orderOid))));
+  B_ObjDef check = h.CreateObjDef(1, root.RootGroup(0)), ship = h.CreateObjDef(1, root.RootGroup(0));
+  B_ObjOcc a = h.CreateObjOcc(model, check, 1, {0, 0}, {100, 50});
+  B_ObjOcc again = h.CreateObjOcc(model, check, 1, {0, 200}, {100, 50});
+  B_ObjOcc b = h.CreateObjOcc(model, ship, 1, {300, 0}, {100, 50});
+  B_CxnDef flow = h.CreateCxnDef(1, check, ship, root.RootGroup(0));
+  B_CxnOcc cxn = h.CreateCxnOcc(model, flow, a, b, {{100, 25}, {300, 25}});
+  B_TextOcc text = h.CreateTextOcc(model, root.GetDefaultFontStyleSheet(0), {50, 400});
+  Item ia(a), iagain(again), ib(b), icxn(cxn), itext(text);
+  TypedSelection typed;
+  typed.items = {&ia, &icxn, &itext, &iagain, &ib};
+  View view;
+  view.typed = &typed;  // QuerySelection itself delivers nothing
+  shell.active = &view;
+  ASSERT_TRUE(Run(ID_APP_ATTRIBUTES).enabled);
+  ASSERT_EQ(1u, shell.opened.size());
+  EXPECT_EQ(IDR_ATTRTYPE, shell.opened[0].docType);
+  EXPECT_EQ((std::vector<uint32_t>{check.GetOID().Value(), flow.GetOID().Value(), ship.GetOID().Value()}),
+            shell.opened[0].key.ids);
+  for (Item* i : typed.items) EXPECT_EQ(1u, i->refs);
+  EXPECT_EQ(1u, typed.refs);
+
+  // Only a free text: nothing with attributes, the command stays disabled.
+  typed.items = {&itext};
+  EXPECT_FALSE(Run(ID_APP_ATTRIBUTES).enabled);
+  shell.active = nullptr;
+}
+
 TEST_F(AppFixture, ModelViewCommandsGoToTheActiveModelView) {
   RecordingModelView modelView;
   View view;
@@ -320,9 +425,20 @@ TEST_F(AppFixture, ExportPictureWritesTheFileTheUserNames) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 18u);
     if (std::string(name).ends_with(".emf")) {
-      ASSERT_GT(bytes.size(), 44u);
+      ASSERT_GT(bytes.size(), 88u);
       EXPECT_EQ(1, static_cast<unsigned char>(bytes[0]));  // the header record
       EXPECT_EQ(" EMF", bytes.substr(40, 4));
+      // The header's bounds (device units) and frame (0.01 mm): the picture's size.
+      auto field = [&](size_t at) {
+        int32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+      };
+      EXPECT_EQ((std::vector<int32_t>{0, 0, 2000, 1000}), (std::vector<int32_t>{field(24), field(28), field(32), field(36)}));
+      HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+      const int wide = MulDiv(2000, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, HORZSIZE) * 100);
+      DeleteDC(screen);
+      EXPECT_NEAR(wide, field(16) - field(8), 2) << "the rectangle spans the picture's width";
     } else {
       // A placeable header or the bare one, type 1 (in memory) and version 0x300.
       const size_t at = static_cast<unsigned char>(bytes[0]) == 0xD7 ? 22 : 0;
@@ -340,6 +456,39 @@ TEST_F(AppFixture, ExportPictureWritesTheFileTheUserNames) {
   kest::SetModalDialogHook(nullptr);
   EXPECT_TRUE(modelView.calls.empty());
   shell.active = nullptr;
+}
+
+// The plug-in's messages are the program's: its main window owns them (so
+// it is disabled while one is up and active again after it), also though
+// the plug-in's own module state has no main window.
+TEST_F(AppFixture, AMessageOfThePlugInIsOwnedByTheProgramsMainWindow) {
+  CWinApp program("Atrium under test");
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(NULL, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+  const HWND main = frame->m_hWnd;
+  program.m_pMainWnd = frame;
+  RecordingModelView modelView;  // it has no picture to give: nothing is written
+  View view;
+  view.modelView = &modelView;
+  shell.active = &view;
+  const std::string path = kest::testing::TestDir() + "/unwritten.emf";
+  kest::SetModalDialogHook([&](HWND h, INT_PTR* result) {
+    SetDlgItemTextA(h, AFX_IDC_FILE_NAME, path.c_str());
+    SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    *result = IDOK;
+    return true;
+  });
+  kest::MessageBoxScript boxes;
+  Run(ID_APP_EXPORT_PICTURE);
+  kest::SetModalDialogHook(nullptr);
+  ASSERT_EQ(1u, boxes.Calls().size());
+  EXPECT_NE(std::string::npos, boxes.Calls()[0].text.find("unwritten.emf")) << boxes.Calls()[0].text;
+  EXPECT_EQ(main, boxes.Calls()[0].owner);
+  EXPECT_EQ("Atrium under test", boxes.Calls()[0].caption);
+  EXPECT_TRUE(::IsWindowEnabled(main));
+  shell.active = nullptr;
+  program.m_pMainWnd = nullptr;
+  ::DestroyWindow(main);
 }
 
 TEST_F(AppFixture, ReportRunOpensAnOutputViewOfTheActiveReport) {

@@ -17,6 +17,7 @@
 #include <dockey/IBaseDocKey.h>
 #include <dockey/IDBDocKey.h>
 #include <dockey/IMultiDocKey.h>
+#include <modelview/IViewSelection.h>
 #include <select/ISelectDbObject.h>
 #include <select/ISelectObject.h>
 #include <shell/IApplication.h>
@@ -88,6 +89,39 @@ class Item final : public ISelectObject, public ISelectDbObject {
   B_DbObject m_object;
 };
 
+// A view's selection by type code, as a model view answers it: every item
+// whose code lies in the range asked for.
+class TypedSelection final : public IViewSelection {
+ public:
+  std::vector<Item*> items;
+  ULONG refs = 1;
+  STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
+    *out = nullptr;
+    if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IViewSelection)) return E_NOINTERFACE;
+    *out = this;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
+  STDMETHOD_(ULONG, Release)() override { return --refs; }
+  STDMETHOD_(long, QuerySelectedTypes)(ostk::set<long>& types) override {
+    types.clear();
+    for (Item* i : items) types.insert(i->GetClassID());
+    return 0;
+  }
+  STDMETHOD_(long, QuerySelectedObjects)(long lo, long hi, ostk::list<ISelectObject*>& out) override {
+    for (Item* i : items)
+      if (lo <= i->GetClassID() && i->GetClassID() <= hi) {
+        i->AddRef();
+        out.push_back(i);
+      }
+    return 0;
+  }
+  STDMETHOD_(long, QuerySelectedObjectsOfType)(long type, ostk::list<ISelectObject*>& out) override {
+    return QuerySelectedObjects(type, type, out);
+  }
+};
+
 // The active view: its template's resource id, its selection, and a model
 // view interface when it is one.
 class View final : public IBaseView {
@@ -95,11 +129,13 @@ class View final : public IBaseView {
   UINT resourceId = IDR_MODELTYPE;
   RecordingModelView* modelView = nullptr;
   IUnknown* report = nullptr;  // answers IReportView and IReportRun
+  TypedSelection* typed = nullptr;  // answers IViewSelection
   std::vector<Item*> selection;
   ULONG refs = 1;
   STDMETHOD(QueryInterface)(REFIID iid, void** out) override {
     *out = nullptr;
     if (modelView && IsEqualGUID(iid, IID_IModelView)) return modelView->QueryInterface(iid, out);
+    if (typed && IsEqualGUID(iid, IID_IViewSelection)) return typed->QueryInterface(iid, out);
     if (report && (IsEqualGUID(iid, IID_IReportView) || IsEqualGUID(iid, IID_IReportRun)))
       return report->QueryInterface(iid, out);
     if (!IsEqualGUID(iid, IID_IUnknown) && !IsEqualGUID(iid, IID_IBaseView)) return E_NOINTERFACE;
@@ -139,6 +175,7 @@ class Shell final : public IAtriumNotify {
   IBaseView* active = nullptr;
   IBaseDoc* activeDoc = nullptr;
   std::vector<Opened> opened;
+  std::vector<IBaseDocKey*> keys;  // each opened key, held until the fixture ends
   std::vector<long> newViews;
   IBaseView* newView = nullptr;  // becomes the active view when a view opens
   std::vector<std::pair<long, IBaseView*>> typedViews;
@@ -153,6 +190,10 @@ class Shell final : public IAtriumNotify {
   STDMETHOD_(long, OpenDocument)(long docType, IBaseDocKey* key, BOOL, BOOL, IBaseDoc** doc, IBaseView** view,
                                  BOOL* created) override {
     opened.push_back({docType, Describe(key)});
+    if (key) {
+      key->AddRef();
+      keys.push_back(key);
+    }
     if (doc) *doc = nullptr;
     if (view) *view = nullptr;
     if (created) *created = FALSE;
@@ -254,6 +295,7 @@ class AppFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    for (IBaseDocKey* key : shell.keys) key->Release();
     if (app) {
       EXPECT_EQ(0u, app->Release());
     }

@@ -57,7 +57,7 @@ class Languages : public ::testing::Test {
 };
 
 TEST_F(Languages, MenusHaveTheSameCommandsAndTheViewMenusTheSameNames) {
-  const UINT menus[] = {IDR_APP_MAIN, IDR_MODEL_MENU, IDR_ATTR_MENU, IDR_REPORT_MENU};
+  const UINT menus[] = {IDR_APP_MAIN, IDR_MODEL_MENU, IDR_EXPLORER_MENU, IDR_ATTR_MENU, IDR_REPORT_MENU};
   const UINT viewMenus[] = {IDR_MODEL_VIEWMENU,  IDR_EXPLORER_VIEWMENU, IDR_FIND_VIEWMENU,
                             IDR_ATTR_VIEWMENU,   IDR_REPORT_VIEWMENU,   IDR_REPORTRUN_VIEWMENU};
   auto shapeOf = [](HINSTANCE h, UINT id, bool names) {

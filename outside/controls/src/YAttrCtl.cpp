@@ -79,6 +79,7 @@ class YAttrCtl : public COleControl {
   afx_msg void OnRButtonDown(UINT flags, CPoint pt);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg UINT OnGetDlgCode();
+  afx_msg void OnSetFocus(CWnd* old);
   DECLARE_MESSAGE_MAP()
   DECLARE_DISPATCH_MAP()
 
@@ -119,6 +120,7 @@ BEGIN_MESSAGE_MAP(YAttrCtl, COleControl)
   ON_WM_RBUTTONDOWN()
   ON_WM_KEYDOWN()
   ON_WM_GETDLGCODE()
+  ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 BEGIN_DISPATCH_MAP(YAttrCtl, COleControl)
@@ -405,6 +407,14 @@ void YAttrCtl::OnRButtonDown(UINT, CPoint pt) {
 }
 
 UINT YAttrCtl::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+// While a cell is edited the keys are the editor's, also when the focus
+// comes back to the grid (after the box that refused a value, or a switch
+// between windows).
+void YAttrCtl::OnSetFocus(CWnd* old) {
+  COleControl::OnSetFocus(old);
+  if (m_edit.IsOpen()) m_edit.SetFocus();
+}
 
 void YAttrCtl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   int rows = static_cast<int>(m_rows.size()), cols = static_cast<int>(m_columns.size());

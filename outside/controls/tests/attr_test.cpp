@@ -139,6 +139,30 @@ TEST_F(Attr, AWrongValueIsRefusedWithTheCheckersTextAndARightOneStored) {
   EXPECT_EQ("end " + std::to_string(kest::testing::kPercent) + " 75", frame->Last());
 }
 
+// The box that refuses a value takes the focus from the editor; when the
+// program's window is active again the focus comes back to the control,
+// which hands it on to the editor still open: the user types the next try.
+TEST_F(Attr, AfterTheRefusalTheFocusGoesBackToTheEditor) {
+  ASSERT_TRUE(Add(first.get()));
+  struct Box {
+    static int TakesTheFocus(const char*, const char*, unsigned, void* away) {
+      ::SetFocus(*static_cast<HWND*>(away));
+      return IDOK;
+    }
+  };
+  HWND away = frame->m_hWnd;
+  HWND edit = Edit(0, 2);
+  ASSERT_TRUE(edit);
+  kest::SetMessageBoxHook(&Box::TakesTheFocus, &away);
+  ::SetWindowTextA(edit, "150");
+  ::SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
+  kest::SetMessageBoxHook(nullptr, nullptr);
+  ASSERT_TRUE(::IsWindow(edit));
+  EXPECT_EQ(away, ::GetFocus());
+  ::SetFocus(ctl().m_hWnd);
+  EXPECT_EQ(edit, ::GetFocus());
+}
+
 TEST_F(Attr, TheContainerMayRefuseTheEditOrItsText) {
   ASSERT_TRUE(Add(first.get()));
   frame->allowEdit = FALSE;

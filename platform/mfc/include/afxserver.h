@@ -19,8 +19,12 @@ class CServerModuleApp : public CWinApp {
   // the program's title, not the module's name, when the program has one.
   int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override {
     CWinApp* program = AfxGetAppModuleState()->m_pCurrentWinApp;
-    if (program != nullptr && program != this && program->m_pszAppName != nullptr && *program->m_pszAppName)
+    if (program != nullptr && program != this && program->m_pszAppName != nullptr && *program->m_pszAppName) {
+      // In the program's state, so that its main window owns the box: the
+      // window is disabled while the box is up and active again after it.
+      AFX_MANAGE_STATE(AfxGetAppModuleState());
       return program->DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    }
     return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
   }
 };
