@@ -96,6 +96,17 @@ bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
     return true;
   }
   for (auto it = s.input.begin(); it != s.input.end();) {
+    if (it->toFocus && it->vk >= 0 && MenuModeActive()) {
+      // Keys typed ahead of a menu that opened meanwhile are the menu's, as
+      // the keys that arrive while it is open. Taking one may run a command
+      // that reads the queue again, so the scan starts over.
+      const QMsg key = *it;
+      s.input.erase(it);
+      MenuRouteKey(static_cast<UINT>(key.vk), key.down);
+      ApplyKeyState(key);
+      it = s.input.begin();
+      continue;
+    }
     ToFocus(*it);
     if (it->msg.hwnd && !W(it->msg.hwnd)) {
       it = s.input.erase(it);
