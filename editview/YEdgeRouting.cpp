@@ -3,6 +3,7 @@
 // around the nodes.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "YEdgeRepresentation.h"
 
@@ -86,6 +87,83 @@ void Waypoints(Box f, Box t, CPoint S, CPoint T, int sf, int st, bool sourceAbov
     if (overlapX && (st == 1 || st == 3))
       B.x = t.x < f.x ? std::min(f.x - 40, t.x - 40) : std::max(f.x + f.w + 40, t.x + t.w + 40);
   }
+}
+
+// The three-point route of ComputeEdgeNewWithoutPorts for the quadrant of
+// to's position (0 right and below, 1 left and above, 2 otherwise below, 3
+// otherwise) from the middle of a side of from over one corner to the middle
+// of a side of to.
+std::vector<CPoint> QuadrantRoute(Box f, Box t, int quadrant, bool flat) {
+  const CPoint fRight(f.x + f.w, f.y + f.h / 2), fLeft(f.x, f.y + f.h / 2), fTop(f.x + f.w / 2, f.y),
+      fBottom(f.x + f.w / 2, f.y + f.h);
+  const CPoint tRight(t.x + t.w, t.y + t.h / 2), tLeft(t.x, t.y + t.h / 2), tTop(t.x + t.w / 2, t.y),
+      tBottom(t.x + t.w / 2, t.y + t.h);
+  CPoint a, b;
+  bool cornerAtAy;  // c = (b.x, a.y), otherwise (a.x, b.y)
+  switch (quadrant) {
+    case 0:
+      if (flat) a = fRight, b = tTop, cornerAtAy = true;
+      else a = fBottom, b = tLeft, cornerAtAy = false;
+      break;
+    case 1:
+      if (flat) a = fTop, b = tRight, cornerAtAy = false;
+      else a = fLeft, b = tBottom, cornerAtAy = true;
+      break;
+    case 2:
+      if (flat) a = fLeft, b = tTop, cornerAtAy = true;
+      else a = fBottom, b = tRight, cornerAtAy = false;
+      break;
+    default:
+      if (flat) a = fRight, b = tBottom, cornerAtAy = true;
+      else a = fTop, b = tLeft, cornerAtAy = false;
+      break;
+  }
+  return {a, cornerAtAy ? CPoint(b.x, a.y) : CPoint(a.x, b.y), b};
+}
+
+// From the middle of from's side that faces to across a gap (left or right
+// when horizontal, else top or bottom) to the middle of to's facing side,
+// turning halfway across the gap; empty without a gap on that axis.
+std::vector<CPoint> FacingRoute(Box f, Box t, bool horizontal) {
+  if (!horizontal) {
+    std::vector<CPoint> r = FacingRoute(Swap(f), Swap(t), true);
+    for (CPoint& p : r) p = Swap(p);
+    return r;
+  }
+  CPoint a, b;
+  if (f.x + f.w < t.x) a = CPoint(f.x + f.w, f.y + f.h / 2), b = CPoint(t.x, t.y + t.h / 2);
+  else if (t.x + t.w < f.x) a = CPoint(f.x, f.y + f.h / 2), b = CPoint(t.x + t.w, t.y + t.h / 2);
+  else return {};
+  if (a.y == b.y) return {a, b};
+  const int m = (a.x + b.x) / 2;
+  return {a, CPoint(m, a.y), CPoint(m, b.y), b};
+}
+
+// Whether an axis-parallel segment runs through the inside of r (its edges
+// do not count: the route starts and ends on the nodes' edges).
+bool Crosses(CPoint p, CPoint q, CRect const& r) {
+  if (r.IsRectEmpty()) return false;
+  auto overlaps = [](int a, int b, int lo, int hi) {
+    if (a > b) std::swap(a, b);
+    return a == b ? lo < a && a < hi : a < hi && lo < b;
+  };
+  return overlaps(p.x, q.x, r.left, r.right) && overlaps(p.y, q.y, r.top, r.bottom);
+}
+
+// What a route runs through: a node's inside counts more than a placed text.
+int RouteCost(std::vector<CPoint> const& route, YNodeRepresentation* from, YNodeRepresentation* to) {
+  int cost = 0;
+  for (size_t i = 0; i + 1 < route.size(); ++i) {
+    const CPoint p = route[i], q = route[i + 1];
+    for (YNodeRepresentation* n : {from, to}) {
+      const Box b = BoxOf(n);
+      if (Crosses(p, q, CRect(b.x, b.y, b.x + b.w, b.y + b.h))) cost += 4;
+      for (auto const& place : n->GetPlacedItems())
+        for (auto const& item : place.second)
+          if (item.second != nullptr && Crosses(p, q, item.second->GetBoundingRect())) ++cost;
+    }
+  }
+  return cost;
 }
 
 }  // namespace
@@ -240,26 +318,22 @@ void YEdgeRepresentation::ComputeEdgeNewWithoutPorts(YNodeRepresentation* from, 
   const Box f = BoxOf(from), t = BoxOf(to);
   const int dx = std::abs(f.x - t.x), dy = std::abs(f.y - t.y);
   const bool flat = dy < dx;
-  const CPoint fRight(f.x + f.w, f.y + f.h / 2), fLeft(f.x, f.y + f.h / 2), fTop(f.x + f.w / 2, f.y),
-      fBottom(f.x + f.w / 2, f.y + f.h);
-  const CPoint tRight(t.x + t.w, t.y + t.h / 2), tLeft(t.x, t.y + t.h / 2), tTop(t.x + t.w / 2, t.y),
-      tBottom(t.x + t.w / 2, t.y + t.h);
-  CPoint a, b;
-  bool cornerAtAy;  // c = (b.x, a.y), otherwise (a.x, b.y)
-  if (f.x < t.x && f.y < t.y) {
-    if (flat) a = fRight, b = tTop, cornerAtAy = true;
-    else a = fBottom, b = tLeft, cornerAtAy = false;
-  } else if (t.x < f.x && t.y < f.y) {
-    if (flat) a = fTop, b = tRight, cornerAtAy = false;
-    else a = fLeft, b = tBottom, cornerAtAy = true;
-  } else if (f.y < t.y) {
-    if (flat) a = fLeft, b = tTop, cornerAtAy = true;
-    else a = fBottom, b = tRight, cornerAtAy = false;
-  } else {
-    if (flat) a = fRight, b = tBottom, cornerAtAy = true;
-    else a = fTop, b = tLeft, cornerAtAy = false;
+  // The table's route first, then the other L of the same quadrant, then a
+  // route between the facing sides turning halfway: the first that keeps out
+  // of both nodes and of their placed texts, else the one that crosses least.
+  std::vector<std::vector<CPoint>> candidates;
+  const int quadrant = f.x < t.x && f.y < t.y ? 0 : t.x < f.x && t.y < f.y ? 1 : f.y < t.y ? 2 : 3;
+  candidates.push_back(QuadrantRoute(f, t, quadrant, flat));
+  candidates.push_back(QuadrantRoute(f, t, quadrant, !flat));
+  for (bool horizontal : {flat, !flat}) {
+    std::vector<CPoint> z = FacingRoute(f, t, horizontal);
+    if (!z.empty()) candidates.push_back(std::move(z));
   }
-  pts.push_back(a);
-  pts.push_back(cornerAtAy ? CPoint(b.x, a.y) : CPoint(a.x, b.y));
-  pts.push_back(b);
+  const std::vector<CPoint>* best = &candidates.front();
+  int bestCost = RouteCost(*best, from, to);
+  for (const std::vector<CPoint>& c : candidates) {
+    const int cost = RouteCost(c, from, to);
+    if (cost < bestCost) best = &c, bestCost = cost;
+  }
+  pts.insert(pts.end(), best->begin(), best->end());
 }

@@ -78,13 +78,48 @@ TEST(Routing, WithoutPortsFromTheMiddleOfASideToTheMiddleOfASide) {
       {{100, 400, 200, 460}, "(50,60)(50,430)(100,430)"},    // right and below, farther down
       {{-400, -100, -300, -40}, "(50,0)(50,-70)(-300,-70)"}, // left and above, farther left
       {{-400, 100, -300, 160}, "(0,30)(-350,30)(-350,100)"}, // below and left
-      {{-400, 0, -300, 60}, "(100,30)(-350,30)(-350,60)"},   // neither below nor right-and-below
+      // level on the left: straight between the facing sides, not out of the
+      // right side through both nodes
+      {{-400, 0, -300, 60}, "(0,30)(-300,30)"},
   };
   for (const Case& c : cases) {
     fakes::Node b(c.to);
     Points pts;
     E::ComputeEdgeNew(&a, &b, pts, 1);
     EXPECT_EQ(Str(pts), c.route);
+  }
+}
+
+// Where the table's route would run through a node or a placed text, the
+// other corner of the quadrant is taken, else a route between the facing
+// sides that turns halfway.
+TEST(Routing, WithoutPortsKeepsOutOfTheNodesAndTheirPlacedTexts) {
+  fakes::Node a(CRect(0, 0, 100, 60));
+  struct Case {
+    CRect to;
+    CRect nameBelow;  // empty: no text
+    std::string route;
+  } cases[] = {
+      // above on the left, farther up: up into the bottom side...
+      {{-150, -300, -50, -240}, {}, "(0,30)(-100,30)(-100,-240)"},
+      // ...unless the name stands below it: out of the top, into the right side
+      {{-150, -300, -50, -240}, {-130, -236, -70, -216}, "(50,0)(50,-270)(-50,-270)"},
+      // right and a little higher: not through the target into its bottom
+      {{300, -20, 400, 40}, {}, "(100,30)(200,30)(200,10)(300,10)"},
+      // right and a little lower: not through the target into its top
+      {{300, 20, 400, 80}, {}, "(100,30)(200,30)(200,50)(300,50)"},
+  };
+  for (const Case& c : cases) {
+    fakes::Node b(c.to);
+    if (!c.nameBelow.IsRectEmpty()) {
+      auto* name = new fakes::Text(c.nameBelow.Size(), 8, 0);
+      b.NewPlacedItem(name);
+      CRect r = c.nameBelow;
+      name->SetNewRect(r);
+    }
+    Points pts;
+    E::ComputeEdgeNew(&a, &b, pts, 1);
+    EXPECT_EQ(Str(pts), c.route) << Str({c.to.TopLeft(), c.to.BottomRight()});
   }
 }
 
@@ -160,6 +195,32 @@ TEST(Routing, GeneratedScenesGiveAxisParallelRoutesLeavingThroughTheirPortSides)
         inner.DeflateRect(1, 1);
         EXPECT_FALSE(inner.PtInRect(*it)) << Str(pts);
       }
+  }
+}
+
+// Whether an axis-parallel segment passes through the inside of r.
+bool Through(CPoint p, CPoint q, CRect r) {
+  r.DeflateRect(1, 1);
+  const CRect seg(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1, std::max(p.y, q.y) + 1);
+  CRect both;
+  return both.IntersectRect(&seg, &r) != FALSE;
+}
+
+TEST(Routing, GeneratedScenesWithoutPortsKeepOutOfBothNodes) {
+  Scene scene(200, 5);
+  std::mt19937 rng(13);
+  std::uniform_int_distribution<size_t> pick(0, scene.nodes.size() - 1);
+  for (int i = 0; i < 600; ++i) {
+    fakes::Node& a = *scene.nodes[pick(rng)];
+    fakes::Node& b = *scene.nodes[pick(rng)];
+    if (&a == &b) continue;
+    Points pts;
+    E::ComputeEdgeNew(&a, &b, pts, 1);
+    ASSERT_GE(pts.size(), 2u);
+    for (auto it = pts.begin(); std::next(it) != pts.end(); ++it) {
+      ASSERT_TRUE(it->x == std::next(it)->x || it->y == std::next(it)->y) << Str(pts);
+      for (const fakes::Node* n : {&a, &b}) EXPECT_FALSE(Through(*it, *std::next(it), n->GetBoundingRect())) << Str(pts);
+    }
   }
 }
 

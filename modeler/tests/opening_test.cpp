@@ -3,8 +3,10 @@
 // views, and what a refused or keyless open leaves behind.
 #include <doccore/IBaseDoc.h>
 #include <kest/dialogs.h>
+#include <kest/wmtest.h>
 
 #include "../YKestDocTemplate.h"
+#include "../YSplashWnd.h"
 #include "ShellFixture.h"
 #include "plugins/shtest_res.h"
 
@@ -271,6 +273,26 @@ TEST_F(OpenDocs, TheChooserListsTheTypesThatQualifyAndTakesTheOneChosen) {
   EXPECT_THAT(listed, ElementsAre("Diagram", "Report"));
   EXPECT_THAT(Calls("A:open"), ElementsAre("A:open key dialog 7"));
   EXPECT_EQ(Docs().viewsAlive, 2);
+}
+
+// Ctrl+O and Enter typed at once, before the chooser has opened: the Enter
+// is the chooser's, which takes its first type and asks for the key.
+TEST_F(OpenDocs, EnterTypedAheadOfTheChooserChoosesTheFirstType) {
+  AppSpec spec;
+  spec.keyAnswer = 1;  // the key dialog is cancelled
+  StartWith(spec, {DocType(IDR_FAKE_DIAGRAM, kView, kDoc, TRUE, TRUE, FALSE, 11),
+                   DocType(IDR_FAKE_REPORT, kView, kDoc, TRUE, TRUE, FALSE, 12)});
+  if (YSplashWnd* splash = YSplashWnd::GetSplash()) splash->SendMessage(WM_TIMER, YSplashWnd::kCloseTimer);
+  shell_->m_pMainWnd->SetFocus();
+  kest::wm::PumpMessages();
+  kest::wm::InjectKey(VK_CONTROL, true);
+  kest::wm::PressKey('O');
+  kest::wm::InjectKey(VK_CONTROL, false);
+  kest::wm::PressKey(VK_RETURN);
+  MSG msg;
+  while (::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT && shell_->PumpMessage()) {
+  }
+  EXPECT_THAT(Calls("A:open"), ElementsAre("A:open key dialog 11"));
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ void InitPrint(HWND hDlg, CPrintDialog* self) {
   SetDlgItemInt(hDlg, AFX_IDC_PRINT_COPIES, self->m_pd.nCopies ? self->m_pd.nCopies : 1, FALSE);
   BOOL range = (self->m_pd.Flags & PD_PAGENUMS) != 0;
   CheckRadioButton(hDlg, AFX_IDC_PRINT_ALL, AFX_IDC_PRINT_RANGE, range ? AFX_IDC_PRINT_RANGE : AFX_IDC_PRINT_ALL);
-  // Without page numbers the range cannot be chosen.
-  BOOL canRange = !(self->m_pd.Flags & PD_NOPAGENUMS);
+  // Without page numbers, or with a single page, the range cannot be chosen.
+  BOOL canRange = !(self->m_pd.Flags & PD_NOPAGENUMS) && self->m_pd.nMinPage != self->m_pd.nMaxPage;
   EnableWindow(GetDlgItem(hDlg, AFX_IDC_PRINT_RANGE), canRange);
   EnableWindow(GetDlgItem(hDlg, AFX_IDC_PRINT_FROM), canRange);
   EnableWindow(GetDlgItem(hDlg, AFX_IDC_PRINT_TO), canRange);

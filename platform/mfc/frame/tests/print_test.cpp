@@ -19,9 +19,11 @@ class PagesView : public CView {
   DECLARE_DYNCREATE(PagesView)
  public:
   void OnDraw(CDC* pDC) override { pDC->TextOut(100, 100, "page"); }
+  // The pages the view knows before printing; 0 sets none.
+  static inline UINT s_nPages = 2;
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
     Log().push_back("prepare printing");
-    pInfo->SetMaxPage(2);
+    if (s_nPages != 0) pInfo->SetMaxPage(s_nPages);
     return DoPreparePrinting(pInfo);
   }
   void OnBeginPrinting(CDC* pDC, CPrintInfo*) override { Log().push_back(pDC->IsPrinting() ? "begin" : "begin?"); }
@@ -64,6 +66,7 @@ class PrintTest : public ::testing::Test {
     Log().clear();
   }
   void TearDown() override {
+    PagesView::s_nPages = 2;
     kest::SetModalDialogHook(nullptr);
     kest::afx::SetDefaultPrintOutput(NULL);
     if (app_.m_pMainWnd) app_.m_pMainWnd->DestroyWindow();
@@ -99,6 +102,37 @@ TEST_F(PrintTest, TheDialogChoosesTheFileAndTheRange) {
   view_->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
   EXPECT_EQ(Log(), (std::vector<std::string>{"prepare printing", "begin", "prepare dc 2", "prepare dc 2", "print 2", "end"}));
   EXPECT_EQ(PdfPages(chosen), 1);
+}
+
+// The dialog's range is the pages the view set before it; a view that set
+// none shows the framework's highest page, and a single page cannot be
+// chosen as a range.
+TEST_F(PrintTest, TheDialogShowsTheRangeTheViewSet) {
+  struct Case {
+    UINT pages;
+    UINT to;
+    bool rangeEnabled;
+  } cases[] = {{2, 2, true}, {1, 1, false}, {0, 0xFFFF, true}};
+  for (const Case& c : cases) {
+    PagesView::s_nPages = c.pages;
+    UINT from = 0, to = 0;
+    bool all = false, range = false, fromEnabled = false;
+    kest::SetModalDialogHook([&](HWND dlg, INT_PTR* result) {
+      from = GetDlgItemInt(dlg, AFX_IDC_PRINT_FROM, NULL, FALSE);
+      to = GetDlgItemInt(dlg, AFX_IDC_PRINT_TO, NULL, FALSE);
+      all = IsDlgButtonChecked(dlg, AFX_IDC_PRINT_ALL) == BST_CHECKED;
+      range = IsWindowEnabled(GetDlgItem(dlg, AFX_IDC_PRINT_RANGE)) != FALSE;
+      fromEnabled = IsWindowEnabled(GetDlgItem(dlg, AFX_IDC_PRINT_FROM)) != FALSE;
+      *result = IDCANCEL;
+      return true;
+    });
+    view_->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    EXPECT_EQ(from, 1u) << c.pages;
+    EXPECT_EQ(to, c.to) << c.pages;
+    EXPECT_TRUE(all) << c.pages;
+    EXPECT_EQ(range, c.rangeEnabled) << c.pages;
+    EXPECT_EQ(fromEnabled, c.rangeEnabled) << c.pages;
+  }
 }
 
 TEST_F(PrintTest, CancellingTheDialogPrintsNothing) {

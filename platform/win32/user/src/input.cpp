@@ -218,6 +218,7 @@ void InjectKey(UINT vk, bool down) {
   if (alt && vk != VK_MENU && (s.asyncKeys[VK_CONTROL] & 0x80)) sys = false;
   QMsg q;
   q.vk = static_cast<int>(vk), q.down = down;
+  q.toFocus = true;
   q.msg.hwnd = target;
   q.msg.message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   q.msg.wParam = vk;
@@ -238,6 +239,7 @@ void InjectChar(UINT ch) {
   HWND target = s.focus ? s.focus : s.active;
   if (!target) return;
   QMsg q;
+  q.toFocus = true;
   q.msg = MSG{target, WM_CHAR, ch, 1, static_cast<DWORD>(ClockMs()), s.cursorPos};
   PostInput(q);
 }

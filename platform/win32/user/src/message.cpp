@@ -63,6 +63,16 @@ void ToCapture(MSG& m) {
   m.lParam = MAKELPARAM(m.pt.x - o.x, m.pt.y - o.y);
 }
 
+// A key goes to the window that has the focus when the key is taken from the
+// queue, not when it was pressed: keys typed ahead reach the box or dialog
+// that took the focus meanwhile.
+void ToFocus(QMsg& q) {
+  State& s = S();
+  if (!q.toFocus) return;
+  HWND now = s.focus && W(s.focus) ? s.focus : s.active;
+  if (now && W(now)) q.msg.hwnd = now;
+}
+
 // Looks for a message; fills msg. Returns true when found.
 bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
   State& s = S();
@@ -86,6 +96,18 @@ bool Take(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
     return true;
   }
   for (auto it = s.input.begin(); it != s.input.end();) {
+    if (it->toFocus && it->vk >= 0 && MenuModeActive()) {
+      // Keys typed ahead of a menu that opened meanwhile are the menu's, as
+      // the keys that arrive while it is open. Taking one may run a command
+      // that reads the queue again, so the scan starts over.
+      const QMsg key = *it;
+      s.input.erase(it);
+      MenuRouteKey(static_cast<UINT>(key.vk), key.down);
+      ApplyKeyState(key);
+      it = s.input.begin();
+      continue;
+    }
+    ToFocus(*it);
     if (it->msg.hwnd && !W(it->msg.hwnd)) {
       it = s.input.erase(it);
       continue;

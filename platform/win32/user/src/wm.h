@@ -93,6 +93,7 @@ struct QMsg {
   MSG msg{};
   int vk = -1;  // key or button whose state changes when this message is taken
   bool down = false;
+  bool toFocus = false;  // keyboard input: goes to the focus of the moment it is taken
 };
 
 struct State {

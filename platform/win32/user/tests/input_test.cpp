@@ -153,3 +153,30 @@ TEST_F(Input, CursorsFromWmSetCursor) {
   HCURSOR prev = SetCursor(wait);
   EXPECT_EQ(SetCursor(prev), wait);
 }
+
+// A key goes to the window that has the focus when the key is taken from the
+// queue: keys typed ahead of a new box that takes the focus reach the box, and
+// keys for a window destroyed meanwhile go to where the focus went.
+TEST_F(Input, KeysGoToTheFocusOfTheMomentTheyAreTaken) {
+  rec::Watched() = {WM_KEYDOWN, WM_KEYUP, WM_CHAR};
+  HWND top = CreateWindowExA(0, "Plain", "Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND view = CreateWindowExA(0, "Plain", "View", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top, nullptr, nullptr,
+                              nullptr);
+  SetFocus(view);
+  kest::wm::PumpMessages();
+  Log().clear();
+
+  kest::wm::PressKey('A');
+  kest::wm::TypeText("b");
+  HWND box = CreateWindowExA(0, "Plain", "Box", WS_CHILD, 10, 10, 50, 20, view, nullptr, nullptr, nullptr);
+  SetFocus(box);  // hidden still, as a box that shows itself later
+  kest::wm::PumpMessages();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Box:WM_KEYDOWN", "Box:WM_CHAR", "Box:WM_KEYUP", "Box:WM_CHAR"}));
+
+  Log().clear();
+  kest::wm::PressKey('C');
+  DestroyWindow(box);  // the focus goes back up to the view
+  kest::wm::PumpMessages();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"View:WM_KEYDOWN", "View:WM_CHAR", "View:WM_KEYUP"}));
+}

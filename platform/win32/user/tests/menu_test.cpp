@@ -118,6 +118,23 @@ TEST_F(Menus, KeyboardOpensAndChooses) {
   EXPECT_EQ(Commands().back(), "cmd 1002 src 0");
 }
 
+// Keys typed before the menu opened, all queued at once, are the menu's once
+// it is open: they choose the item rather than reach the frame.
+TEST_F(Menus, KeysTypedAheadOfTheMenuAreTheMenus) {
+  HMENU m = LoadMenuA(nullptr, MAKEINTRESOURCE(IDM_MAIN));
+  HWND h = Frame(m);
+  SetFocus(h);
+  kest::wm::InjectKey(VK_MENU, true);
+  kest::wm::PressKey('F');
+  kest::wm::InjectKey(VK_MENU, false);
+  kest::wm::PressKey('O');  // Open
+  kest::wm::PumpMessages();
+  EXPECT_EQ(kest::wm::OpenMenuWindow(), nullptr);
+  ASSERT_FALSE(Commands().empty());
+  EXPECT_EQ(Commands().back(), "cmd 1002 src 0");
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
 // Alt held for the mnemonic and let go while the menu is open: the menu takes
 // the release, and the key state read from the queue must still see Alt up, or
 // every later Ctrl accelerator reads as Ctrl+Alt and never matches.
