@@ -1,8 +1,10 @@
 // The installer's step for the shell's profile: the language when none is
 // chosen, the application plug-ins listed in applications.txt beside the
 // program that "Applications" does not name yet, and the server named on the
-// command line in the connection service's list. Values already there are
-// left alone.
+// command line in the connection service's list, and the program directory
+// as the report script directory (it holds the global report script). Values
+// already there are left alone, except a report script directory that holds
+// no global report script (a program directory the program has left).
 #include <YRegistry.h>
 #include <windows.h>
 
@@ -41,6 +43,12 @@ int main(int argc, char** argv) {
   GetModuleFileNameA(NULL, path, MAX_PATH);
   std::string dir(path);
   dir.resize(dir.find_last_of('/') + 1);
+
+  const char* const kGlobalScript = "Basic/zns_glob.bas";
+  std::string scripts(YRegistry::GetProfileString("KEST-Atrium", "Report", "Script Directory", ""));
+  if (!scripts.empty() && scripts.back() != '/' && scripts.back() != '\\') scripts += '/';
+  if (scripts.empty() || !std::ifstream(scripts + kGlobalScript))
+    YRegistry::WriteProfileString("KEST-Atrium", "Report", "Script Directory", dir.c_str());
   std::ifstream list(dir + "applications.txt");
   std::string line;
   int n = 0;

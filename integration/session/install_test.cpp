@@ -89,6 +89,11 @@ TEST(Install, TheInstalledCommandsRunFromThePrefix) {
   ASSERT_EQ(Command(env + "'" + lib + "/first-run.sh' '" + lib + "'", &out), 0) << out;
   EXPECT_EQ(Command(env + "KEST_ADMIN_PASSWORD=admin '" + prefix + "/bin/modeldb-admin' list-users LOCAL Demo", &out), 0);
   EXPECT_NE(out.find("demo"), std::string::npos) << out;
+  // The report script directory is the installed program directory, which
+  // holds the global report script.
+  EXPECT_TRUE(fs::exists(lib + "/Basic/zns_glob.bas"));
+  const std::string profile = Read(std::string(std::getenv("KEST_REGISTRY_DIR")) + "/user.reg");
+  EXPECT_NE(profile.find("\"Script Directory\" sz \"" + lib + "/\""), std::string::npos) << profile;
 }
 
 }  // namespace
