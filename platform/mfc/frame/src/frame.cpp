@@ -466,13 +466,15 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu) {
       if (id == 0 || id == static_cast<UINT>(-1)) continue;
       state.m_pSubMenu = CMenu::FromHandle(hSub);
     }
+    // The MDI window list is the client's: its checks and titles stay.
+    if (hSub == NULL && id >= AFX_IDM_FIRST_MDICHILD) continue;
     state.m_nID = id;
     state.m_nIndex = static_cast<UINT>(i);
     state.m_nIndexMax = static_cast<UINT>(n);
     state.m_pMenu = pMenu;
     state.m_pParentMenu = pParent;
-    // System commands and the MDI window list are left alone.
-    BOOL bAutoDisable = hSub == NULL && m_bAutoMenuEnable && id < 0xF000 && !(id >= AFX_IDM_FIRST_MDICHILD);
+    // System commands are left alone.
+    BOOL bAutoDisable = hSub == NULL && m_bAutoMenuEnable && id < 0xF000;
     state.DoUpdate(this, bAutoDisable);
     if (hSub != NULL) state.m_bTextChanged = FALSE;  // the entry keeps its submenu
     // The handler may have rebuilt the entry: only one that is still there takes the state.

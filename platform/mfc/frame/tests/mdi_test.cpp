@@ -257,6 +257,30 @@ TEST_F(MdiTest, SubmenuEntryTakesTheStateOfItsFirstCommand) {
   }
 }
 
+// The active type's Window menu lists the children, the active one checked,
+// and the frame's update pass leaves the list as the MDI client made it.
+TEST_F(MdiTest, TheWindowMenuListsTheChildrenThroughTheUpdatePass) {
+  CDocument* d1 = tpl_->OpenDocumentFile(NULL);
+  CDocument* d2 = tpl_->OpenDocumentFile(NULL);
+  ASSERT_NE(d1, nullptr);
+  ASSERT_NE(d2, nullptr);
+  main_->MDIActivate(Child(d1));
+  HMENU window = ::GetSubMenu(tpl_->m_hMenuShared, 2);
+  ASSERT_NE(window, nullptr);
+  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), MAKELPARAM(2, FALSE));
+  std::vector<std::string> items;
+  for (int i = 0; i < ::GetMenuItemCount(window); ++i) {
+    char text[64] = {};
+    ::GetMenuStringA(window, i, text, sizeof text, MF_BYPOSITION);
+    const UINT state = ::GetMenuState(window, i, MF_BYPOSITION);
+    items.push_back((state & MF_SEPARATOR) ? "-" : std::string(text) + ((state & MF_CHECKED) ? " *" : ""));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"&Cascade", "&Tile", "-", "&1 Diagram1 *", "&2 Diagram2"}));
+  // Its command activates the child.
+  main_->SendMessage(WM_COMMAND, MAKEWPARAM(::GetMenuItemID(window, 4), 0), 0);
+  EXPECT_EQ(main_->MDIGetActive(), Child(d2));
+}
+
 TEST(FrameTest, StatusBarIndicatorsNeedTheirStringsAndPromptsSplitAtNewline) {
   frametest::TestApp app;
   auto* frame = new CFrameWnd;

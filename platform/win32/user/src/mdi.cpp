@@ -12,6 +12,8 @@ struct Client {
   UINT firstChild = 0;
   bool hscroll = false, vscroll = false;  // created with the scroll-bar styles
   bool updating = false;
+  HMENU listedIn = nullptr;  // the menu that holds the window list, if any
+  bool separator = false;    // and the separator put before it
 };
 std::map<HWND, Client> g_clients;
 
@@ -28,6 +30,50 @@ std::vector<HWND> Children(HWND client) {
   return v;
 }
 
+// The children in the window menu: a separator, then "&1 title" and so on in
+// the order they were made, the active one checked, at most nine and then
+// "&More Windows...". Their ids stay the list's, so a child that goes leaves
+// no gap: the ones after it move up.
+constexpr UINT kListed = 9;
+
+void RemoveWindowList(Client& c) {
+  if (c.listedIn && IsMenu(c.listedIn)) {
+    for (UINT i = 0; i <= kListed; ++i) RemoveMenu(c.listedIn, c.firstChild + i, MF_BYCOMMAND);
+    const int last = GetMenuItemCount(c.listedIn) - 1;
+    if (c.separator && last >= 0 && (GetMenuState(c.listedIn, last, MF_BYPOSITION) & MF_SEPARATOR))
+      RemoveMenu(c.listedIn, last, MF_BYPOSITION);
+  }
+  c.listedIn = nullptr;
+  c.separator = false;
+}
+
+void RefreshWindowList(HWND client) {
+  auto it = g_clients.find(client);
+  if (it == g_clients.end()) return;
+  Client& c = it->second;
+  RemoveWindowList(c);
+  std::vector<HWND> kids;
+  for (HWND k : Children(client))
+    if (W(k) && !W(k)->destroying) kids.push_back(k);
+  std::stable_sort(kids.begin(), kids.end(), [](HWND a, HWND b) { return GetDlgCtrlID(a) < GetDlgCtrlID(b); });
+  for (size_t i = 0; i < kids.size(); ++i)
+    SetWindowLongPtrA(kids[i], GWLP_ID, static_cast<LONG_PTR>(c.firstChild + i));
+  if (!c.firstChild || !c.windowMenu || !IsMenu(c.windowMenu) || kids.empty()) return;
+  c.listedIn = c.windowMenu;
+  if (GetMenuItemCount(c.windowMenu) > 0) {
+    AppendMenuA(c.windowMenu, MF_SEPARATOR, 0, nullptr);
+    c.separator = true;
+  }
+  for (size_t i = 0; i < kids.size() && i < kListed; ++i) {
+    char title[256] = {};
+    GetWindowTextA(kids[i], title, sizeof title);
+    const std::string text = "&" + std::to_string(i + 1) + " " + title;
+    AppendMenuA(c.windowMenu, MF_STRING | (kids[i] == c.active ? MF_CHECKED : MF_UNCHECKED),
+                c.firstChild + static_cast<UINT>(i), text.c_str());
+  }
+  if (kids.size() > kListed) AppendMenuA(c.windowMenu, MF_STRING, c.firstChild + kListed, "&More Windows...");
+}
+
 void Activate(HWND client, HWND child) {
   Client& c = g_clients[client];
   HWND old = c.active;
@@ -37,6 +83,7 @@ void Activate(HWND client, HWND child) {
     Send(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
   }
   c.active = child && W(child) ? child : nullptr;
+  RefreshWindowList(client);
   if (!c.active) return;
   SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Send(child, WM_NCACTIVATE, TRUE, 0);
@@ -169,7 +216,10 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       UpdateScrollBars(h);
       return 0;
     }
-    case WM_NCDESTROY: g_clients.erase(h); break;
+    case WM_NCDESTROY:
+      RemoveWindowList(g_clients[h]);
+      g_clients.erase(h);
+      break;
     case WM_SIZE: UpdateScrollBars(h); break;
     case WM_HSCROLL: ScrollChildren(h, SB_HORZ, wp); return 0;
     case WM_VSCROLL: ScrollChildren(h, SB_VERT, wp); return 0;
@@ -212,6 +262,7 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Send(next, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(gone), reinterpret_cast<LPARAM>(next));
           }
         }
+        RefreshWindowList(h);
       }
       return 0;
     case WM_MDIACTIVATE:
@@ -244,12 +295,17 @@ LRESULT CALLBACK MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MDISETMENU: {
       HWND frame = GetParent(h);
       HMENU old = GetMenu(frame);
+      if (lp) {
+        RemoveWindowList(g_clients[h]);
+        g_clients[h].windowMenu = reinterpret_cast<HMENU>(lp);
+      }
+      RefreshWindowList(h);
       if (wp) SetMenu(frame, reinterpret_cast<HMENU>(wp));
-      if (lp) g_clients[h].windowMenu = reinterpret_cast<HMENU>(lp);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_MDIREFRESHMENU: {
       HWND frame = GetParent(h);
+      RefreshWindowList(h);
       DrawMenuBar(frame);
       return reinterpret_cast<LRESULT>(GetMenu(frame));
     }
@@ -283,7 +339,7 @@ LRESULT WINAPI DefFrameProcA(HWND h, HWND client, UINT msg, WPARAM wp, LPARAM lp
       if (client && W(client)) {
         auto it = g_clients.find(client);
         UINT id = LOWORD(wp);
-        if (it != g_clients.end() && it->second.firstChild && id >= it->second.firstChild && id < 0xF000) {
+        if (it != g_clients.end() && it->second.firstChild && id >= it->second.firstChild) {
           for (HWND c : Children(client))
             if (static_cast<UINT>(GetDlgCtrlID(c)) == id) {
               Activate(client, c);
@@ -316,6 +372,11 @@ LRESULT WINAPI DefMDIChildProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(h), 0);
       return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(h, msg, wp, lp);
+      if (client && g_clients.count(client)) RefreshWindowList(client);
+      return r;
+    }
     case WM_WINDOWPOSCHANGED: {
       LRESULT r = DefWindowProcA(h, msg, wp, lp);
       if (client && g_clients.count(client)) UpdateScrollBars(client);

@@ -281,3 +281,66 @@ TEST_F(Menus, FramePictureHasCaptionAndMenuBar) {
   EXPECT_EQ(px(250, 30), GetSysColor(COLOR_MENU));
   if (const char* out = getenv("KEST_WM_PICTURE")) kest::wm::WriteWindowPng(h, out);
 }
+
+// The MDI client keeps the window menu's list of its children: one item per
+// child in the order they were made, the active one checked, ids without
+// gaps when one goes, titles as they change; a new window menu takes the
+// list over, and an item's command, passed to the frame's default procedure,
+// activates its child.
+TEST_F(Menus, TheWindowMenuListsTheMdiChildren) {
+  HMENU bar = CreateMenu(), window = CreatePopupMenu();
+  AppendMenuA(window, MF_STRING, 2001, "&Cascade");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+  HWND frame = Frame(bar);
+  constexpr UINT kFirst = 0xFF00;
+  CLIENTCREATESTRUCT ccs{window, kFirst};
+  HWND client = CreateWindowExA(0, "MDICLIENT", "", WS_CHILD | WS_VISIBLE, 0, 0, 380, 250, frame, nullptr, nullptr, &ccs);
+  ASSERT_NE(client, nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefMDIChildProcA;
+  wc.lpszClassName = "MenuDoc";
+  RegisterClassA(&wc);
+  auto make = [&](const char* title) {
+    MDICREATESTRUCTA mcs{"MenuDoc", title, nullptr, 10, 10, 200, 150, 0, 0};
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  };
+  auto items = [](HMENU m) {
+    std::vector<std::string> out;
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+      const UINT state = GetMenuState(m, i, MF_BYPOSITION);
+      if (state & MF_SEPARATOR) {
+        out.push_back("-");
+        continue;
+      }
+      char text[64] = {};
+      GetMenuStringA(m, i, text, sizeof text, MF_BYPOSITION);
+      out.push_back(std::string(text) + " " + std::to_string(GetMenuItemID(m, i) - (GetMenuItemID(m, i) >= kFirst ? kFirst : 0)) +
+                    ((state & MF_CHECKED) ? " *" : ""));
+    }
+    return out;
+  };
+  using L = std::vector<std::string>;
+  EXPECT_EQ(items(window), (L{"&Cascade 2001"})) << "no child, no list";
+  HWND a = make("Orders"), b = make("Stock");
+  HWND c = make("Staff");
+  EXPECT_EQ(items(window), (L{"&Cascade 2001", "-", "&1 Orders 0", "&2 Stock 1", "&3 Staff 2 *"}));
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+  SetWindowTextA(b, "Stock *");
+  EXPECT_EQ(items(window), (L{"&Cascade 2001", "-", "&1 Orders 0 *", "&2 Stock * 1", "&3 Staff 2"}));
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+  EXPECT_EQ(items(window), (L{"&Cascade 2001", "-", "&1 Orders 0 *", "&2 Staff 1"}));
+  EXPECT_EQ(GetDlgCtrlID(c), static_cast<int>(kFirst + 1)) << "the ids close up";
+
+  HMENU bar2 = CreateMenu(), window2 = CreatePopupMenu();
+  AppendMenuA(window2, MF_STRING, 2002, "&Tile");
+  AppendMenuA(bar2, MF_POPUP, reinterpret_cast<UINT_PTR>(window2), "&Window");
+  SendMessageA(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar2), reinterpret_cast<LPARAM>(window2));
+  EXPECT_EQ(items(window), (L{"&Cascade 2001"})) << "the old window menu gives the list up";
+  EXPECT_EQ(items(window2), (L{"&Tile 2002", "-", "&1 Orders 0 *", "&2 Staff 1"}));
+
+  DefFrameProcA(frame, client, WM_COMMAND, kFirst + 1, 0);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), c);
+  EXPECT_EQ(items(window2), (L{"&Tile 2002", "-", "&1 Orders 0", "&2 Staff 1 *"}));
+  DestroyWindow(frame);
+  DestroyMenu(bar);
+}
