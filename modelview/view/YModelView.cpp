@@ -12,6 +12,7 @@
 #include <plausi/PlausiIds.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "YModelComObjRep.h"
@@ -387,6 +388,15 @@ void YModelView::ConvertGraph() {
     return;
 
   const short centreAlign = GetCenterTextAlign();
+  // One device context of the window, prepared once, lays out every text of
+  // the build: without it each representation would make one of its own.
+  // (A representation lays its texts out once more when it is first drawn;
+  // without a window nothing is laid out.)
+  std::optional<CClientDC> layoutDC;
+  if (GetSafeHwnd() != nullptr) {
+    layoutDC.emplace(this);
+    OnPrepareDC(&*layoutDC, nullptr);
+  }
   // The object nodes by occurrence, the first in node order for each, sorted
   // once every object has its node, so joining the connections costs a
   // search by halving per end, and no allocation per object.
@@ -440,7 +450,7 @@ void YModelView::ConvertGraph() {
       if (guard.m_attr->IsAttrInFilter(kind, type, attr.AttrTypeNum()) == 0)
         rep->NewPlacedItem(m_txtProtos.back()->CreateFromPrototype(&attr));
     }
-    rep->UpdatePlacedItems(centreAlign, 0, nullptr);
+    rep->UpdatePlacedItems(centreAlign, 0, layoutDC ? &*layoutDC : nullptr);
   }
 
   std::stable_sort(nodeOf.begin(), nodeOf.end(),
