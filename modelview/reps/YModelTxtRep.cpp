@@ -77,10 +77,11 @@ bool YModelTxtRep::ReadValue() {
       go_on = true;
     } else {
       m_bValue = 1;
-      IPlausi* checker = nullptr;
-      if (m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YModelView)))
-        checker = static_cast<YModelView*>(m_pView)->m_pPlausi;
-      if (checker != nullptr && checker->SetContext(language.LocaleId(), m_pMethod) == 0) {
+      YModelView* view = m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YModelView))
+                             ? static_cast<YModelView*>(m_pView)
+                             : nullptr;
+      IPlausi* checker = view != nullptr ? view->m_pPlausi : nullptr;
+      if (checker != nullptr && checker->SetContext(view->CheckerLocale(language), m_pMethod) == 0) {
         checker->GetAttrValueText(&value, &m_strName, &m_strValue);
       } else {
         // Without the view's checker the stored form is shown, under the method's name.

@@ -370,8 +370,18 @@ void YModelView::DeleteGraph() {
   m_pGraph->DeleteAll();
 }
 
+long YModelView::CheckerLocale(B_Language const& language) {
+  const uint32_t id = language.GetOID().Value();
+  if (id == 0 || id != m_nLocaleLanguage) {
+    m_lLocale = language.LocaleId();
+    m_nLocaleLanguage = id;
+  }
+  return m_lLocale;
+}
+
 void YModelView::ConvertGraph() {
   BuildGuard guard(this);
+  m_nLocaleLanguage = 0;  // read again once per build
   if (!m_selection.empty()) ClearSelectedReps();
   if (m_pGraph != nullptr)
     DeleteGraph();
