@@ -1,6 +1,7 @@
 // What the view paints: a part of the window repainted after a change shows
 // what a repaint of the whole window shows, and a connection is a line, never
 // a filled area, whatever symbols its ends have.
+#include <RepDrawing.h>
 #include <modeldoc/UpdateHints.h>
 
 #include <vector>
@@ -69,6 +70,29 @@ TEST_F(PaintTest, ObjectAnnouncedAsNewIsPaintedWhole) {
                          << "x" << c.size.y << ": first unpainted pixel at " << firstX << "," << firstY
                          << " of the area " << around.left << "," << around.top << "-" << around.right << ","
                          << around.bottom;
+  }
+}
+
+// The open lays every text out in one context of the window: each comes out
+// where a layout of its own owner, in a context of its own, puts it.
+TEST_F(PaintTest, TextsLaidOutAtOpenAreWhereTheirOwnersLayoutPutsThem) {
+  model.Scale(75);
+  std::vector<B_ObjOcc> objects;
+  for (int i = 0; i < 6; ++i)
+    objects.push_back(NewObject(i % 2 ? "Check order" : "Order received and booked", 12 + i % 3,
+                                {i * 500 + 3, (i % 3) * 400 + 7}, {380 + 7 * i, 190 + 3 * i}));
+  YModelView* v = Open();
+  ASSERT_NE(nullptr, v);
+  for (const B_ObjOcc& occ : objects) {
+    YHasPlacingRep* rep = RepOf(v, occ);
+    ASSERT_NE(nullptr, rep);
+    std::vector<CRect> atOpen, own;
+    reps::ForEachPlaced(rep->GetPlacedItems(), [&](YPlaceableRep* t) { atOpen.push_back(t->GetBoundingRect()); });
+    rep->UpdatePlacedItems(v->GetCenterTextAlign(), 0, nullptr);
+    reps::ForEachPlaced(rep->GetPlacedItems(), [&](YPlaceableRep* t) { own.push_back(t->GetBoundingRect()); });
+    ASSERT_FALSE(atOpen.empty());
+    EXPECT_FALSE(atOpen.front().IsRectEmpty());
+    EXPECT_EQ(own, atOpen);
   }
 }
 

@@ -460,7 +460,15 @@ void YModelView::ConvertGraph() {
       if (guard.m_attr->IsAttrInFilter(kind, type, attr.AttrTypeNum()) == 0)
         rep->NewPlacedItem(m_txtProtos.back()->CreateFromPrototype(&attr));
     }
-    rep->UpdatePlacedItems(centreAlign, 0, layoutDC ? &*layoutDC : nullptr);
+    if (!layoutDC) {
+      rep->UpdatePlacedItems(centreAlign, 0, nullptr);
+      continue;
+    }
+    // Each representation meets the context as a fresh one would be: the
+    // fonts its texts select stay with it.
+    const int saved = layoutDC->SaveDC();
+    rep->UpdatePlacedItems(centreAlign, 0, &*layoutDC);
+    layoutDC->RestoreDC(saved);
   }
 
   std::stable_sort(nodeOf.begin(), nodeOf.end(),
