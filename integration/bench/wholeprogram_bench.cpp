@@ -1,7 +1,7 @@
 // The whole program as a user meets it, each figure taken in this one run:
 // - the real program started under the X server, to its main window painted;
 // - a model of 5,000 occurrences opened in the model view plug-in (document,
-//   frame, view and the picture built from the database), beside a bare
+//   frame, view, the picture built from the database and first painted), beside a bare
 //   SQLite read of the same rows, as a ratio (target within 3x);
 // - a full redraw of that model;
 // - one drag step of an object with 20 connections, the real controller
@@ -174,6 +174,11 @@ void BM_OpenModelAgainstBareSqliteRead(benchmark::State& state) {
     read += Seconds(readStart);
     const auto start = Clock::now();
     YModelView* v = s->views.Open();
+    if (v != nullptr) {
+      // What the message loop does before the user sees the model: the first paint.
+      kest::wm::PumpMessages();
+      GdiFlush();
+    }
     const double took = Seconds(start);
     if (v == nullptr) {
       state.SkipWithError("the model did not open");

@@ -69,7 +69,7 @@ void YModelCxnRep::UpdateFromDb(long mask) {
   }
   if (mask & 0x8000) m_bActive = m_occ.Active();
   for (YSymbol* end : {m_pSourceSymbol, m_pTargetSymbol}) {
-    if (end == nullptr) continue;
+    if (end == nullptr || end->IsPlaceholder()) continue;
     const int grow = std::max(end->m_nDefaultWidth, end->m_nDefaultHeight) / 2;
     CRect r = m_rcUpdate;
     r.InflateRect(grow, grow);
@@ -89,7 +89,9 @@ int YModelCxnRep::StoreToDb(long mask) {
 void YModelCxnRep::DrawEndSymbols(CDC* pDC, CPen* arrowPen) {
   if (m_pView == nullptr || m_points.size() < 2) return;
   auto draw = [&](YSymbol* symbol, CPoint p, CPoint q) {
-    if (symbol == nullptr) return;
+    // A mark the method has no picture for would be drawn as the placeholder
+    // frame, a filled box over the line's end: the line goes without a mark.
+    if (symbol == nullptr || symbol->IsPlaceholder()) return;
     const int hw = (symbol->m_nDefaultWidth + 1) / 2, hh = (symbol->m_nDefaultHeight + 1) / 2;
     const CRect rect(p.x, p.y - hh, p.x + 2 * hw, p.y + hh);
     if (arrowPen) {

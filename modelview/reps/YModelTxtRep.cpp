@@ -77,10 +77,11 @@ bool YModelTxtRep::ReadValue() {
       go_on = true;
     } else {
       m_bValue = 1;
-      IPlausi* checker = nullptr;
-      if (m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YModelView)))
-        checker = static_cast<YModelView*>(m_pView)->m_pPlausi;
-      if (checker != nullptr && checker->SetContext(language.LocaleId(), m_pMethod) == 0) {
+      YModelView* view = m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YModelView))
+                             ? static_cast<YModelView*>(m_pView)
+                             : nullptr;
+      IPlausi* checker = view != nullptr ? view->m_pPlausi : nullptr;
+      if (checker != nullptr && checker->SetContext(view->CheckerLocale(language), m_pMethod) == 0) {
         checker->GetAttrValueText(&value, &m_strName, &m_strValue);
       } else {
         // Without the view's checker the stored form is shown, under the method's name.
@@ -182,18 +183,25 @@ int YModelTxtRep::StoreToDb(long mask) {
   return 1;
 }
 
-UINT YModelTxtRep::Format() const {
-  const bool wrap = m_model.IsValid() && m_model.AttrHandling() == kWrapAtWords;
-  return static_cast<UINT>(m_nAlign) | (wrap ? DT_WORDBREAK : DT_NOCLIP);
+// The view keeps the model's attribute handling (read with the model's
+// settings and again when they change); asking the model would be a read per
+// text at every layout and every paint.
+bool YModelTxtRep::Wraps() const {
+  if (m_pView != nullptr && m_pView->IsKindOf(RUNTIME_CLASS(YEditorView)))
+    return static_cast<YEditorView*>(m_pView)->GetCenterTextAlign() == kWrapAtWords;
+  return m_model.IsValid() && m_model.AttrHandling() == kWrapAtWords;
 }
+
+UINT YModelTxtRep::Format(bool wrap) const { return static_cast<UINT>(m_nAlign) | (wrap ? DT_WORDBREAK : DT_NOCLIP); }
 
 CSize YModelTxtRep::GetSize(CDC* pDC) {
   if (pDC == nullptr) return CSize(m_rcBounding.Width(), m_rcBounding.Height());
   if (m_pFont) pDC->SelectObject(m_pFont);
-  const bool wrap = m_model.IsValid() && m_model.AttrHandling() == kWrapAtWords;
+  const bool wrap = Wraps();
+  const UINT format = Format(wrap) | DT_CALCRECT;
   auto measure = [&](const CString& text) {
     CRect r = wrap && m_pParent ? m_pParent->GetBoundingRect() : CRect(0, 0, 0, 0);
-    pDC->DrawText(text, &r, Format() | DT_CALCRECT);
+    pDC->DrawText(text, &r, format);
     return CSize(r.Width(), r.Height());
   };
   int width = 0, height = 0;
@@ -251,7 +259,7 @@ void YModelTxtRep::Draw(CDC* pDC, ZNVDrawParam* param) {
   pDC->SetBkMode(TRANSPARENT);
   if (m_pFont) pDC->SelectObject(m_pFont);
   pDC->SetTextColor(param->blackWhite || IsBlackWhite() ? 0 : m_crText);
-  const UINT format = Format();
+  const UINT format = Format(Wraps());
   CRect r = m_rcBounding;
   if (m_bLinkIcon) r.left += m_nIconSize + m_nIconGap;
   if (m_nTextOffset > 0) r.top += m_nTextOffset;

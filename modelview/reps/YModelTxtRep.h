@@ -42,7 +42,8 @@ class YModelTxtRep : public YTxtOccRepresentation {
   int ShowsLinkIcon() const { return m_bLinkIcon; }
 
  protected:
-  UINT Format() const;
+  bool Wraps() const;
+  UINT Format(bool wrap) const;
   bool ReadValue();
   // A link's target icon, and its title in place of the stored link text.
   void ReadLink(long type, B_AttrDef& value, IDocContext* ctx);

@@ -12,6 +12,7 @@
 #include <plausi/PlausiIds.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "YModelComObjRep.h"
@@ -71,6 +72,8 @@ constexpr long kKindText = 10012;
 constexpr const char* kProfile = "KEST-Atrium";
 constexpr const char* kSection = "ModelApp";
 constexpr long kKindComObj = 10010;
+// Pixels past a mapped rectangle that its drawing can still reach.
+constexpr int kPaintSlack = 2;
 
 // Whatever way the build leaves, the document lock of kind 0, IAttr and the
 // wait cursor are given back: a lock left behind would refuse every later one.
@@ -328,6 +331,10 @@ void YModelView::InvalidateModelRect(CRect area) {
   if (area.IsRectEmpty() || GetSafeHwnd() == nullptr) return;
   TransformToClientKoords(area);
   area.NormalizeRect();
+  // The mapping rounds each corner to a pixel while the drawing lands between
+  // pixels, and smoothed edges ink the pixels they touch: the last column and
+  // row drawn lie past the mapped rectangle.
+  area.InflateRect(kPaintSlack, kPaintSlack);
   InvalidateRect(&area, TRUE);
 }
 
@@ -363,8 +370,18 @@ void YModelView::DeleteGraph() {
   m_pGraph->DeleteAll();
 }
 
+long YModelView::CheckerLocale(B_Language const& language) {
+  const uint32_t id = language.GetOID().Value();
+  if (id == 0 || id != m_nLocaleLanguage) {
+    m_lLocale = language.LocaleId();
+    m_nLocaleLanguage = id;
+  }
+  return m_lLocale;
+}
+
 void YModelView::ConvertGraph() {
   BuildGuard guard(this);
+  m_nLocaleLanguage = 0;  // read again once per build
   if (!m_selection.empty()) ClearSelectedReps();
   if (m_pGraph != nullptr)
     DeleteGraph();
@@ -381,6 +398,15 @@ void YModelView::ConvertGraph() {
     return;
 
   const short centreAlign = GetCenterTextAlign();
+  // One device context of the window, prepared once, lays out every text of
+  // the build: without it each representation would make one of its own.
+  // (A representation lays its texts out once more when it is first drawn;
+  // without a window nothing is laid out.)
+  std::optional<CClientDC> layoutDC;
+  if (GetSafeHwnd() != nullptr) {
+    layoutDC.emplace(this);
+    OnPrepareDC(&*layoutDC, nullptr);
+  }
   // The object nodes by occurrence, the first in node order for each, sorted
   // once every object has its node, so joining the connections costs a
   // search by halving per end, and no allocation per object.
@@ -434,7 +460,15 @@ void YModelView::ConvertGraph() {
       if (guard.m_attr->IsAttrInFilter(kind, type, attr.AttrTypeNum()) == 0)
         rep->NewPlacedItem(m_txtProtos.back()->CreateFromPrototype(&attr));
     }
-    rep->UpdatePlacedItems(centreAlign, 0, nullptr);
+    if (!layoutDC) {
+      rep->UpdatePlacedItems(centreAlign, 0, nullptr);
+      continue;
+    }
+    // Each representation meets the context as a fresh one would be: the
+    // fonts its texts select stay with it.
+    const int saved = layoutDC->SaveDC();
+    rep->UpdatePlacedItems(centreAlign, 0, &*layoutDC);
+    layoutDC->RestoreDC(saved);
   }
 
   std::stable_sort(nodeOf.begin(), nodeOf.end(),

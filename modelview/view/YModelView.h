@@ -154,6 +154,9 @@ class YModelView : public YEditorView, public YViewMixin {
   IDocContext* m_pDocContext = nullptr;  // kept for the view's life
   IUnknown* m_pDocExtra = nullptr;       // the document's further interface, for scaling
   IPlausi* m_pPlausi = nullptr;          // the value checker of the attribute texts
+  // The locale the checker is given for the texts of a language: read once
+  // per language and picture build, not once per text.
+  long CheckerLocale(B_Language const& language);
   YModelSelect* m_pModelSelect = nullptr;
   // The last element of each list is the prototype that is cloned.
   std::list<YModelObjRep*> m_objProtos;
@@ -437,4 +440,6 @@ class YModelView : public YEditorView, public YViewMixin {
  private:
   std::vector<YHasPlacingRep*> m_deferred;
   bool m_bDeferredPosted = false;
+  uint32_t m_nLocaleLanguage = 0;  // the language whose locale m_lLocale is
+  long m_lLocale = 0;
 };

@@ -26,6 +26,20 @@ long FilterKindOf(YHasPlacingRep* rep) {
   return 0;
 }
 
+// What a representation's drawing covers: its update rectangle and, since an
+// outline is centred on the edge, half the outline's width beyond it.
+CRect DrawnExtent(YHasPlacingRep* rep) {
+  CRect r = rep->GetUpdateRect();
+  long width = 0;
+  if (typeid(*rep) == typeid(YModelObjRep))
+    width = static_cast<YModelObjRep*>(rep)->GetPen()[3];
+  else if (typeid(*rep) == typeid(YModelCxnRep))
+    width = static_cast<YModelCxnRep*>(rep)->GetPen()[3];
+  const int half = static_cast<int>(std::max(0L, width) + 1) / 2;
+  r.InflateRect(half, half);
+  return r;
+}
+
 CRect Joined(CRect a, CRect const& b) {
   a.NormalizeRect();
   CRect n = b;
@@ -129,7 +143,7 @@ void YModelView::ItemNew(UINT hint, void* data) {
     for (B_AttrOcc& a : attrs) rep->NewPlacedItem(m_txtProtos.back()->CreateFromPrototype(&a));
     rep->UpdatePlacedItems(GetCenterTextAlign(), 0, nullptr);
   }
-  InvalidateModelRect(rep->GetUpdateRect());
+  InvalidateModelRect(DrawnExtent(rep));
   if (hint == kHintItemNew13) AddSelectedRep(rep->GetSafeSelectObject());
 }
 

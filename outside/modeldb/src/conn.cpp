@@ -231,6 +231,8 @@ long Conn::ClassOf(uint32_t oid) {
     if (it != m_queuedCls.end()) return it->second;
   }
   if (long kept = CachedClass(oid)) return kept;
+  // A value kept from a listing is there, and is a value.
+  if (CachedValue(oid) != nullptr) return kClsAttrDef;
   Stmt& s = QStored("SELECT cls FROM objects WHERE id=?");
   bool keep = FillBegin();
   s.Bind(1, static_cast<int64_t>(oid));

@@ -174,6 +174,7 @@ class Conn {
   };
   // A value's row; its text lies in the connection's text store (KeptText).
   struct ValueRow {
+    long attrType = 0;
     int dtype = 0;
     bool hasValue = false;
     int64_t i = 0;
@@ -186,7 +187,7 @@ class Conn {
     uint32_t value;
   };
   bool FillBegin();
-  void KeepValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d);
+  void KeepValue(uint32_t oid, long attrType, int dtype, bool hasValue, std::string_view text, int64_t i, double d);
   // The complete list of an owner's values, as a model's listing kept it;
   // false while creations are queued on this file in this process: they may
   // add values the list does not hold.
@@ -366,7 +367,7 @@ class Conn {
   const Kept* Find(uint32_t oid);
   Kept& KeptAt(uint32_t oid);
   ValueRow& ValueAt(uint32_t oid);
-  void StoreValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d);
+  void StoreValue(uint32_t oid, long attrType, int dtype, bool hasValue, std::string_view text, int64_t i, double d);
   size_t KeptCount() const;
   std::vector<Kept> m_kept;
   OidIndex m_keptAt;

@@ -140,17 +140,20 @@ Row& RowOf(std::vector<Row>& rows, OidIndex& index, uint32_t oid) {
 Conn::Kept& Conn::KeptAt(uint32_t oid) { return RowOf(m_kept, m_keptAt, oid); }
 Conn::ValueRow& Conn::ValueAt(uint32_t oid) { return RowOf(m_values, m_valueAt, oid); }
 
-void Conn::KeepValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d) {
+void Conn::KeepValue(uint32_t oid, long attrType, int dtype, bool hasValue, std::string_view text, int64_t i,
+                     double d) {
   // No class is kept for it: a value's handle is made knowing its class.
   if (oid == 0) return;
   KeepStart();
-  StoreValue(oid, dtype, hasValue, text, i, d);
+  StoreValue(oid, attrType, dtype, hasValue, text, i, d);
 }
 
-void Conn::StoreValue(uint32_t oid, int dtype, bool hasValue, std::string_view text, int64_t i, double d) {
+void Conn::StoreValue(uint32_t oid, long attrType, int dtype, bool hasValue, std::string_view text, int64_t i,
+                      double d) {
   // Texts are found by 32-bit offsets; a value beyond them is read again.
   if (text.size() > UINT32_MAX - m_texts.size()) return;
   ValueRow& r = ValueAt(oid);
+  r.attrType = attrType;
   r.dtype = dtype;
   r.hasValue = hasValue;
   r.i = i;
@@ -212,7 +215,7 @@ void Conn::ListValue(long type, uint32_t lang, uint32_t value, int dtype, bool h
   // run at the end of m_valueKeys.
   m_valueKeys.push_back({type, lang, value});
   ++m_kept[m_listOwnerAt].valueCount;
-  StoreValue(value, dtype, hasValue, text, i, d);
+  StoreValue(value, type, dtype, hasValue, text, i, d);
 }
 
 void Conn::ListAbandon() {

@@ -209,7 +209,9 @@ void ReadValuesOf(Conn& c, uint32_t owner, std::map<std::pair<long, uint32_t>, u
     if (s.IsNull(0)) continue;
     uint32_t id = static_cast<uint32_t>(s.Int(0));
     values[{static_cast<long>(s.Int(1)), static_cast<uint32_t>(s.Int(2))}] = id;
-    if (keep) c.KeepValue(id, static_cast<int>(s.Int(3)), s.Int(4) != 0, s.TextView(5), s.Int(6), s.Real(7));
+    if (keep)
+      c.KeepValue(id, static_cast<long>(s.Int(1)), static_cast<int>(s.Int(3)), s.Int(4) != 0, s.TextView(5), s.Int(6),
+                  s.Real(7));
   }
   if (!found) throw ex_Db(ex_Db::ObjectDeleted);
 }
@@ -1030,19 +1032,29 @@ long B_KestRoot::GetLanguages(std::list<B_Language>& out, LockType) const {
 
 int B_AttrDef::transform(const B_DbObject& obj) { return TransformIf(obj, AttrDefOnly); }
 
+// A value a listing has kept answers its type and data type from there: a
+// picture shows every value through these, one statement each otherwise.
 void B_AttrDef::BindTyped(const B_DbObject& obj, int dataType) {
   if (!obj.GetOID().Value() || obj.ClassID() != kClsAttrDef || !obj.GetDb()) return;
   auto c = obj.GetDb()->Connection();
+  if (const Conn::ValueRow* v = c->CachedValue(obj.GetOID().Value())) {
+    if (v->dtype == dataType) TransformIf(obj, AttrDefOnly);
+    return;
+  }
   Stmt& s = c->Q("SELECT dtype FROM attrdefs WHERE id=?");
   s.Bind(1, I(obj.GetOID().Value()));
   if (s.Step() && s.Int(0) == dataType) TransformIf(obj, AttrDefOnly);
 }
 
 long B_AttrDef::AttrTypeNum() const {
-  return static_cast<long>(ReadInt(*Conn(), "SELECT attr_type FROM attrdefs WHERE id=?", GetOID().Value()));
+  auto c = Conn();
+  if (const Conn::ValueRow* v = c->CachedValue(GetOID().Value())) return v->attrType;
+  return static_cast<long>(ReadInt(*c, "SELECT attr_type FROM attrdefs WHERE id=?", GetOID().Value()));
 }
 int B_AttrDef::DataType() const {
-  return static_cast<int>(ReadInt(*Conn(), "SELECT dtype FROM attrdefs WHERE id=?", GetOID().Value()));
+  auto c = Conn();
+  if (const Conn::ValueRow* v = c->CachedValue(GetOID().Value())) return v->dtype;
+  return static_cast<int>(ReadInt(*c, "SELECT dtype FROM attrdefs WHERE id=?", GetOID().Value()));
 }
 B_AttrDefObject B_AttrDef::AttrDefObject(LockType) const {
   auto c = Conn();

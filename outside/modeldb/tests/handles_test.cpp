@@ -368,6 +368,15 @@ TEST_F(Handles, ReadsAfterAListSeeLaterChangesOfEveryConnection) {
   };
   std::list<B_AttrDef> values;
   fill("one");
+  // A value the listing kept answers its kind from there, and sees its delete
+  // by another connection below.
+  std::list<B_AttrDef> keptValues;
+  secondDef.GetAttrDefs(keptValues, {1}, {en}, 0);
+  ASSERT_EQ(keptValues.size(), 1u);
+  const B_AttrDef kept = keptValues.front();
+  EXPECT_TRUE(kept.IsValid());
+  EXPECT_EQ(kept.AttrTypeNum(), 1);
+  EXPECT_EQ(kept.DataType(), kAttrText);
   auto other = Open();
   B_Language theirEn = B_KestRoot::GetKestRoot(*other, 0).GetLanguage(1033, 0);
   B_ObjOcc theirFirst;
@@ -383,6 +392,7 @@ TEST_F(Handles, ReadsAfterAListSeeLaterChangesOfEveryConnection) {
   EXPECT_EQ(values.front().ValueAsString(), "renamed");
   EXPECT_EQ(ErrorCode([&] { second.Definition(0); }), ex_Db::ObjectDeleted);
   EXPECT_EQ(ErrorCode([&] { secondDef.GetAttrDefs(values, {1}, {en}, 0); }), ex_Db::ObjectDeleted);
+  EXPECT_FALSE(kept.IsValid());
 
   // Values queued in a bracket, of this connection or another one.
   fill("renamed");
