@@ -214,6 +214,58 @@ TEST_F(ControllerViewTest, ConnectionDrawnWhereTheMethodAllowsItAndRefusedWhereI
   }
 }
 
+// A connection drawn in a view whose own setting is free connections (as a
+// model stores it by default) is still an orthogonal connection: the view
+// lays it out anew between its ports on the grid, and aligning and snapping
+// its objects afterwards keep every segment horizontal or vertical.
+TEST_F(ControllerViewTest, NewConnectionStaysOrthogonalThroughAlignmentAndGridSnapping) {
+  const B_ObjOcc pack = NewObject("Pack goods", kSymbol, {230, 720});
+  const B_ObjOcc packed = NewObject("Goods packed", kSymbol, {1310, 930});
+  Rebuild();
+  v->SetOrthogonalCxns(FALSE);
+  v->SetUseGrid(TRUE);
+  v->SetGrid(50);
+  rules.destSymbols = {kSymbol};
+  rules.allowed = {{{kSymbol, kSymbol}, {kCxnType}}};
+  const size_t cxns = Cxns().size();
+
+  const CPoint start = Centre(pack);
+  Mouse(start, WM_MOUSEMOVE);
+  kest::wm::AdvanceAndPump(600);
+  ASSERT_TRUE(Iface(v)->IsEdgeCreateArmed());
+  Drag(start, Centre(packed));
+  kest::wm::PumpMessages();
+  Mouse(At({800, 1500}), WM_MOUSEMOVE);
+  kest::wm::AdvanceAndPump(1000);
+  ASSERT_EQ(cxns + 1, Cxns().size());
+  const B_CxnOcc made = Cxns().back();
+  ASSERT_EQ(1, made.Diagonal()) << "a new connection is orthogonal";
+  EXPECT_EQ(0, mdoc->brackets);
+  EXPECT_EQ(0, Held());
+
+  auto expectOrthogonal = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<CPoint> route = Route(made);
+    ASSERT_GE(route.size(), 2u);
+    for (size_t i = 1; i < route.size(); ++i)
+      EXPECT_TRUE(route[i].x == route[i - 1].x || route[i].y == route[i - 1].y)
+          << "slanted from " << route[i - 1].x << "," << route[i - 1].y << " to " << route[i].x << "," << route[i].y;
+    EXPECT_TRUE(OnOutline(route.front(), OuterRect(pack)));
+    EXPECT_TRUE(OnOutline(route.back(), OuterRect(packed)));
+    EXPECT_EQ(route, ViewRoute(made)) << "the view draws what is stored";
+  };
+  expectOrthogonal("drawn");
+
+  Click(Centre(pack));
+  Click(Centre(packed), true);
+  ASSERT_TRUE(Selected(pack) && Selected(packed));
+  ASSERT_EQ(1, Iface(v)->AdjustSelNodes(2));  // align top
+  ASSERT_EQ(Stored(pack).y, Stored(packed).y);
+  expectOrthogonal("aligned at the top");
+  ASSERT_EQ(1, Iface(v)->SetInGrid());
+  expectOrthogonal("snapped to the grid");
+}
+
 TEST_F(ControllerViewTest, NameEditedInPlaceByF2AndByADelayedClick) {
   struct Row {
     const char* name;

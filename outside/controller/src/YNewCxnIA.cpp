@@ -146,6 +146,31 @@ void YNewCxnIA::Create(ISelectObject* from, ISelectObject* to, long type, IModel
   if (doc->CreateCxnOcc(occ, type, fromOcc, toOcc, points) != 0) return;
   m_pView->CreateDefaultAttrOccs(occ);
   if (m_pView->NewCxn(from, to, occ) != 0) return;  // not shown: the change is cancelled
+  // The view lays the connection out anew between the ports nearest its ends,
+  // by the connection's own orthogonal flag and on the view's grid: the route
+  // drawn here follows the view's setting, which the connection need not share.
+  if (ISelectObject* rep = ShownConnection(occ, route)) m_pView->ComputeNewEdgeRoute(rep);
   GetBaseViewIface()->Update(nullptr, kHintAttrValueChanged, &occ);
   change.Close(true);
+}
+
+// The view's representation of the connection just made: it lies on top of
+// the drawing order, so a point of its route hits it first. The pixel nearest
+// a point can lie up to half a pixel off the route; its neighbours are tried too.
+ISelectObject* YNewCxnIA::ShownConnection(const B_CxnOcc& occ, const IModelView::PointList& route) {
+  for (auto a = route.begin(); a != route.end() && std::next(a) != route.end(); ++a) {
+    const CPoint b = *std::next(a);
+    CPoint at((a->x + b.x) / 2, (a->y + b.y) / 2);
+    m_pView->TransformToClientKoords(at, nullptr);
+    for (int dy = 0; dy <= 2; ++dy) {
+      for (int dx = 0; dx <= 2; ++dx) {
+        UINT hit = 0;
+        const CPoint probe(at.x + (dx == 2 ? -1 : dx), at.y + (dy == 2 ? -1 : dy));
+        ISelectObject* item = m_pView->GetSafeOccHit(probe, hit);
+        B_DbObject obj;
+        if (ctrl::ClassOf(item) == kSelCxnOcc && ctrl::DbObjectOf(item, obj) && obj == occ) return item;
+      }
+    }
+  }
+  return nullptr;
 }

@@ -28,6 +28,7 @@ class YNewCxnIA : public YGestureIA {
   void Finish(ISelectObject* target, CPoint client);
   long ChooseType(const std::list<long>& types, HWND owner);
   void Create(ISelectObject* from, ISelectObject* to, long type, IModelView::PointList& route);
+  ISelectObject* ShownConnection(const B_CxnOcc& occ, const IModelView::PointList& route);
 
   ISelectObject* m_pSource;
   IModelView::PointList m_route;     // the start port and the bends so far

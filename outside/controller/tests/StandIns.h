@@ -134,6 +134,7 @@ class Doc final : public SilentBaseDoc, public SilentModelDoc, public IDocContex
   STDMETHOD_(long, CreateCxnOcc)(B_CxnOcc& out, long type, B_ObjOcc& source, B_ObjOcc& target,
                                  ostk::list<CPoint>& points) override {
     if (created.IsValid()) out = created;
+    lastRoute.assign(points.begin(), points.end());
     return Note("CreateCxnOcc " + std::to_string(type) + " " + Name(source) + ">" + Name(target) + " " +
                 Route({points.begin(), points.end()}));
   }
@@ -143,6 +144,7 @@ class Doc final : public SilentBaseDoc, public SilentModelDoc, public IDocContex
 
   B_Model m_model;
   B_CxnOcc created;  // what CreateCxnOcc hands out
+  std::list<CPoint> lastRoute;  // the route it was given
   std::map<uint32_t, std::string> names;
   std::set<std::string> refuse;  // these answer 1
   std::set<std::string> fail;    // these throw, as the database does
@@ -274,6 +276,10 @@ class View final : public IBaseView, public IViewSelection, public SilentModelVi
     p = CPoint(p.x * 10, p.y * 10);
     return 0;
   }
+  STDMETHOD_(long, TransformToClientKoords)(CPoint& p, CDC*) override {
+    p = CPoint(p.x / 10, p.y / 10);
+    return 0;
+  }
   STDMETHOD_(long, GetUseGrid)() override { return useGrid; }
   STDMETHOD_(UINT, GetGrid)() override { return 40; }
   STDMETHOD_(long, SnapPointToGrid)(CPoint const& in, CPoint& out, int const& grid) override {
@@ -328,9 +334,16 @@ class View final : public IBaseView, public IViewSelection, public SilentModelVi
     return reverseOnly;
   }
   STDMETHOD_(long, CreateDefaultAttrOccs)(B_Occ&) override { return Note("CreateDefaultAttrOccs"); }
+  // A connection shown is drawn on top, over the route it was created with.
   STDMETHOD_(long, NewCxn)(IUnknown* from, IUnknown* to, B_CxnOcc&) override {
+    if (shownCxn && newCxnAnswer == 0) {
+      CRect around(0, 0, 0, 0);
+      for (const CPoint& p : m_doc->lastRoute) around.UnionRect(around, CRect(p.x / 10, p.y / 10, p.x / 10 + 1, p.y / 10 + 1));
+      regions.push_front({around, shownCxn, 3});
+    }
     return Note("NewCxn " + Name(from) + ">" + Name(to), newCxnAnswer);
   }
+  STDMETHOD_(long, ComputeNewEdgeRoute)(IUnknown* cxn) override { return Note("ComputeNewEdgeRoute " + Name(cxn)); }
   STDMETHOD_(PointList*, GetEdgePointList)(IUnknown* cxn) override {
     ISelectObject* sel = nullptr;
     cxn->QueryInterface(IID_ISelectObject, reinterpret_cast<void**>(&sel));
@@ -397,6 +410,7 @@ class View final : public IBaseView, public IViewSelection, public SilentModelVi
   std::list<long> cxnTypes;
   long reverseOnly = 0;
   long newCxnAnswer = 0;
+  Item* shownCxn = nullptr;  // what NewCxn puts on top, when set
   bool cxnKnown = true;
   ULONG refs = 1;
 };

@@ -113,6 +113,21 @@ class ControllerTest : public ::testing::Test {
     CoUninitialize();
   }
 
+  // The connection the next creation hands out, shown by the view as New; it
+  // belongs to a model of its own, so the moves here never meet it.
+  void ShowNewCxn() {
+    B_KestRoot root = B_KestRoot::GetKestRoot(*db, 0);
+    B_Group group = root.RootGroup(0);
+    B_Model other = db->CreateModel(1, group);
+    B_ObjDef fd = db->CreateObjDef(7, group), td = db->CreateObjDef(7, group);
+    B_ObjOcc from = db->CreateObjOcc(other, fd, 11, {0, 0}, {400, 200});
+    B_ObjOcc to = db->CreateObjOcc(other, td, 12, {2000, 0}, {400, 200});
+    doc->created = db->CreateCxnOcc(other, db->CreateCxnDef(3, fd, td, group), from, to, {{400, 100}, {2000, 100}});
+    doc->names[doc->created.GetOID().Value()] = "New";
+    New = std::make_unique<Item>("New", doc->created);
+    view->shownCxn = New.get();
+  }
+
   void Select(std::initializer_list<Item*> items) {
     for (Item* it : items) view->AddSelectedRep(it);
     log.clear();
@@ -142,6 +157,7 @@ class ControllerTest : public ::testing::Test {
   std::unique_ptr<Doc> doc;
   std::unique_ptr<View> view;
   std::unique_ptr<Item> A, B, C, AB, T, Name;  // Name: the name text placed at A
+  std::unique_ptr<Item> New;                     // see ShowNewCxn
   IViewInteraction* ia = nullptr;
   IInteractionTools* tools = nullptr;
 };
@@ -180,6 +196,14 @@ struct GestureCase {
   std::vector<std::string> want;    // in this order
   std::vector<std::string> banned;  // never (by prefix)
 };
+
+// The connection tool from symbol 11 to 12 (one type), the new connection shown by the view.
+void ConnectShown(ControllerTest& t) {
+  t.tools->SetTool(kToolNewConnection, 0);
+  t.view->validSymbols = {12};
+  t.view->cxnTypes = {5};
+  t.ShowNewCxn();
+}
 
 const std::vector<GestureCase>& Gestures() {
   static const std::vector<GestureCase> cases = {
@@ -364,6 +388,27 @@ const std::vector<GestureCase>& Gestures() {
        {"GetNearestPort A", "AddLastPoint A>B", "CreateCxnOcc 5 A>B 1200,1100 1200,1500 3200,1100", "NewCxn A>B",
         "EndChange"},
        {"ComputeEdgeNew"}},
+      {"a new connection the view shows is laid out anew by the view before the change ends",
+       [](ControllerTest& t) { ConnectShown(t); },
+       {Down(120, 110), Drag(320, 110), Up(320, 110)},
+       {"CreateCxnOcc 5 A>B 1,1 2,2", "CreateDefaultAttrOccs", "NewCxn A>B", "ComputeNewEdgeRoute New",
+        "Update 8 New", "EndChange"},
+       {"CancelChange"}},
+      {"a new connection with drawn bends is laid out anew too",
+       [](ControllerTest& t) { ConnectShown(t); },
+       {Down(120, 110), Drag(120, 150), Up(120, 150), Hover(320, 150), Down(320, 110), Up(320, 110)},
+       {"AddLastPoint A>B", "CreateCxnOcc 5 A>B 1200,1100 1200,1500 3200,1100", "NewCxn A>B",
+        "ComputeNewEdgeRoute New", "EndChange"},
+       {"CancelChange"}},
+      {"another connection under the new route is not laid out in its place",
+       [](ControllerTest& t) {
+         ConnectShown(t);
+         t.view->shownCxn = nullptr;
+         t.view->regions.push_front({{0, 0, 2, 2}, t.AB.get(), 3});
+       },
+       {Down(120, 110), Drag(320, 110), Up(320, 110)},
+       {"NewCxn A>B", "EndChange"},
+       {"ComputeNewEdgeRoute", "CancelChange"}},
       {"the method forbids the target: nothing is created",
        [](ControllerTest& t) {
          t.tools->SetTool(kToolNewConnection, 0);
@@ -399,10 +444,11 @@ const std::vector<GestureCase>& Gestures() {
          t.view->validSymbols = {12};
          t.view->cxnTypes = {5};
          t.view->newCxnAnswer = 1;
+         t.ShowNewCxn();
        },
        {Down(120, 110), Drag(320, 110), Up(320, 110)},
        {"BeginChange", "CreateCxnOcc 5 A>B 1,1 2,2", "NewCxn A>B", "CancelChange", "ResetLock 2", "ResetLock 1"},
-       {"EndChange", "Update 8"}},
+       {"EndChange", "Update 8", "ComputeNewEdgeRoute"}},
       {"Esc ends a connection being drawn",
        [](ControllerTest& t) {
          t.tools->SetTool(kToolNewConnection, 0);

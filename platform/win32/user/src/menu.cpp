@@ -557,8 +557,14 @@ void StartMenuBar(HWND top, int item, bool keyboard) {
   if (!g_mode.active) return;
   if (keyboard) {
     g_mode.barItem = item < 0 ? 0 : item;
-    if (item >= 0) OpenBarItem(item);
-    else RedrawBar();
+    if (item >= 0) {
+      // A popup opened from the keyboard shows its first item highlighted,
+      // so Down goes to the second and Enter chooses the first.
+      OpenBarItem(item);
+      if (!g_mode.levels.empty()) Select(0, NextItem(g_mode.levels[0].menu, -1, 1));
+    } else {
+      RedrawBar();
+    }
   } else {
     OpenBarItem(item);
   }

@@ -118,6 +118,55 @@ TEST_F(Menus, KeyboardOpensAndChooses) {
   EXPECT_EQ(Commands().back(), "cmd 1002 src 0");
 }
 
+// A popup opened from the keyboard has its first item highlighted, however
+// it was opened: Enter chooses that item, Down moves to the second.
+TEST_F(Menus, KeyboardOpenedPopupHighlightsItsFirstItem) {
+  const struct {
+    const char* opening;
+    void (*open)();
+  } openings[] = {
+      {"Alt+F held together",
+       [] {
+         kest::wm::InjectKey(VK_MENU, true);
+         kest::wm::PressKey('F');
+         kest::wm::InjectKey(VK_MENU, false);
+       }},
+      {"Alt, then F",
+       [] {
+         kest::wm::PressKey(VK_MENU);
+         kest::wm::PumpMessages();
+         kest::wm::PressKey('F');
+       }},
+      {"Alt, then Down",
+       [] {
+         kest::wm::PressKey(VK_MENU);
+         kest::wm::PumpMessages();
+         kest::wm::PressKey(VK_DOWN);
+       }},
+  };
+  const struct {
+    std::vector<UINT> keys;
+    int command;
+  } moves[] = {{{VK_RETURN}, ID_NEW}, {{VK_DOWN, VK_RETURN}, ID_OPEN}};
+  HMENU m = LoadMenuA(nullptr, MAKEINTRESOURCE(IDM_MAIN));
+  HWND h = Frame(m);
+  for (const auto& o : openings) {
+    for (const auto& mv : moves) {
+      SCOPED_TRACE(std::string(o.opening) + ", " + std::to_string(mv.keys.size()) + " keys");
+      SetFocus(h);
+      Commands().clear();
+      o.open();
+      kest::wm::PumpMessages();
+      ASSERT_TRUE(kest::wm::OpenMenuWindow());
+      for (UINT k : mv.keys) kest::wm::PressKey(k);
+      kest::wm::PumpMessages();
+      EXPECT_EQ(kest::wm::OpenMenuWindow(), nullptr);
+      ASSERT_FALSE(Commands().empty());
+      EXPECT_EQ(Commands().back(), "cmd " + std::to_string(mv.command) + " src 0");
+    }
+  }
+}
+
 // Keys typed before the menu opened, all queued at once, are the menu's once
 // it is open: they choose the item rather than reach the frame.
 TEST_F(Menus, KeysTypedAheadOfTheMenuAreTheMenus) {
