@@ -18,6 +18,10 @@ END_MESSAGE_MAP()
 namespace {
 constexpr int kHitTolerance = 10;
 constexpr int kCanvasMax = 32700;
+// Pixels past a mapped rectangle that its drawing can still reach: the mapping
+// rounds each corner to a pixel while outlines land between pixels, and
+// smoothed edges ink the pixels they touch.
+constexpr int kPaintSlack = 2;
 }  // namespace
 
 YEditorView::YEditorView() { m_reps.SetOwner(this); }
@@ -50,6 +54,7 @@ void YEditorView::InvalidateLogical(CRect rect) {
   if (m_hWnd == NULL) return;
   TransformToClientKoords(rect);
   rect.NormalizeRect();
+  rect.InflateRect(kPaintSlack, kPaintSlack);
   InvalidateClient(rect);
 }
 

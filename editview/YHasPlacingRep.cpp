@@ -46,8 +46,13 @@ void YHasPlacingRep::UpdatePlacedItems(short mode, int fit, CDC* pDC) {
   CDC* dc = pDC;
   CClientDC* own = nullptr;
   if (dc != nullptr) {
+    // Another device (a printer, a metafile) measures otherwise: the screen's
+    // layout follows at the first draw. One of the view's own window is the
+    // screen's already.
+    const bool screen = m_pView != nullptr && m_pView->m_hWnd != NULL && !dc->IsPrinting() &&
+                        ::WindowFromDC(dc->m_hDC) == m_pView->m_hWnd;
     m_nPendingMode = mode;
-    m_bRelayoutPending = TRUE;
+    m_bRelayoutPending = screen ? FALSE : TRUE;
   } else {
     if (m_pView == nullptr || m_pView->m_hWnd == NULL) {
       BoundsChanged();

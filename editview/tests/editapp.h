@@ -37,6 +37,7 @@ class DiagramView : public YEditorView {
   fakes::Edge* AddEdge(fakes::Node* from, fakes::Node* to, std::list<CPoint> route);
   // Deletes every representation, as a rebuild of the whole picture does.
   void DeleteAll();
+  using YEditorView::InvalidateLogical;
 
   std::vector<std::unique_ptr<fakes::Node>> nodes;
   std::vector<std::unique_ptr<fakes::Edge>> edges;

@@ -91,7 +91,10 @@ class Text : public YPlaceableRep {
     stores.push_back(mask);
     return mask == refuseMask ? 1 : 0;
   }
-  CSize GetSize(CDC*) override { return size; }
+  CSize GetSize(CDC*) override {
+    ++measures;
+    return size;
+  }
   void SetNewRect(CRect& r) override {
     SetBoundingRect(r);
     SetUpdateRect(r);
@@ -99,6 +102,7 @@ class Text : public YPlaceableRep {
   CSize size;
   long refuseMask;
   std::vector<long> stores;
+  int measures = 0;
 };
 
 }  // namespace fakes

@@ -253,4 +253,47 @@ TEST_F(EditViewTest, TheModelledRegionAndTheSettingsThatRepaint) {
   EXPECT_FALSE(::IsRectEmpty(&update));
 }
 
+// A node's outline lies on its border and the mapping rounds its corners to
+// whole pixels: the repainted area reaches at least a pixel past the mapped one.
+TEST_F(EditViewTest, ALogicalInvalidationCoversTheOutlineAndTheMappingsRounding) {
+  const CRect logical(101, 101, 203, 157);
+  for (int zoom : {100, 150, 33}) {
+    view_->SetZoom(zoom);
+    view_->UpdateWindow();
+    view_->InvalidateLogical(logical);
+    CRect mapped = logical;
+    view_->TransformToClientKoords(mapped);
+    mapped.NormalizeRect();
+    mapped.InflateRect(1, 1);
+    CRect update = kest::wm::UpdateRect(view_->m_hWnd);
+    CRect both;
+    both.IntersectRect(&update, &mapped);
+    EXPECT_EQ(both, mapped) << zoom << "%";
+  }
+}
+
+// Texts laid out on the view's own window keep that layout at the first draw;
+// those laid out for another device are laid out again for the screen.
+TEST_F(EditViewTest, TextsAreLaidOutAgainAtTheFirstDrawOnlyAfterAnotherDevice) {
+  fakes::Node* n = view_->AddNode(CRect(100, 100, 300, 200));
+  auto* text = new fakes::Text({80, 20}, 5, 0);
+  n->NewPlacedItem(text);
+  CDC memory;
+  memory.CreateCompatibleDC(nullptr);
+  struct Case {
+    const char* device;
+    CDC* dc;
+    int measuresAtDraw;
+  };
+  CClientDC window(view_);
+  view_->OnPrepareDC(&window, nullptr);
+  for (const Case& c : {Case{"window", &window, 0}, Case{"memory", &memory, 1}}) {
+    n->UpdatePlacedItems(-1, 0, c.dc);
+    const int before = text->measures;
+    view_->Invalidate();
+    view_->UpdateWindow();
+    EXPECT_EQ(text->measures - before, c.measuresAtDraw) << c.device;
+  }
+}
+
 }  // namespace

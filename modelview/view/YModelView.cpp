@@ -72,8 +72,6 @@ constexpr long kKindText = 10012;
 constexpr const char* kProfile = "KEST-Atrium";
 constexpr const char* kSection = "ModelApp";
 constexpr long kKindComObj = 10010;
-// Pixels past a mapped rectangle that its drawing can still reach.
-constexpr int kPaintSlack = 2;
 
 // Whatever way the build leaves, the document lock of kind 0, IAttr and the
 // wait cursor are given back: a lock left behind would refuse every later one.
@@ -328,14 +326,7 @@ int YModelView::TrackerHandleSize() const {
 }
 
 void YModelView::InvalidateModelRect(CRect area) {
-  if (area.IsRectEmpty() || GetSafeHwnd() == nullptr) return;
-  TransformToClientKoords(area);
-  area.NormalizeRect();
-  // The mapping rounds each corner to a pixel while the drawing lands between
-  // pixels, and smoothed edges ink the pixels they touch: the last column and
-  // row drawn lie past the mapped rectangle.
-  area.InflateRect(kPaintSlack, kPaintSlack);
-  InvalidateRect(&area, TRUE);
+  if (!area.IsRectEmpty()) InvalidateLogical(area);
 }
 
 void YModelView::DeleteGraph() {

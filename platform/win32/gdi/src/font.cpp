@@ -11,7 +11,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -35,10 +37,18 @@ struct RealFont {
     bool outsideCell;  // its ink reaches past the rounded ascent or descent
   };
   std::unordered_map<char32_t, GlyphInfo> glyphs;
+  // Most text measured is ASCII: those glyphs are looked up by index.
+  std::array<GlyphInfo, 128> ascii{};
+  std::bitset<128> asciiKnown;
   ~RealFont() {
     if (sf) cairo_scaled_font_destroy(sf);
   }
+  void ForgetGlyphs() {
+    glyphs.clear();
+    asciiKnown.reset();
+  }
   GlyphInfo Glyph(char32_t c) {
+    if (c < 128 && asciiKnown[c]) return ascii[c];
     auto it = glyphs.find(c);
     if (it != glyphs.end()) return it->second;
     GlyphInfo g{static_cast<double>(m.aveWidth), 0, false};
@@ -57,7 +67,12 @@ struct RealFont {
       cairo_glyph_free(gl);
     }
     if (test) g.advance = m.aveWidth;
-    glyphs.emplace(c, g);
+    if (c < 128) {
+      ascii[c] = g;
+      asciiKnown.set(c);
+    } else {
+      glyphs.emplace(c, g);
+    }
     return g;
   }
 };
@@ -216,7 +231,7 @@ std::shared_ptr<RealFont> Realize(const DC& dc) {
     r->m.maxWidth = static_cast<int>(std::lround(fe.max_x_advance));
     r->m.aveWidth = 1;
     r->m.aveWidth = std::max(1, static_cast<int>(r->Glyph(U'x').advance));
-    r->glyphs.clear();
+    r->ForgetGlyphs();
   }
   g_real.Put(key, r);
   return r;

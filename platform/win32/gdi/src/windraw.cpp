@@ -171,9 +171,8 @@ std::vector<Line> Layout(HDC h, const std::string& text, UINT fmt, int width, in
       while (end <= p.size()) {
         size_t next = p.find(' ', end);
         if (next == std::string::npos) next = p.size();
-        std::string cand = p.substr(pos, next - pos);
-        if (Extent(h, StripPrefix(cand, noPrefix).text, fmt, tabWidth) <= width || lastFit == std::string::npos) {
-          bool fits = Extent(h, StripPrefix(cand, noPrefix).text, fmt, tabWidth) <= width;
+        const bool fits = Extent(h, StripPrefix(p.substr(pos, next - pos), noPrefix).text, fmt, tabWidth) <= width;
+        if (fits || lastFit == std::string::npos) {
           if (!fits && lastFit == std::string::npos && (fmt & DT_EDITCONTROL)) {
             // Break inside the word at the last character that fits.
             size_t k = pos + 1;

@@ -218,6 +218,8 @@ int WINAPI SetScrollInfo(HWND h, int bar, LPCSCROLLINFO si, BOOL redraw) {
   auto w = WErr(h);
   if (!w || !si || (bar != SB_HORZ && bar != SB_VERT)) return 0;
   ScrollBar& sb = w->sb[bar];
+  const ScrollBar was = sb;
+  const DWORD shownWas = w->style & (WS_HSCROLL | WS_VSCROLL);
   if (si->fMask & SIF_RANGE) sb.min = si->nMin, sb.max = si->nMax;
   if (si->fMask & SIF_PAGE) sb.page = si->nPage;
   if (si->fMask & SIF_POS) sb.pos = si->nPos;
@@ -233,7 +235,10 @@ int WINAPI SetScrollInfo(HWND h, int bar, LPCSCROLLINFO si, BOOL redraw) {
       SetVisible(h, bar, false);
     }
   }
-  if (redraw) Redraw(h);
+  // A bar set to what it showed already is not drawn again.
+  const bool changed = sb.min != was.min || sb.max != was.max || sb.page != was.page || sb.pos != was.pos ||
+                       (w->style & (WS_HSCROLL | WS_VSCROLL)) != shownWas;
+  if (redraw && changed) Redraw(h);
   return sb.pos;
 }
 
