@@ -995,9 +995,20 @@ HMENU WINAPI GetMenu(HWND h) {
 BOOL WINAPI DrawMenuBar(HWND h) {
   auto w = WErr(h);
   if (!w) return FALSE;
-  // The bar may need another row.
-  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  DrawNonClient(h);
+  // A bar that needs another row, or none any more, moves the client area:
+  // the frame is computed again. Otherwise only the bar is drawn again, so
+  // a menu switched at each document's activation repaints no frame.
+  if (w->client.top != NcInsets(*w).top) {
+    SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    DrawNonClient(h);
+    return TRUE;
+  }
+  const RECT bar = MenuBarRect(*w);
+  if (bar.bottom <= bar.top || !VisibleChain(h)) return TRUE;
+  if (HDC dc = GetWindowDC(h)) {
+    DrawMenuBarInto(h, dc, bar);
+    ReleaseDC(h, dc);
+  }
   return TRUE;
 }
 

@@ -393,3 +393,47 @@ TEST_F(Menus, TheWindowMenuListsTheMdiChildren) {
   DestroyWindow(frame);
   DestroyMenu(bar);
 }
+
+// DrawMenuBar computes the frame again only when the bar needs another row
+// or one fewer; a bar of the same height is drawn again in place.
+namespace {
+int g_frameChanges = 0;
+LRESULT CALLBACK BarFrameProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_NCCALCSIZE) ++g_frameChanges;
+  return DefWindowProcA(h, m, wp, lp);
+}
+}  // namespace
+
+TEST_F(Menus, DrawMenuBarMovesTheClientOnlyForAnotherRow) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = BarFrameProc;
+  wc.lpszClassName = "BarFrame";
+  RegisterClassA(&wc);
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 1, "&File");
+  AppendMenuA(bar, MF_STRING, 2, "&Edit");
+  HWND frame = CreateWindowExA(0, "BarFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr, bar,
+                               nullptr, nullptr);
+  kest::wm::PumpMessages();
+  auto clientTop = [&] {
+    POINT p{0, 0};
+    ClientToScreen(frame, &p);
+    RECT r;
+    GetWindowRect(frame, &r);
+    return p.y - r.top;
+  };
+  const int oneRow = clientTop();
+  g_frameChanges = 0;
+  ModifyMenuA(bar, 1, MF_BYCOMMAND | MF_STRING, 1, "&Files");
+  EXPECT_TRUE(DrawMenuBar(frame));
+  EXPECT_EQ(g_frameChanges, 0) << "the same height: only the bar is drawn";
+  EXPECT_EQ(clientTop(), oneRow);
+  for (UINT id = 10; id < 30; ++id) AppendMenuA(bar, MF_STRING, id, "&Window");
+  EXPECT_TRUE(DrawMenuBar(frame));
+  EXPECT_GT(g_frameChanges, 0);
+  EXPECT_GT(clientTop(), oneRow) << "the bar wraps to more rows";
+  for (UINT id = 10; id < 30; ++id) DeleteMenu(bar, id, MF_BYCOMMAND);
+  EXPECT_TRUE(DrawMenuBar(frame));
+  EXPECT_EQ(clientTop(), oneRow);
+  DestroyWindow(frame);
+}
