@@ -97,10 +97,8 @@ class ControllerViewTest : public ModelViewTest {
   void SetUp() override {
     CoInitialize(NULL);
     ModelViewTest::SetUp();
-    CLSID clsid;
-    ASSERT_EQ(S_OK, CLSIDFromProgID(u"" KEST_CONTROLLER_PROGID, &clsid));
-    ASSERT_EQ(S_OK, CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                     reinterpret_cast<void**>(&real)));
+    real = kest::testing::CreateByProgId<IUnknown>(u"" KEST_CONTROLLER_PROGID, IID_IUnknown);
+    ASSERT_NE(nullptr, real);
     real->QueryInterface(IID_IInteractionTools, reinterpret_cast<void**>(&tools));
     ASSERT_NE(nullptr, tools);
     naming.controller = real;

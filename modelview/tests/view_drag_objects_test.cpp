@@ -6,6 +6,7 @@
 #include <controller/ControllerIds.h>
 #include <method/IModel2.h>
 #include <YModelObjRep.h>
+#include <ComCreate.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -42,10 +43,8 @@ class DragObjectsTest : public ModelViewTest {
   void SetUp() override {
     CoInitialize(NULL);
     ModelViewTest::SetUp();
-    CLSID clsid;
-    ASSERT_EQ(S_OK, CLSIDFromProgID(u"" KEST_CONTROLLER_PROGID, &clsid));
-    ASSERT_EQ(S_OK, CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                     reinterpret_cast<void**>(&real)));
+    real = kest::testing::CreateByProgId<IUnknown>(u"" KEST_CONTROLLER_PROGID, IID_IUnknown);
+    ASSERT_NE(nullptr, real);
     shell.controller = real;
     a = NewObject("Order received", kSymbol, {200, 200});
     b = NewObject("Check order", kSymbol, {1000, 200});
